@@ -1,0 +1,92 @@
+// TBackFrm: the main window's logic: creation and first activation, the
+// settings record, the menu tree, the journal and its boxes, the operator
+// check, and (in commands/) the menu commands.
+//
+// The class holds state and handlers only; a view (the desktop window or the
+// headless driver) shows it through the Ui port and forwards events.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/Menu.h"
+#include "platform/WinTypes.h"
+
+class TBackFrm {
+ public:
+  TBackFrm();
+  TBackFrm(const TBackFrm&) = delete;
+  TBackFrm& operator=(const TBackFrm&) = delete;
+
+  // --- window events ------------------------------------------------------
+  void FormCreate();
+  void FormActivate();
+  /// Closes the main window (the program ends when the view sees it).
+  void Close() { closed_ = true; }
+  bool IsClosed() const { return closed_; }
+  /// The window's caption (also pushed to Ui::setMainCaption).
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& caption);
+
+  // --- menu ---------------------------------------------------------------
+  MenuItem& MainMenu1() { return mainMenu_; }
+  /// The item of that component name anywhere in the tree, or nullptr.
+  MenuItem* FindItem(const std::string& name);
+  /// Whether the item and every submenu above it are visible.
+  bool IsItemShown(const std::string& name);
+
+  // --- menu handlers (sender: the menu item clicked) -----------------------
+  void idBackUpClick();                                 // save to removable disk
+  void idBackupZIPClick(const MenuItem* sender);        // create / update archives
+  void idZIPCopyClick();                                // archives to removable disk
+  void idClearEmptyClick();                             // delete "empty" files
+  void idClearSimulClick();                             // delete training folders
+  void idRemoveCommentsClick();                         // delete notes
+  void idRemoveRawClick();                              // delete raw data
+  void idRemoveFilesClick();                            // delete results and raw data
+  void idRemovePathsClick();                            // delete month folders
+  void idZIPRemoveClick();                              // delete month archives
+  void idExit1Click();
+  void About1Click();
+
+  // --- operations shared by the commands -----------------------------------
+  bool BeginOperation();
+  int AskAndLog(const std::string& text, const std::string& caption, unsigned flags);
+  void JournalWrite(const std::string& line);
+  bool ConfirmOperator();
+
+  // --- state ----------------------------------------------------------------
+  bool FirstActivation = false;
+  plat::TDateTime WorkMonth = 0;
+
+  // Settings record (filled once by FormCreate).
+  bool SaveEnabled = false;
+  bool SaveToRemovable = false;
+  bool SaveRaw = false;
+  bool SaveAskRaw = false;
+  bool SaveRawSeparately = false;
+  std::string SaveDir;
+  bool RemoveAll = false;
+  bool RemoveRawAllowed = false;
+  bool ZipEnabled = false;
+  bool ZipDirRemovable = false;
+  bool ZipSpan = false;
+  bool ZipRaw = false;
+  bool ZipAskRaw = false;
+  bool ZipRawSeparately = false;
+  bool ZipCleanIntermediate = false;
+  std::string ZipDllDir;
+  std::string ZipDir;
+  std::string ZipIntermediateDir;
+  uint16_t RecycleFlag = 0;
+
+  std::string JournalFileName;
+
+ private:
+  void buildMenu();
+  void readSettings();
+
+  MenuItem mainMenu_;
+  std::string caption_ = "KORVENTA";
+  bool closed_ = false;
+};

@@ -1,0 +1,37 @@
+// TfmMonth: the month dialog's logic. Its view (Qt dialog, headless driver)
+// shows the two spins and calls the handlers; every rule lives here.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/WinTypes.h"
+
+class TBackFrm;
+
+class TfmMonth {
+ public:
+  static constexpr int kMinYear = 1998, kMaxYear = 2103;
+
+  void SetMonth(plat::TDateTime Month);
+
+  // Spin values as the view shows them; setting them through the handlers
+  // below applies the change rules.
+  int seYear = kMinYear;
+  int seMonth = 1;
+  uint16_t CurYear = 0;
+  uint16_t CurMonth = 0;
+
+  /// The year spin changed to `value` (by the operator).
+  void seYearChange(int value);
+  /// The month spin changed to `value` (0..13, by the operator).
+  void seMonthChange(int value);
+
+  enum class Key { Enter, Escape, Delete, Other };
+  /// Returns the modal result the key produces (IDOK, IDCANCEL) or 0 when
+  /// the key passes on (Delete is swallowed: 0 and `handled` true).
+  int FormKeyDown(Key key, bool& handled);
+};
+
+/// Shows the month dialog; true and Month := the first day of the chosen
+/// month, or false (cancelled, or Month < 0) with Month unchanged.
+bool ChooseMonth(TBackFrm* Owner, plat::TDateTime& Month);

@@ -1,0 +1,124 @@
+// Port: the Windows file system as the logic sees it.
+//
+// Every path is a Windows path (UTF-8) resolved through the drive table:
+// names are looked up case-insensitively, ".." stays inside its drive.
+// Attributes are Windows' own bits; a file that was written after its
+// ARCHIVE bit was cleared reports ARCHIVE again. READONLY files refuse to be
+// opened for writing or deleted, whoever runs the program.
+//
+// Failures are answered as false / nullopt / nullptr; lastError() then
+// describes the most recent failure of this thread (like GetLastError).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/WinTypes.h"
+
+namespace plat {
+
+/// One entry found by findFiles (Delphi's TSearchRec).
+struct FindData {
+  std::string name;   // name only, as stored on disk
+  uint32_t attr = 0;  // Windows attribute bits (DIRECTORY for folders)
+  int32_t time = 0;   // packed MS-DOS local last-write time
+  uint64_t size = 0;  // bytes
+};
+
+/// An open file; closed by its destructor (errors then ignored: call close()
+/// to see them).
+class File {
+ public:
+  virtual ~File();
+  /// Reads up to `count` bytes; the number read, -1 on error.
+  virtual int64_t read(void* buffer, int64_t count) = 0;
+  /// Writes `count` bytes; the number written, -1 on error.
+  virtual int64_t write(const void* buffer, int64_t count) = 0;
+  [[nodiscard]] virtual bool seek(int64_t offset) = 0;  // from the start
+  virtual int64_t position() = 0;
+  virtual int64_t size() = 0;  // -1 on error
+  [[nodiscard]] virtual bool truncate(int64_t size) = 0;
+  [[nodiscard]] virtual bool close() = 0;
+};
+
+enum class OpenMode {
+  Read,            // existing file, read only
+  ReadWrite,       // existing file, read and write (fails on READONLY)
+  Create,          // create or truncate, read and write
+  CreateNew,       // create, failing when the file exists
+  Append,          // open for writing at the end, creating it when missing
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem();
+
+  /// The program's current folder as a full Windows path without a
+  /// trailing backslash (a drive root keeps its backslash: "C:\").
+  virtual std::string currentDir() = 0;
+  /// ExpandFileName against the current folder.
+  virtual std::string expandFileName(const std::string& path) = 0;
+
+  /// GetDriveType of a root such as "C:\" (DRIVE_* values).
+  virtual unsigned driveType(const std::string& root) = 0;
+
+  virtual bool directoryExists(const std::string& path) = 0;
+  /// True when something matches the name or mask and the first entry found
+  /// is not a folder (hidden and system entries count).
+  virtual bool fileExists(const std::string& pathOrMask) = 0;
+  /// Creates the folder with its missing parents; a bare drive root ("D:",
+  /// "D:\") counts as present without looking at the drive.
+  [[nodiscard]] virtual bool forceDirectories(const std::string& path) = 0;
+  [[nodiscard]] virtual bool createDir(const std::string& path) = 0;
+  [[nodiscard]] virtual bool removeDir(const std::string& path) = 0;
+
+  /// FindFirst/FindNext over a name or mask with an attribute filter:
+  /// faArchive (32) gives ordinary files only (no folders, hidden or system
+  /// entries); faAnyFile (63) gives every entry, "." and ".." included
+  /// (they come first when the mask matches them). Order: the folder's
+  /// listing order, sorted by name so that runs are repeatable.
+  virtual std::vector<FindData> findFiles(const std::string& mask, uint32_t attrFilter) = 0;
+
+  /// Windows attributes, INVALID_FILE_ATTRIBUTES on failure.
+  virtual uint32_t getAttributes(const std::string& path) = 0;
+  /// Sets the attributes (NORMAL alone clears all). Fails on a file system
+  /// without extended attributes.
+  [[nodiscard]] virtual bool setAttributes(const std::string& path, uint32_t attr) = 0;
+
+  /// FileAge: packed MS-DOS local last-write time, -1 when there is no file.
+  virtual int32_t fileAge(const std::string& path) = 0;
+  /// Sets the last-write time (packed MS-DOS local time).
+  [[nodiscard]] virtual bool setFileAge(const std::string& path, int32_t packed) = 0;
+  /// Size in bytes, -1 when there is no file.
+  virtual int64_t fileSize(const std::string& path) = 0;
+
+  virtual std::unique_ptr<File> open(const std::string& path, OpenMode mode) = 0;
+  [[nodiscard]] virtual bool deleteFile(const std::string& path) = 0;
+  /// Renames or moves within one drive; fails when the target exists unless
+  /// `replace`.
+  [[nodiscard]] virtual bool renameFile(const std::string& from, const std::string& to,
+                                        bool replace = false) = 0;
+  /// CopyFile: contents and modification time; a new copy reports ARCHIVE.
+  [[nodiscard]] virtual bool copyFile(const std::string& from, const std::string& to,
+                                      bool failIfExists) = 0;
+
+  /// The host path a Windows path resolves to, for front ends and tests
+  /// (empty when the drive is not in the table).
+  virtual std::string hostPath(const std::string& path) = 0;
+  /// The Windows path of a host path (empty when it lies on no drive).
+  virtual std::string windowsPath(const std::string& hostPath) = 0;
+};
+
+/// The most recent failure of this thread: a message naming what failed.
+struct PlatformError {
+  int code = 0;          // errno, or 0 for a logical failure
+  std::string path;      // the Windows path concerned, if any
+  std::string message;   // readable description (English, for logs/tests)
+};
+const PlatformError& lastError();
+void setLastError(PlatformError error);
+
+}  // namespace plat

@@ -1,0 +1,46 @@
+// Reader of INI files with the Windows private-profile semantics.
+//
+// Sections and keys are case-insensitive for Latin and Cyrillic letters (the
+// system's sections and keys are Russian); values are trimmed and lose one pair of surrounding quotes; at most 2047
+// characters; the first occurrence of a section or key wins. Files are
+// Windows-1251, or UTF-8 when they start with a byte-order mark or are valid
+// UTF-8 holding non-ASCII bytes. A missing or unreadable file reads as empty.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plat {
+
+class IniFile {
+ public:
+  /// Parses file contents already read (bytes as stored).
+  static IniFile fromBytes(std::string_view bytes);
+
+  /// Opens a settings file by bare name (such as "TALVERO.INI") in the
+  /// configuration folder, found case-insensitively. Missing file: empty.
+  static IniFile openProfile(std::string_view bareName);
+
+  /// The value, or nullopt when the key is missing.
+  std::optional<std::string> value(std::string_view section, std::string_view key) const;
+
+  /// String: the value as stored (empty when present but empty), else `def`.
+  std::string readString(std::string_view section, std::string_view key,
+                         std::string_view def) const;
+  /// Integer: decimal, or hex with "$" or "0x"; anything else gives `def`.
+  int64_t readInteger(std::string_view section, std::string_view key, int64_t def) const;
+  /// Boolean: an integer, 0 false, any other number true; else `def`.
+  bool readBool(std::string_view section, std::string_view key, bool def) const;
+
+ private:
+  struct Entry { std::string section, key, value; };
+  std::vector<Entry> entries_;
+};
+
+/// Parses an integer the way the private-profile reader does; nullopt when
+/// the text is not one.
+std::optional<int64_t> parseIniInteger(std::string_view text);
+
+}  // namespace plat

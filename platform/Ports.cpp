@@ -1,0 +1,40 @@
+#include "platform/Ports.h"
+
+namespace plat {
+
+File::~File() = default;
+FileSystem::~FileSystem() = default;
+Volumes::~Volumes() = default;
+Clock::~Clock() = default;
+Libraries::~Libraries() = default;
+Shell::~Shell() = default;
+Ui::~Ui() = default;
+
+Ports& ports() {
+  static Ports instance;
+  return instance;
+}
+
+std::vector<std::string> splitNulList(const std::string& list) {
+  std::vector<std::string> items;
+  size_t start = 0;
+  while (start < list.size() && list[start] != '\0') {
+    size_t end = list.find('\0', start);
+    if (end == std::string::npos) end = list.size();
+    items.push_back(list.substr(start, end - start));
+    start = end + 1;
+  }
+  return items;
+}
+
+std::string joinNulList(const std::vector<std::string>& items) {
+  std::string list;
+  for (const auto& item : items) {
+    list += item;
+    list += '\0';
+  }
+  list += '\0';
+  return list;
+}
+
+}  // namespace plat

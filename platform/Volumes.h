@@ -1,0 +1,44 @@
+// Port: volumes of the drive table: labels, free space, media, temporary
+// files.
+//
+// A removable drive whose medium is missing (its host folder does not
+// exist) fails every volume query, as an empty diskette drive does.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace plat {
+
+class Volumes {
+ public:
+  virtual ~Volumes();
+
+  /// GetVolumeInformation's label of a root ("A:\"); nullopt when the drive
+  /// has no readable medium. An unlabelled medium answers "".
+  virtual std::optional<std::string> volumeLabel(const std::string& root) = 0;
+  /// SetVolumeLabel; an empty label clears it.
+  [[nodiscard]] virtual bool setVolumeLabel(const std::string& root, const std::string& label) = 0;
+  /// Free bytes on the drive of a root (capped by the drive's Capacity);
+  /// nullopt when it cannot be measured.
+  virtual std::optional<uint64_t> freeSpace(const std::string& root) = 0;
+  /// Total bytes of the medium (Capacity when set); nullopt when unknown.
+  virtual std::optional<uint64_t> totalSpace(const std::string& root) = 0;
+
+  /// Points a removable drive at another host folder (a new diskette). An
+  /// empty folder leaves the drive without a medium.
+  [[nodiscard]] virtual bool changeMedium(char driveLetter, const std::string& hostFolder) = 0;
+
+  /// GetTempPath: the temporary folder, a Windows path ending in '\'; empty
+  /// when it lies on no drive of the table.
+  virtual std::string tempPath() = 0;
+  /// GetTempFileName: creates a new empty file with a unique name in
+  /// `folder`, beginning with `prefix` (first three characters), and answers
+  /// its full path; empty on failure.
+  virtual std::string tempFileName(const std::string& folder, const std::string& prefix) = 0;
+  /// The folder of the program file, as a Windows path ending in '\'.
+  virtual std::string programFolder() = 0;
+};
+
+}  // namespace plat

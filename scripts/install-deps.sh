@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the project builds, tests and runs with.
+# Runs as root (CI and the developers' machines); skips the download when
+# every package is already there.
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config          # toolchain
+  libgtest-dev libgmock-dev libbenchmark-dev # tests and benchmarks
+  libdeflate-dev zlib1g-dev                 # the compression engine
+  qt6-base-dev libxcb1-dev                  # the desktop program
+  xvfb xauth fonts-dejavu-core               # desktop tests and screenshots under X
+  zip unzip p7zip-full attr                 # real tools the tests check archives and attributes with
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "install-deps: need root to install: ${missing[*]}" >&2
+    exit 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update
+  apt-get install -y --no-install-recommends "${missing[@]}"
+fi
