@@ -1,0 +1,32 @@
+// A unique temporary folder for one test, removed with everything in it
+// (READONLY attributes notwithstanding: they live in xattrs, not in the
+// host permissions).
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace testing_support {
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::string str() const { return path_.string(); }
+  /// path() / relative, with parent folders created.
+  std::filesystem::path make(const std::string& relativeFolder) const;
+  /// Writes a file (parents created) and returns its host path.
+  std::filesystem::path write(const std::string& relativeFile, const std::string& bytes) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+/// Reads a whole host file ("" when missing).
+std::string readHostFile(const std::filesystem::path& file);
+
+}  // namespace testing_support
