@@ -42,15 +42,20 @@ bool hasWildcards(std::string_view path);
 /// Windows wildcard match of one name against a mask, ASCII case-insensitive:
 /// '*' any run, '?' exactly one character (UTF-8 aware), "*.*" matches every
 /// name (also names without a dot), a trailing ".*" also matches no
-/// extension, as FindFirstFile does.
+/// extension, and a trailing "." matches only names without one, as
+/// FindFirstFile does. Unlike FindFirstFile, a '?' before the dot or at the
+/// end never matches nothing ("0103????.RE?" does not take "0103.RE"), so a
+/// deletion by mask never reaches more names than the mask spells.
 bool matchesMask(std::string_view name, std::string_view mask);
 
 /// Full-path expansion against a current folder (ExpandFileName): resolves
 /// relative paths, a drive-relative "C:X", a rooted "\X", "." and "..";
 /// ".." never climbs above the drive root. `currentDir` is a full path such
-/// as "C:\STATION\BACKUP". `driveCurrentDir` gives the current folder of
-/// another drive (for "D:X"); when null, a drive's root is used.
-/// The result keeps a trailing backslash the input had.
+/// as "C:\STATION\BACKUP". "D:X" on another drive than the current folder's
+/// resolves against that drive's root (no per-drive current folders are
+/// kept). '/' counts as a separator. The result keeps a trailing backslash
+/// the input had; an empty path gives an empty result; a result longer than
+/// MAX_PATH is still returned (callers decide).
 std::string expandFileName(std::string_view path, std::string_view currentDir);
 
 }  // namespace plat

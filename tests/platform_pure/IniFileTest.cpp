@@ -1,0 +1,159 @@
+// Settings files: private-profile parsing, value forms and encodings.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "platform/CodePage.h"
+#include "platform/IniFile.h"
+#include "platform/posix/PosixPlatform.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using namespace plat;
+
+const char kSettings[] =
+    "; station settings\r\n"
+    "[STATION]\r\n"
+    "INDEX=0x5000\r\n"
+    "[Установки]\r\n"
+    "По годам = 1 \r\n"
+    "[Сохранение]\r\n"
+    "Путь=\"D:\\SAVE\\\"\r\n"
+    "Пустой=\r\n"
+    "Кавычки=''\r\n"
+    "Одна=\"D:\\\r\n"
+    "Внутри=a \"b\" c\r\n"
+    "Смешанные=\"x'\r\n"
+    "Точка с запятой=D:\\ ; not a comment\r\n"
+    "Сырые=yes\r\n"
+    "Сырые=0\r\n"
+    "   ; indented comment=1\r\n"
+    "без значения\r\n"
+    "[Архивация]\r\n"
+    "SPAN=$4E20\r\n"
+    "[сохранение]\r\n"
+    "Путь=E:\\\r\n"
+    "Новый=1\r\n";
+
+IniFile settings() { return IniFile::fromBytes(kSettings); }
+
+TEST(IniFile, SectionsAndKeysIgnoreCaseOfLatinAndCyrillicLetters) {
+  const IniFile ini = settings();
+  EXPECT_EQ(ini.value("station", "index"), "0x5000");
+  EXPECT_EQ(ini.value("УСТАНОВКИ", "ПО ГОДАМ"), "1");
+  EXPECT_EQ(ini.value("установки", "по годам"), "1");
+  EXPECT_EQ(ini.value("Установки", "По годам "), "1");  // names are trimmed
+  EXPECT_EQ(ini.value("Установки", "Пo годам"), std::nullopt);  // Latin 'o' is another letter
+  EXPECT_EQ(ini.value("Архивация", "span"), "$4E20");
+}
+
+TEST(IniFile, ValuesAreTrimmedAndLoseOnePairOfQuotes) {
+  const IniFile ini = settings();
+  struct Case {
+    const char* key;
+    std::optional<std::string> value;
+  };
+  const Case cases[] = {
+      {"Путь", "D:\\SAVE\\"},
+      {"Пустой", ""},
+      {"Кавычки", ""},
+      {"Одна", "\"D:\\"},      // an unmatched quote stays
+      {"Внутри", "a \"b\" c"},
+      {"Смешанные", "\"x'"},
+      {"Точка с запятой", "D:\\ ; not a comment"},
+      {"Сырые", "yes"},         // the first occurrence wins
+      {"; indented comment", std::nullopt},
+      {"без значения", std::nullopt},
+      {"Новый", std::nullopt},  // only in the repeated section, which is ignored
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(ini.value("Сохранение", c.key), c.value);
+  }
+}
+
+TEST(IniFile, ValuesAreCutAt2047Characters) {
+  std::string longValue, cut;
+  for (int i = 0; i < 3000; ++i) longValue += "Ж";
+  for (int i = 0; i < 2047; ++i) cut += "Ж";
+  EXPECT_EQ(IniFile::fromBytes("[S]\nK=" + longValue + "\n").value("S", "K"), cut);
+  EXPECT_EQ(IniFile::fromBytes("[S]\nK=\"" + cut + "\"\n").value("S", "K"), cut);  // quotes go first
+}
+
+TEST(IniFile, TypedReadsFollowTheProfileForms) {
+  const IniFile ini = IniFile::fromBytes(
+      "[S]\nhex=0x5000\ndollar=$4E20\nneg=-12\nplus=+7\nupper=0X1f\nword=yes\ntrue=true\n"
+      "empty=\ntrailing=12abc\nspaced=1 2\nzero=0\ntwo=2\nbare$=$\nbarex=0x\nhuge=99999999999999999999\n");
+  struct Case {
+    const char* key;
+    int64_t integer;  // with the default 777
+    bool flagFalse;   // with the default false
+    bool flagTrue;    // with the default true
+  };
+  const Case cases[] = {
+      {"hex", 20480, true, true},   {"dollar", 20000, true, true},  {"neg", -12, true, true},
+      {"plus", 7, true, true},      {"upper", 31, true, true},      {"word", 777, false, true},
+      {"true", 777, false, true},   {"empty", 777, false, true},    {"trailing", 777, false, true},
+      {"spaced", 777, false, true}, {"zero", 0, false, false},      {"two", 2, true, true},
+      {"bare$", 777, false, true},  {"barex", 777, false, true},    {"huge", 777, false, true},
+      {"missing", 777, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(ini.readInteger("S", c.key, 777), c.integer);
+    EXPECT_EQ(ini.readBool("S", c.key, false), c.flagFalse);
+    EXPECT_EQ(ini.readBool("S", c.key, true), c.flagTrue);
+  }
+  EXPECT_EQ(parseIniInteger("-9223372036854775808"), INT64_MIN);
+  EXPECT_EQ(parseIniInteger("9223372036854775808"), std::nullopt);
+  EXPECT_EQ(parseIniInteger("$FFFFFFFF"), 0xFFFFFFFFll);
+}
+
+TEST(IniFile, StringsFallBackOnlyWhenTheKeyIsMissing) {
+  const IniFile ini = settings();
+  EXPECT_EQ(ini.readString("Сохранение", "Пустой", "D:\\"), "");
+  EXPECT_EQ(ini.readString("Сохранение", "Нет такого", "D:\\"), "D:\\");
+  EXPECT_EQ(ini.readString("Нет раздела", "Путь", "D:"), "D:");
+  EXPECT_EQ(IniFile().readString("Сохранение", "Путь", "D:\\"), "D:\\");
+}
+
+TEST(IniFile, ReadsWindows1251AndUtf8Files) {
+  const std::string utf8 = "[Установки]\r\nПо годам=1\r\nПапка=C:\\Архив\r\n";
+  const std::string cp1251 = *utf8ToCp1251(utf8);
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"Windows-1251", cp1251},
+      {"UTF-8", utf8},
+      {"UTF-8 with BOM", "\xEF\xBB\xBF" + utf8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const IniFile ini = IniFile::fromBytes(c.bytes);
+    EXPECT_TRUE(ini.readBool("установки", "по годам", false));
+    EXPECT_EQ(ini.readString("Установки", "Папка", ""), "C:\\Архив");
+  }
+  // A BOM in front of text that is not UTF-8 does not let broken bytes in.
+  const IniFile odd = IniFile::fromBytes("\xEF\xBB\xBF" + cp1251);
+  EXPECT_EQ(odd.readString("Установки", "Папка", ""), "C:\\Архив");
+}
+
+// Settings files are found by bare name in the configuration folder, in any
+// case of the name; a missing file reads as empty.
+TEST(IniFile, OpensProfilesByBareNameInTheConfigurationFolder) {
+  testing_support::TempDir config;
+  config.write("talvero.ini", *utf8ToCp1251("[Установки]\r\nПо годам=1\r\n"));
+  config.write("AE_STN.INI", "[STATION]\r\nINDEX=$4E20\r\n");
+  ASSERT_EQ(plat::posix::install(config.str()), std::nullopt);
+
+  EXPECT_TRUE(IniFile::openProfile("TALVERO.INI").readBool("Установки", "По годам", false));
+  EXPECT_EQ(IniFile::openProfile("AE_STN.INI").readInteger("STATION", "INDEX", 0), 20000);
+  EXPECT_EQ(IniFile::openProfile("ae_stn.ini").readInteger("station", "index", 0), 20000);
+  EXPECT_EQ(IniFile::openProfile("MISSING.INI").value("STATION", "INDEX"), std::nullopt);
+}
+
+}  // namespace
