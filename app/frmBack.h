@@ -50,10 +50,28 @@ class TBackFrm {
   void About1Click();
 
   // --- operations shared by the commands -----------------------------------
-  bool BeginOperation();
+  /// Year folder of WorkMonth created, caption set, its journal selected and
+  /// time-stamped; false (after an error box) leaves caption and journal.
+  [[nodiscard]] bool BeginOperation();
+  /// The application's message box, journaled with its answer.
   int AskAndLog(const std::string& text, const std::string& caption, unsigned flags);
+  /// Appends one Windows-1251 line with CR LF; a failure only beeps.
   void JournalWrite(const std::string& line);
-  bool ConfirmOperator();
+  /// The operator types the station index; false (after a beep) otherwise.
+  [[nodiscard]] bool ConfirmOperator();
+  /// The guarded deletion of WorkMonth's raw data (after BeginOperation):
+  /// true when it was deleted or none was there.
+  bool RemoveRawData();
+  /// WorkMonth's intermediate archive of that half (results or raw data)
+  /// written as a multi-volume set onto removable disks in ZipDir's drive:
+  /// true when the whole set was written.
+  bool SpanMonthArchive(bool results);
+  /// WorkMonth's intermediate archive of that half copied to the same place
+  /// below ZipDir and marked as saved: true when both were done.
+  bool CopyZipToRemovable(bool results);
+  /// The guarded deletion of WorkMonth's intermediate archive of that half
+  /// (after BeginOperation): true only when it was deleted.
+  bool RemoveMonthZips(bool results);
 
   // --- state ----------------------------------------------------------------
   bool FirstActivation = false;

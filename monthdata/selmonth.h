@@ -12,6 +12,8 @@ class TfmMonth {
  public:
   static constexpr int kMinYear = 1998, kMaxYear = 2103;
 
+  /// Shows the month given, without the change rules; a month outside the
+  /// year range shows the range's first (or last) month.
   void SetMonth(plat::TDateTime Month);
 
   // Spin values as the view shows them; setting them through the handlers
@@ -21,9 +23,13 @@ class TfmMonth {
   uint16_t CurYear = 0;
   uint16_t CurMonth = 0;
 
-  /// The year spin changed to `value` (by the operator).
+  /// The year spin changed to `value` (by the operator): up shows January,
+  /// down December. The year stays within kMinYear..kMaxYear.
   void seYearChange(int value);
-  /// The month spin changed to `value` (0..13, by the operator).
+  /// The month spin changed to `value` (0..13, by the operator): 13 carries
+  /// into January of the next year, 0 into December of the year before; at
+  /// the range's ends the dialog stays at December 2103 / January 1998.
+  /// 0 and 13 are never left in the spin.
   void seMonthChange(int value);
 
   enum class Key { Enter, Escape, Delete, Other };

@@ -9,6 +9,7 @@
 
 class TfmMonth;       // month dialog logic (monthdata/selmonth.h)
 class TProgressForm;  // archive progress dialog logic (zip/ProgressForm.h)
+class TAboutBox;      // About window logic (app/about.h)
 
 namespace plat {
 
@@ -54,6 +55,12 @@ class Ui {
   /// Shows the month dialog modally over the form's state; the view drives
   /// the form's handlers. Answers the modal result (IDOK or IDCANCEL).
   virtual int showMonthDialog(TfmMonth& form) = 0;
+
+  // --- About window -------------------------------------------------------
+  /// Shows the About window modally over the box's state; the view forwards
+  /// clicks and keys to its handlers and closes when the box is closed.
+  /// A front end without windows shows nothing.
+  virtual void showAboutBox(TAboutBox& box) { (void)box; }
 
   // --- shell operations ---------------------------------------------------
   /// One of the shell's own questions (replace, delete, create folder):

@@ -6,8 +6,10 @@
 // longest drive folder that contains it.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/Ports.h"
 
@@ -33,11 +35,14 @@ std::optional<std::string> install(const std::string& configDir);
 /// The configuration folder in use (host path).
 const std::string& installedConfigDir();
 
-/// Replaces the drive table (tests) and re-maps the current folder.
+/// Replaces the drive table (tests) and re-maps the current folder; when the
+/// working folder lies on no drive of the new table, the current folder is
+/// the first drive's root until setCurrentHostDir. Errors: invalid entries.
 std::optional<std::string> setDrives(const std::vector<DriveEntry>& drives);
 std::vector<DriveEntry> drives();
 
-/// Changes the host working folder (tests); re-maps the current folder.
+/// Changes the host working folder (chdir, for tests); re-maps the current
+/// folder.
 std::optional<std::string> setCurrentHostDir(const std::string& hostDir);
 
 }  // namespace plat::posix

@@ -1,19 +1,43 @@
 #include "platform/posix/PosixShell.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include "platform/WinTypes.h"
+#include "platform/posix/ShellSupport.h"
+
+extern char** environ;
+
 namespace plat::posix {
 namespace {
 
-// Placeholder until the real implementation lands: refuses everything.
-class UnavailableShell final : public Shell {
+class PosixShell final : public Shell {
  public:
-  bool fileOperation(const ShellRequest&) override { return false; }
-  bool openLink(const std::string&) override { return false; }
+  bool fileOperation(const ShellRequest& request) override {
+    switch (request.operation) {
+      case FO_COPY: return shellCopy(request);
+      case FO_DELETE: return shellDelete(request);
+      default: return false;  // moves and renames are not used by the system
+    }
+  }
+
+  // The desktop's handler for links: xdg-open.
+  bool openLink(const std::string& link) override {
+    char program[] = "xdg-open";
+    std::string argument = link;
+    char* argv[] = {program, argument.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0) return false;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
 };
 
 }  // namespace
 
 Shell& posixShell() {
-  static UnavailableShell shell;
+  static PosixShell shell;
   return shell;
 }
 

@@ -1,0 +1,56 @@
+// AnswerScript: the operator's answers for a headless run, one per line.
+//
+// Lines are read from the stream only when a dialog asks, so a driving
+// program may answer interactively. Each line is one of:
+//   ok | cancel | yes | no | yesall | <number>   a button (IDOK 1, IDCANCEL 2,
+//                                                IDYES 6, IDNO 7, Yes to all 10)
+//   text STRING        the input dialog's text: everything after "text " up to
+//                      the end of the line, kept as written (spaces count),
+//                      with \t \n \r \\ turned into their characters
+//   month YYYY-MM      the month dialog's choice
+//   medium A: FOLDER   put another medium (a host folder) into a removable
+//                      drive; a missing FOLDER leaves the drive empty
+// Blank lines and lines whose first non-blank character is '#' are skipped;
+// after a button or month word, " # ..." is a comment. Words are
+// case-insensitive; a CR before the line end (a script saved on Windows) is
+// dropped. A line that fits none of these forms comes back as Invalid, with
+// the reason, so the caller can report it where it was met.
+#pragma once
+
+#include <istream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct ScriptAnswer {
+  enum class Kind { Button, Text, Month, Medium, Invalid };
+  Kind kind = Kind::Invalid;
+  int lineNumber = 0;
+  std::string line;        // the line as written (CR dropped)
+  int button = 0;          // Button: IDOK, IDCANCEL, IDYES, IDNO, IDYESTOALL...
+  std::string text;        // Text: the text; Invalid: the reason
+  int year = 0, month = 0; // Month
+  char drive = 0;          // Medium: the drive letter, upper case
+  std::string hostFolder;  // Medium: the new medium ("" = none)
+};
+
+class AnswerScript {
+ public:
+  /// Reads answers from `in`, which must outlive the script.
+  explicit AnswerScript(std::istream& in) : in_(&in) {}
+  /// A script without answers.
+  AnswerScript() = default;
+
+  /// The next answer or medium line; nullopt when the script has ended.
+  [[nodiscard]] std::optional<ScriptAnswer> next();
+
+  /// Parses one line; nullopt for a blank or comment line.
+  [[nodiscard]] static std::optional<ScriptAnswer> parseLine(std::string_view line, int lineNumber);
+
+ private:
+  std::istream* in_ = nullptr;
+  int lineNumber_ = 0;
+};
+
+/// The script word of a button id ("ok", "yesall", ...), or its number.
+std::string buttonWord(int button);

@@ -1,0 +1,215 @@
+#include "app/ScriptedUi.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "monthdata/selmonth.h"
+#include "platform/Ports.h"
+#include "platform/WinTypes.h"
+
+namespace {
+
+std::string hex(unsigned value) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "0x%X", value);
+  return buf;
+}
+
+std::string yearMonth(int year, int month) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04d-%02d", year, month);
+  return buf;
+}
+
+// The buttons of a message box type; the shell's questions may add "Yes to
+// all".
+std::vector<int> buttonsOf(unsigned flags) {
+  std::vector<int> buttons;
+  switch (flags & plat::MB_TYPEMASK) {
+    case plat::MB_OKCANCEL: buttons = {plat::IDOK, plat::IDCANCEL}; break;
+    case 0x2: buttons = {3, 4, 5}; break;  // Abort / Retry / Ignore
+    case plat::MB_YESNOCANCEL: buttons = {plat::IDYES, plat::IDNO, plat::IDCANCEL}; break;
+    case plat::MB_YESNO: buttons = {plat::IDYES, plat::IDNO}; break;
+    case 0x5: buttons = {4, plat::IDCANCEL}; break;  // Retry / Cancel
+    default: buttons = {plat::IDOK}; break;
+  }
+  if (flags & plat::MB_SHELL_YESTOALL) buttons.push_back(plat::IDYESTOALL);
+  return buttons;
+}
+
+bool offers(const std::vector<int>& buttons, int id) {
+  return std::find(buttons.begin(), buttons.end(), id) != buttons.end();
+}
+
+// The answer that does nothing the operator did not ask for.
+int refusal(const std::vector<int>& buttons) {
+  for (int id : {plat::IDCANCEL, plat::IDNO, 3 /* Abort */})
+    if (offers(buttons, id)) return id;
+  return buttons.front();
+}
+
+}  // namespace
+
+std::string escapeField(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '\r': out += "\\r"; break;
+      case '\n': out += "\\n"; break;
+      case '\t': out += "\\t"; break;
+      case '\\': out += "\\\\"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+ScriptedUi::ScriptedUi(std::ostream& out, std::unique_ptr<AnswerScript> answers)
+    : out_(out), answers_(answers ? std::move(answers) : std::make_unique<AnswerScript>()) {}
+
+void ScriptedUi::writeLine(const std::vector<std::string_view>& fields) {
+  std::string line;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) line += '\t';
+    line += i == 0 ? std::string(fields[i]) : escapeField(fields[i]);
+  }
+  line += '\n';
+  out_ << line;
+  out_.flush();  // a driving program may be waiting for this line
+}
+
+ScriptedUi::Asked ScriptedUi::misfit(const ScriptAnswer& answer, const std::string& reason) {
+  scriptBroken_ = true;
+  answerMissing_ = true;
+  return {std::nullopt, "BADANSWER\t" + std::to_string(answer.lineNumber) + "\t" +
+                            escapeField(answer.line) + "\t" + escapeField(reason)};
+}
+
+ScriptedUi::Asked ScriptedUi::ask() {
+  while (!scriptBroken_) {
+    auto answer = answers_->next();
+    if (!answer) break;
+    if (answer->kind == ScriptAnswer::Kind::Invalid) return misfit(*answer, answer->text);
+    if (answer->kind != ScriptAnswer::Kind::Medium) return {std::move(answer), {}};
+    if (plat::ports().volumes == nullptr)
+      return misfit(*answer, "no drives to change a medium in");
+    if (!plat::volumes().changeMedium(answer->drive, answer->hostFolder)) {
+      const std::string why = plat::lastError().message;
+      return misfit(*answer, std::string("the medium of ") + answer->drive + ": cannot be changed" +
+                                 (why.empty() ? "" : ": " + why));
+    }
+  }
+  answerMissing_ = true;
+  return {std::nullopt, "NOANSWER"};
+}
+
+int ScriptedUi::box(const std::string& text, const std::string& caption, unsigned flags) {
+  const auto buttons = buttonsOf(flags);
+  int result = buttons.front();
+  Asked asked;
+  if (buttons.size() > 1) {
+    asked = ask();
+    if (asked.answer && asked.answer->kind == ScriptAnswer::Kind::Button &&
+        offers(buttons, asked.answer->button))
+      result = asked.answer->button;
+    else {
+      if (asked.answer) asked = misfit(*asked.answer, "the box offers other buttons");
+      result = refusal(buttons);
+    }
+  }
+  writeLine({"BOX", caption, text, hex(flags), buttonWord(result)});
+  if (!asked.trailer.empty()) writeLine({asked.trailer});
+  return result;
+}
+
+bool ScriptedUi::findWindowByClass(const std::string&) { return false; }
+
+void ScriptedUi::setApplicationTitle(const std::string& title) { title_ = title; }
+
+std::string ScriptedUi::applicationTitle() { return title_; }
+
+void ScriptedUi::setMainCaption(const std::string& caption) {
+  if (captionShown_ && caption == caption_) return;
+  caption_ = caption;
+  captionShown_ = true;
+  writeLine({"CAPTION", caption});
+}
+
+int ScriptedUi::messageBox(const std::string& text, const std::string& caption, unsigned flags) {
+  return box(text, caption, flags);
+}
+
+void ScriptedUi::showMessage(const std::string& text) { writeLine({"MSG", text}); }
+
+bool ScriptedUi::inputQuery(const std::string& caption, const std::string& prompt, std::string& value) {
+  const std::string initial = value;
+  Asked asked = ask();
+  bool entered = false;
+  if (asked.answer) {
+    const ScriptAnswer& a = *asked.answer;
+    if (a.kind == ScriptAnswer::Kind::Text) {
+      value = a.text;
+      entered = true;
+    } else if (a.kind == ScriptAnswer::Kind::Button && a.button == plat::IDOK) {
+      entered = true;  // confirmed with the initial value
+    } else if (!(a.kind == ScriptAnswer::Kind::Button && a.button == plat::IDCANCEL)) {
+      asked = misfit(a, "the input dialog wants text STRING, ok or cancel");
+    }
+  }
+  writeLine({"INPUT", caption, prompt, initial, entered ? value : std::string("<cancel>")});
+  if (!asked.trailer.empty()) writeLine({asked.trailer});
+  return entered;
+}
+
+void ScriptedUi::messageBeep(unsigned) { writeLine({"BEEP"}); }
+
+void ScriptedUi::showException(const std::string& message) { writeLine({"ERROR", message}); }
+
+int ScriptedUi::showMonthDialog(TfmMonth& form) {
+  const std::string shown = yearMonth(form.seYear, form.seMonth);
+  Asked asked = ask();
+  int result = plat::IDCANCEL;
+  if (asked.answer) {
+    const ScriptAnswer& a = *asked.answer;
+    if (a.kind == ScriptAnswer::Kind::Month && a.year >= TfmMonth::kMinYear &&
+        a.year <= TfmMonth::kMaxYear) {
+      form.seYear = a.year;
+      form.seMonth = a.month;
+      result = plat::IDOK;
+    } else if (a.kind == ScriptAnswer::Kind::Button && a.button == plat::IDOK) {
+      result = plat::IDOK;  // the month shown
+    } else if (a.kind == ScriptAnswer::Kind::Month) {
+      asked = misfit(a, "the month dialog offers the years " + std::to_string(TfmMonth::kMinYear) +
+                            ".." + std::to_string(TfmMonth::kMaxYear));
+    } else if (!(a.kind == ScriptAnswer::Kind::Button && a.button == plat::IDCANCEL)) {
+      asked = misfit(a, "the month dialog wants month YYYY-MM, ok or cancel");
+    }
+  }
+  writeLine({"MONTH", shown,
+             result == plat::IDOK ? yearMonth(form.seYear, form.seMonth) : std::string("cancel")});
+  if (!asked.trailer.empty()) writeLine({asked.trailer});
+  return result;
+}
+
+int ScriptedUi::shellQuestion(const std::string& text, const std::string& caption, unsigned flags) {
+  return box(text, caption, flags);
+}
+
+void ScriptedUi::shellBegin(unsigned operation, unsigned flags, const std::string& title) {
+  const std::string op = operation == plat::FO_COPY     ? "copy"
+                         : operation == plat::FO_DELETE ? "delete"
+                                                        : std::to_string(operation);
+  writeLine({"SHELL", op, hex(flags), title});
+}
+
+bool ScriptedUi::shellProgress(unsigned long long, unsigned long long) { return true; }
+void ScriptedUi::shellEnd() {}
+
+void ScriptedUi::progressShow(TProgressForm&) {}
+void ScriptedUi::progressHide(TProgressForm&) {}
+void ScriptedUi::progressUpdate(TProgressForm&) {}
+
+plat::Rect ScriptedUi::workArea() { return {0, 0, 1024, 768}; }
+plat::Rect ScriptedUi::mainWindowRect() { return {}; }  // no window on screen
+void ScriptedUi::processMessages() {}

@@ -1,0 +1,92 @@
+#include "batch/CommandLine.h"
+
+namespace {
+
+// "--name VALUE" or "--name=VALUE" at args[i]; advances i past the value.
+bool takeValue(const std::vector<std::string>& args, size_t& i, const std::string& name,
+               std::string& value, std::string& error, bool& matched) {
+  const std::string& arg = args[i];
+  matched = false;
+  if (arg == name) {
+    matched = true;
+    if (i + 1 >= args.size()) {
+      error = name + " needs a value";
+      return false;
+    }
+    value = args[++i];
+  } else if (arg.rfind(name + "=", 0) == 0) {
+    matched = true;
+    value = arg.substr(name.size() + 1);
+  } else {
+    return true;
+  }
+  if (value.empty()) {
+    error = name + " needs a value";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool parseCommandLine(const std::vector<std::string>& args, CommandLine& result, std::string& error) {
+  result = CommandLine{};
+  bool haveCommand = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--help" || arg == "-h") {
+      result.action = CommandLine::Action::Help;
+      return true;
+    }
+    if (arg == "--version") {
+      result.action = CommandLine::Action::Version;
+      return true;
+    }
+    bool matched = false;
+    if (!takeValue(args, i, "--config-dir", result.configDir, error, matched)) return false;
+    if (matched) continue;
+    if (!takeValue(args, i, "--answers", result.answers, error, matched)) return false;
+    if (matched) continue;
+    if (arg.size() > 1 && arg[0] == '-') {
+      error = "unknown option " + arg;
+      return false;
+    }
+    if (haveCommand) {
+      error = "only one command may be given (" + result.command + ", " + arg + ")";
+      return false;
+    }
+    result.command = arg;
+    haveCommand = true;
+  }
+  if (!haveCommand) {
+    error = "no command given";
+    return false;
+  }
+  return true;
+}
+
+std::string usageText() {
+  return "Usage: talvero-batch [--config-dir DIR] [--answers FILE|-] COMMAND\n"
+         "       talvero-batch --help | --version\n"
+         "\n"
+         "Runs the program headless from the current folder (the station's program\n"
+         "folder): start-up, first activation, then COMMAND. Every dialog is printed\n"
+         "as one line; answers are read from FILE (or standard input with -).\n"
+         "\n"
+         "COMMAND: start (start-up and first activation only) or a menu item:\n"
+         "  idBackUp idBackupZip idUpdateZip idZIPCopy idClearEmpty idClearSimul\n"
+         "  idRemoveComments idRemoveRaw idRemoveFiles idRemovePaths idZIPRemove\n"
+         "\n"
+         "Options:\n"
+         "  --config-dir DIR  folder of AE_STN.INI, TALVERO.INI and DRIVES.INI\n"
+         "                    (default: $TALVERO_CONFIG_DIR, else\n"
+         "                    $XDG_CONFIG_HOME/talvero, else ~/.config/talvero)\n"
+         "  --answers FILE|-  the answers, one per line: ok cancel yes no yesall\n"
+         "                    (or the number), text STRING, month YYYY-MM,\n"
+         "                    medium A: /host/folder; # starts a comment.\n"
+         "                    Without it every dialog that asks is refused.\n"
+         "\n"
+         "Exit status: 0 the command ran; 1 the program ended at start-up or first\n"
+         "activation; 2 usage error or command not available; 3 the command's menu\n"
+         "item is hidden by the settings; 4 an answer was missing.\n";
+}

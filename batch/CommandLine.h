@@ -1,0 +1,24 @@
+// The headless driver's command line:
+//   talvero-batch [--config-dir DIR] [--answers FILE|-] COMMAND
+//   talvero-batch --help | --version
+// Options may also be written --config-dir=DIR and --answers=FILE.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct CommandLine {
+  enum class Action { Run, Help, Version };
+  Action action = Action::Run;
+  std::string configDir;  // "" = the usual search (environment, XDG)
+  std::string answers;    // "" = no answers, "-" = standard input, else a file
+  std::string command;    // "start" or a menu item name
+};
+
+/// Parses the arguments after the program name; on a usage error answers
+/// false with `error` set.
+[[nodiscard]] bool parseCommandLine(const std::vector<std::string>& args, CommandLine& result,
+                                    std::string& error);
+
+/// The text of --help.
+std::string usageText();

@@ -1,0 +1,120 @@
+// talvero-batch: the headless driver. Runs the program from the current
+// folder like the desktop program (start-up, first activation), then one
+// menu command, printing every dialog as a line and taking the operator's
+// answers from a script (app/ScriptedUi.h).
+
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/CommandNotAvailable.h"
+#include "app/ProgramEntry.h"
+#include "app/ScriptedUi.h"
+#include "app/Version.h"
+#include "batch/CommandLine.h"
+#include "platform/posix/PosixPlatform.h"
+
+namespace {
+
+// Exit statuses.
+constexpr int kRan = 0;
+constexpr int kEndedAtStart = 1;
+constexpr int kUsage = 2;
+constexpr int kHidden = 3;
+constexpr int kAnswerMissing = 4;
+
+int usageError(const std::string& message) {
+  std::cerr << "talvero-batch: " << message << "\n"
+            << "Try 'talvero-batch --help'.\n";
+  return kUsage;
+}
+
+// Whether `command` names a menu item with a handler. The menu tree exists
+// from the window's construction on, so this is known before start-up runs
+// (and before it prints or creates anything).
+bool isMenuCommand(const std::string& command) {
+  TBackFrm probe;
+  const MenuItem* item = probe.FindItem(command);
+  return item != nullptr && static_cast<bool>(item->onClick);
+}
+
+// Start-up, first activation and the command; the exit status before a
+// missing answer is taken into account.
+int run(const CommandLine& cl, ScriptedUi& ui) {
+  if (auto error = plat::posix::install(plat::posix::configDir(cl.configDir))) {
+    ui.showException(*error);
+    return kEndedAtStart;
+  }
+
+  std::unique_ptr<TBackFrm> window;
+  try {
+    window = CreateMainWindow();
+    if (!window) return kEndedAtStart;
+    window->FormActivate();
+  } catch (const std::exception& e) {
+    ui.showException(e.what());
+    return kEndedAtStart;
+  }
+  if (window->IsClosed()) return kEndedAtStart;
+  if (cl.command == "start") return kRan;
+
+  if (!window->IsItemShown(cl.command)) {
+    std::cerr << "talvero-batch: the menu item " << cl.command << " is hidden by the settings\n";
+    return kHidden;
+  }
+  MenuItem* item = window->FindItem(cl.command);
+  try {
+    item->onClick();
+  } catch (const CommandNotAvailable& e) {
+    std::cerr << "talvero-batch: " << cl.command << " is not available yet (" << e.what() << ")\n";
+    return kUsage;
+  } catch (const std::exception& e) {
+    // The default exception handler: the message is shown and the window
+    // stays usable, so the run counts as done.
+    ui.showException(e.what());
+  }
+  return kRan;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CommandLine cl;
+  std::string error;
+  if (!parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), cl, error))
+    return usageError(error);
+  if (cl.action == CommandLine::Action::Help) {
+    std::cout << usageText();
+    return kRan;
+  }
+  if (cl.action == CommandLine::Action::Version) {
+    std::cout << "talvero-batch " << talvero::kVersion << " (" << talvero::kProductName << ")\n";
+    return kRan;
+  }
+  if (cl.command != "start" && !isMenuCommand(cl.command))
+    return usageError("unknown command " + cl.command);
+
+  std::unique_ptr<AnswerScript> answers;
+  std::ifstream answerFile;
+  if (cl.answers == "-") {
+    answers = std::make_unique<AnswerScript>(std::cin);
+  } else if (!cl.answers.empty()) {
+    answerFile.open(cl.answers);
+    if (!answerFile) return usageError("cannot read the answers file " + cl.answers);
+    answers = std::make_unique<AnswerScript>(answerFile);
+  }
+
+  ScriptedUi ui(std::cout, std::move(answers));
+  plat::ports().ui = &ui;
+  const int status = run(cl, ui);
+  plat::ports().ui = nullptr;
+
+  if (status == kUsage) return status;  // the command itself is not there to run
+  if (ui.answerMissing()) {
+    std::cerr << "talvero-batch: a dialog went without its answer (see NOANSWER / BADANSWER)\n";
+    return kAnswerMissing;
+  }
+  return status;
+}

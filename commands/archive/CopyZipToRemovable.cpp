@@ -1,0 +1,38 @@
+// CopyZipToRemovable: one of the month's intermediate archives copied by
+// the shell to the same place below ZipDir (the year folder is kept and
+// created without a question), then marked as saved by clearing its
+// attributes. The shell asks before it replaces an archive on the target.
+
+#include <string>
+
+#include "app/frmBack.h"
+#include "commands/archive/MonthArchives.h"
+#include "monthdata/arcdata.h"
+#include "platform/DateTime.h"
+#include "platform/Ports.h"
+
+bool TBackFrm::CopyZipToRemovable(bool results) {
+  const std::string relative = archives::archiveRelativePath(WorkMonth, results);
+  const std::string source = ZipIntermediateDir + relative;
+  const std::string target = ZipDir + relative;
+  const std::string title = results ? "Сохранение архива результатов" : "Сохранение архива \"сырых\"";
+
+  JournalWrite(title + "\t" + source + "\t" + target);
+  if (!plat::fs().fileExists(source)) {
+    AskAndLog(source + archives::kFilesNotFound, title, plat::MB_ICONERROR);
+    return false;
+  }
+
+  const std::string ends(2, '\0');
+  if (!ShellFileOp(this, plat::FO_COPY, plat::FOF_SIMPLEPROGRESS | plat::FOF_NOCONFIRMMKDIR, source + ends,
+                   target + ends, title + plat::formatDateTime("yyyymm", WorkMonth))) {
+    AskAndLog(title + ":Ошибка копирования файла(ов)", Caption(), plat::MB_ICONERROR);
+    return false;
+  }
+  if (!plat::fs().setAttributes(source, plat::FILE_ATTRIBUTE_NORMAL)) {
+    AskAndLog(title + archives::kAccessError, Caption(), plat::MB_ICONERROR);
+    return false;
+  }
+  JournalWrite(title + archives::kOk);
+  return true;
+}

@@ -1,0 +1,35 @@
+// Names and shared steps of a month's ZIP archives (see MonthArchives.h).
+
+#include "commands/archive/MonthArchives.h"
+
+#include "app/frmBack.h"
+#include "monthdata/arcdata.h"
+#include "platform/DateTime.h"
+
+namespace archives {
+
+std::string archiveName(plat::TDateTime month, bool results) {
+  return plat::formatDateTime("yyyymm", month) + (results ? "RES.ZIP" : "RAW.ZIP");
+}
+
+std::string archiveRelativePath(plat::TDateTime month, bool results) {
+  return plat::formatDateTime("yyyy\\", month) + archiveName(month, results);
+}
+
+std::string insertDiskText(const std::string& zipDir) {
+  return "Вставьте дискету в дисковод " + zipDir.substr(0, 1);
+}
+
+const char* deletionTitle(bool results) {
+  return results ? "Удаление архива результатов" : "Удаление архива \"сырых\"";
+}
+
+bool deleteIntermediateArchive(TBackFrm& w, bool results) {
+  std::string source = w.ZipIntermediateDir + archiveRelativePath(w.WorkMonth, results);
+  source += std::string(2, '\0');
+  return ShellFileOp(&w, plat::FO_DELETE, static_cast<uint16_t>(w.RecycleFlag | plat::FOF_SIMPLEPROGRESS),
+                     source, std::string(),
+                     deletionTitle(results) + plat::formatDateTime("yyyymm", w.WorkMonth));
+}
+
+}  // namespace archives

@@ -1,0 +1,46 @@
+// A month's two ZIP archives as the archiving and clean-up commands name
+// them: "yyyymm" + "RES.ZIP" (results) or "RAW.ZIP" (raw data), kept below
+// the intermediate or final ZIP folder in a "yyyy\" folder (a multi-volume
+// set lies in the removable disk's root instead).
+//
+// Also the pieces several commands share: the insert-disk prompt, the
+// engine options, and the shell deletion of an intermediate archive.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/WinTypes.h"
+
+class TBackFrm;
+
+namespace archives {
+
+/// Options handed to the archive component for every month archive
+/// (update, recurse, and the engine's 0x20).
+inline constexpr uint8_t kMonthAddOptions = 0x26;
+
+inline constexpr const char* kFilesNotFound = ":Файл(ы) не найден(ы)";
+inline constexpr const char* kAccessError = ":Ошибка доступа файла(ов)";
+inline constexpr const char* kDeleteError = ":Ошибка удаления файла(ов)";
+inline constexpr const char* kOk = ":OK";
+
+/// "yyyymm" + "RES.ZIP" or "RAW.ZIP".
+std::string archiveName(plat::TDateTime month, bool results);
+/// "yyyy\" + archiveName: the archive's place below a ZIP folder.
+std::string archiveRelativePath(plat::TDateTime month, bool results);
+
+/// "Вставьте дискету в дисковод " + the drive letter of `zipDir`.
+std::string insertDiskText(const std::string& zipDir);
+
+/// Title of the intermediate archive's deletion: "Удаление архива
+/// результатов" or "Удаление архива \"сырых\"".
+const char* deletionTitle(bool results);
+
+/// Deletes the window's intermediate archive of that half for WorkMonth
+/// through the shell (into the recycle bin by RecycleFlag; the shell asks
+/// its own question). True when it was deleted; the caller reports a
+/// failure in its own box.
+[[nodiscard]] bool deleteIntermediateArchive(TBackFrm& w, bool results);
+
+}  // namespace archives

@@ -1,0 +1,246 @@
+// "Создать" and "Обновить" of "Архив ZIP": pack a month's results into
+// yyyymmRES.ZIP and its raw data into yyyymmRAW.ZIP, in the intermediate
+// folder when one is set, else straight into ZipDir. In create mode with an
+// intermediate folder the new archives are then carried on to ZipDir (copy
+// or multi-volume set) and may be deleted from the intermediate folder.
+// Each half that was packed (and, where carried on, arrived) has its data
+// files marked as saved and its marker written next to the journal.
+//
+// The component's errors are not caught: the component is freed on the way
+// out, an archive this run created is removed again, and the error ends the
+// command.
+
+#include <memory>
+#include <string>
+
+#include "app/frmBack.h"
+#include "commands/archive/MonthArchives.h"
+#include "monthdata/MonthPaths.h"
+#include "monthdata/arcdata.h"
+#include "monthdata/selmonth.h"
+#include "platform/DateTime.h"
+#include "platform/Ports.h"
+#include "platform/WinPath.h"
+#include "zip/Zip.h"
+
+namespace {
+
+struct ZipHalf {
+  bool results;              // RESULT\ side, else DATA\.
+  const char* title;         // R / W of the boxes
+  const char* updateTitle;   // the title of the "archive missing" question
+  const char* specs[3];      // masks handed to the component, in this order
+  const char* resetOrder[3]; // the same masks, in the order they are marked
+  const char* heading;       // first line of the archive comment (after the station)
+  const char* marker;        // marker file name after "yyyymm"
+};
+
+const ZipHalf kResultsHalf{true,
+                           "Создание/обновление архива ZIP с результатами обработки",
+                           "Обновление архива ZIP с результатами обработки",
+                           {"????.RE?", "????.ED?", "????.CMT"},
+                           {"????.RE?", "????.ED?", "????.CMT"},
+                           "Результаты обработки данных радиозондирования",
+                           "RES.BKM"};
+const ZipHalf kRawHalf{false,
+                       "Создание/обновление архива ZIP с \"сырыми\" данными",
+                       "Обновление архива ZIP с \"сырыми\" данными",
+                       {"????.CR?", "????.TL?", "????.ST?"},
+                       {"????.ST?", "????.TL?", "????.CR?"},
+                       "\"Сырые\" данные радиозондирования",
+                       "RAW.BKM"};
+
+constexpr const char* kCreateCaption = "Создание архива ZIP";
+
+enum class Packing { Packed, NotPacked, EndCommand };
+
+// An archive file created by this run is removed again unless it ends up
+// packed: a failure or a cancel never leaves an empty or partial archive
+// behind under the month's name (it would turn the next "Создать" into an
+// "already exists" question, and the next "Обновить" would take it as the
+// month's archive).
+class NewArchiveGuard {
+ public:
+  NewArchiveGuard(std::string path, bool isNew) : path_(std::move(path)), armed_(isNew) {}
+  ~NewArchiveGuard() {
+    if (armed_ && plat::fs().fileExists(path_)) (void)plat::fs().deleteFile(path_);
+  }
+  void keep() { armed_ = false; }
+  NewArchiveGuard(const NewArchiveGuard&) = delete;
+  NewArchiveGuard& operator=(const NewArchiveGuard&) = delete;
+
+ private:
+  std::string path_;
+  bool armed_;
+};
+
+class MonthZipRun {
+ public:
+  MonthZipRun(TBackFrm& w, bool update) : w_(w), update_(update) {}
+
+  void run();
+
+ private:
+  std::string monthLabel() const { return plat::formatDateTime(":mmmm-yyyy", w_.WorkMonth); }
+  std::string comment(const ZipHalf& half) const;
+  bool askForDisk(const char* caption) {
+    return w_.AskAndLog(archives::insertDiskText(w_.ZipDir), caption, plat::MB_ICONWARNING | plat::MB_OKCANCEL) ==
+           plat::IDOK;
+  }
+  Packing pack(TZip& zip, const ZipHalf& half, bool diskPrompt);
+  bool carryOn(bool results) { return w_.ZipSpan ? w_.SpanMonthArchive(results) : w_.CopyZipToRemovable(results); }
+  void followUp();
+  [[nodiscard]] bool mark(const ZipHalf& half);
+
+  TBackFrm& w_;
+  const bool update_;
+  std::string targetFolder_;
+  bool resultsFlag_ = false;
+  bool rawFlag_ = false;
+};
+
+std::string MonthZipRun::comment(const ZipHalf& half) const {
+  std::string text;
+  if (StationIndex != 0) text = "Станция\t" + std::to_string(StationIndex) + "\r\n";
+  return text + half.heading + monthLabel();
+}
+
+Packing MonthZipRun::pack(TZip& zip, const ZipHalf& half, bool diskPrompt) {
+  const std::string title = half.title;
+  const std::string prefix = "..\\" + MonthFilePrefix(half.results, w_.WorkMonth);
+
+  if (!plat::fs().directoryExists(plat::extractFilePath(prefix))) {
+    w_.AskAndLog(title + ": Папка не найдена", kCreateCaption, plat::MB_ICONERROR);
+    return Packing::NotPacked;
+  }
+  bool anyPresent = false;
+  for (const char* spec : half.specs) anyPresent = anyPresent || plat::fs().fileExists(prefix + spec);
+  if (!anyPresent) {
+    if (half.results)
+      w_.AskAndLog(title + ":Файл(ы) не найден(ы)", kCreateCaption, plat::MB_ICONINFORMATION);
+    else
+      w_.AskAndLog(title + ":Файл(ы) не найден(ы)", w_.Caption(), plat::MB_OK);
+    return Packing::NotPacked;
+  }
+
+  if (diskPrompt && !askForDisk("Архивация на съемный диск")) return Packing::NotPacked;
+
+  if (!plat::fs().forceDirectories(targetFolder_)) {
+    if (half.results)
+      w_.AskAndLog(title + ":Не могу создать папку", kCreateCaption, plat::MB_ICONERROR);
+    else
+      w_.AskAndLog(targetFolder_ + ":Не могу создать папку", title, plat::MB_ICONERROR);
+    return Packing::EndCommand;
+  }
+
+  const std::string path = targetFolder_ + plat::formatDateTime("yyyymm", w_.WorkMonth) +
+                           (half.results ? "RES.ZIP" : "RAW.ZIP");
+  const bool exists = plat::fs().fileExists(path);
+  if (exists && !update_ &&
+      w_.AskAndLog(title + ":Архив уже существует. Продолжить?", kCreateCaption + monthLabel(),
+                   plat::MB_ICONQUESTION | plat::MB_YESNO) != plat::IDYES)
+    return Packing::NotPacked;
+  if (!exists && update_ &&
+      w_.AskAndLog(half.updateTitle + std::string(":Архив не существует. Создать?"),
+                   "Обновление архива ZIP" + monthLabel(), plat::MB_ICONQUESTION | plat::MB_YESNO) != plat::IDYES)
+    return Packing::NotPacked;
+
+  NewArchiveGuard guard(path, !exists);
+  zip.SetZipFileName(path);
+  zip.SetZipComment(comment(half));
+  zip.BaseDirectory.clear();
+  // Only this half's masks: lines left over from a run the component
+  // refused would otherwise go into this archive too.
+  zip.FileSpecs.clear();
+  for (const char* spec : half.specs) zip.FileSpecs.push_back(prefix + spec);
+  const int32_t added = zip.Add();
+  // A new archive into which nothing was added holds none of the month's
+  // files: the half is not packed and must not be marked as saved.
+  const bool packed = !zip.AddFailed && (exists || added > 0);
+  if (packed) guard.keep();
+
+  const std::string counts =
+      "Добавлено файлов:" + std::to_string(added) + "\r\n" + "Всего в архиве:" + std::to_string(zip.Count());
+  if (half.results)
+    w_.AskAndLog(counts, title, plat::MB_ICONINFORMATION);
+  else
+    w_.AskAndLog(title + "\r\n" + counts, w_.Caption(), plat::MB_OK);
+  return packed ? Packing::Packed : Packing::NotPacked;
+}
+
+void MonthZipRun::followUp() {
+  if (resultsFlag_) {
+    if (w_.ZipDirRemovable) resultsFlag_ = askForDisk("Копирование на съемный диск");
+    if (resultsFlag_) resultsFlag_ = carryOn(true);
+  }
+  if (w_.ZipRaw && rawFlag_) {
+    // Without ZipRawSeparately the raw archive joins the results on their
+    // disk; it asks for one only when the results did not go.
+    if (w_.ZipDirRemovable && (w_.ZipRawSeparately || !resultsFlag_))
+      rawFlag_ = askForDisk("Копирование на съемный диск");
+    if (rawFlag_) rawFlag_ = carryOn(false);
+  }
+  if (w_.ZipCleanIntermediate) {
+    for (const bool results : {true, false}) {
+      if (!(results ? resultsFlag_ : rawFlag_)) continue;
+      // A failed deletion is reported; the half stays saved (it reached
+      // ZipDir), so it is still marked.
+      if (!archives::deleteIntermediateArchive(w_, results))
+        w_.AskAndLog(archives::deletionTitle(results) + std::string(archives::kDeleteError), w_.Caption(),
+                     plat::MB_OK);
+    }
+  }
+}
+
+bool MonthZipRun::mark(const ZipHalf& half) {
+  const std::string prefix = RootDir + MonthFilePrefix(half.results, w_.WorkMonth);
+  for (const char* mask : half.resetOrder)
+    if (!ResetAttributes(prefix + mask)) return false;
+  return WriteBackupMark(RootDir + "ARCHIVE\\" + plat::formatDateTime("yyyy\\", w_.WorkMonth) +
+                         plat::formatDateTime("yyyymm", w_.WorkMonth) + half.marker);
+}
+
+void MonthZipRun::run() {
+  targetFolder_ = (w_.ZipIntermediateDir.empty() ? w_.ZipDir : w_.ZipIntermediateDir) +
+                  plat::formatDateTime("yyyy\\", w_.WorkMonth);
+  const bool straightToDisk = w_.ZipDirRemovable && w_.ZipIntermediateDir.empty();
+  {
+    // The component lives while the two halves are packed, and is freed
+    // before the archives are carried on, also when it raises.
+    TZip zip(&w_);
+    if (!w_.ZipDllDir.empty()) zip.DllDirectory = w_.ZipDllDir;
+    zip.AddOptions = archives::kMonthAddOptions;
+
+    const Packing results = pack(zip, kResultsHalf, straightToDisk);
+    if (results == Packing::EndCommand) return;
+    resultsFlag_ = results == Packing::Packed;
+
+    if (w_.ZipRaw) {
+      const bool wanted = !w_.ZipAskRaw || w_.AskAndLog("Продолжить?", kRawHalf.title,
+                                                        plat::MB_ICONQUESTION | plat::MB_YESNO) == plat::IDYES;
+      if (wanted) {
+        const Packing raw = pack(zip, kRawHalf, w_.ZipRawSeparately && straightToDisk);
+        if (raw == Packing::EndCommand) return;
+        rawFlag_ = raw == Packing::Packed;
+      }
+    }
+  }
+
+  if (!update_ && !w_.ZipIntermediateDir.empty() && (resultsFlag_ || rawFlag_)) followUp();
+
+  // The marks; a failure has shown its own message and ends the command.
+  if (resultsFlag_ && !mark(kResultsHalf)) return;
+  if (rawFlag_ && !mark(kRawHalf)) return;
+
+  if (resultsFlag_ && (!w_.ZipRaw || rawFlag_))
+    w_.AskAndLog(update_ ? "Обновление архива ZIP:OK" : "Создание архива ZIP:OK", w_.Caption(), plat::MB_OK);
+}
+
+}  // namespace
+
+void TBackFrm::idBackupZIPClick(const MenuItem* sender) {
+  const bool update = sender != nullptr && sender->name == "idUpdateZip";
+  if (!ChooseMonth(this, WorkMonth)) return;
+  if (!BeginOperation()) return;
+  MonthZipRun(*this, update).run();
+}

@@ -1,0 +1,93 @@
+#include "commands/cleanup/GuardedDeletion.h"
+
+#include <string>
+
+#include "app/frmBack.h"
+#include "commands/cleanup/CleanupTexts.h"
+#include "monthdata/MonthPaths.h"
+#include "monthdata/arcdata.h"
+#include "platform/DateTime.h"
+#include "platform/Ports.h"
+#include "platform/WinPath.h"
+
+namespace cleanup {
+
+struct FileGroup {
+  bool results;                 // the RESULT\ side, else DATA\.
+  const char* masks[3];         // after the month's prefix
+  const char* marker;           // marker name after "yyyymm"
+  const char* op;               // operation text
+  unsigned folderMissingFlags;  // flags of the folder-missing box
+  const char* notFoundOp;       // operation text of the not-found box
+  bool onlyPresentMasks;        // the shell gets only the masks that match
+};
+
+const FileGroup kRawGroup{false, {"????.ST?", "????.TL?", "????.CR?"}, "RAW.BKM",
+                          "Удаление \"сырых\" данных", plat::MB_ICONERROR,
+                          "Удаление \"сырых\" данных", true};
+const FileGroup kResultGroup{true, {"????.RE?", "????.ED?", "????.CMT"}, "RES.BKM",
+                             "Удаление результатов обработки", plat::MB_OK,
+                             "Удаление файлов ПО ВЕРГА", false};
+
+namespace {
+
+constexpr const char* kMayBeLost = "Данные могут быть потеряны безвозвратно!\rВы УВЕРЕНЫ, что хотите их стереть?";
+
+}  // namespace
+
+GroupOutcome guardedDeletion(TBackFrm& w, const FileGroup& group) {
+  const std::string op = group.op;
+  const std::string prefix = RootDir + MonthFilePrefix(group.results, w.WorkMonth);
+  if (!plat::fs().directoryExists(plat::extractFilePath(prefix))) {
+    w.AskAndLog(prefix + kFolderNotFound, op, group.folderMissingFlags);
+    return GroupOutcome::FolderMissing;
+  }
+
+  // The reference time: the save's, or now when the operator goes on
+  // without a marker (then only attributes and future times tell).
+  const std::string marker = RootDir + "ARCHIVE\\" + plat::formatDateTime("yyyy\\", w.WorkMonth) +
+                             plat::formatDateTime("yyyymm", w.WorkMonth) + group.marker;
+  int32_t reference = 0;
+  if (plat::fs().fileExists(marker)) {
+    reference = plat::fs().fileAge(marker);
+  } else {
+    if (w.AskAndLog(kMayBeLost, op + ": Нет отметки об архивации!", kQuestion) != plat::IDYES)
+      return GroupOutcome::Refused;
+    reference = plat::dateTimeToFileDate(plat::clock().now());
+  }
+
+  std::string sources;
+  bool anyPresent = false;
+  for (const char* mask : group.masks) {
+    const bool present = plat::fs().fileExists(prefix + mask);
+    anyPresent = anyPresent || present;
+    if (present || !group.onlyPresentMasks) addToList(sources, prefix + mask);
+  }
+  closeList(sources);
+  if (!anyPresent) {
+    w.AskAndLog(std::string(group.notFoundOp) + kFilesNotFound, w.Caption(), plat::MB_ICONERROR);
+    return GroupOutcome::NothingFound;
+  }
+
+  bool fresh = false;
+  for (const char* mask : group.masks) {
+    if (!NoFreshFiles(prefix + mask, reference)) {
+      fresh = true;
+      break;
+    }
+  }
+  if (fresh && w.AskAndLog(kMayBeLost, op + ": Есть свежие файлы!", kQuestion) != plat::IDYES)
+    return GroupOutcome::Refused;
+
+  if (w.AskAndLog(kLastChanceFiles, op + kAllReady, kQuestion) != plat::IDYES) return GroupOutcome::Refused;
+
+  if (ShellFileOp(&w, plat::FO_DELETE, w.RecycleFlag | plat::FOF_SIMPLEPROGRESS, sources, "",
+                  op + monthLabel(w.WorkMonth))) {
+    w.JournalWrite(op + kOk);
+    return GroupOutcome::Deleted;
+  }
+  w.AskAndLog(op + kDeleteError, w.Caption(), plat::MB_ICONERROR);
+  return GroupOutcome::Failed;
+}
+
+}  // namespace cleanup

@@ -1,0 +1,140 @@
+#include "engine/Deflate.h"
+
+#include <fcntl.h>
+#include <libdeflate.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace zipdll ZIPDLL_HIDDEN {
+
+namespace {
+
+/// An open host file, closed on every way out.
+class HostFile {
+ public:
+  explicit HostFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+  ~HostFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool ok() const { return fd_ >= 0; }
+  /// Reads up to `count` bytes; -1 on error.
+  int64_t read(void* buffer, size_t count) {
+    size_t done = 0;
+    while (done < count) {
+      ssize_t n = ::read(fd_, static_cast<char*>(buffer) + done, count - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return -1;
+      if (n == 0) break;
+      done += size_t(n);
+    }
+    return int64_t(done);
+  }
+  int64_t size() const {
+    struct stat st {};
+    return ::fstat(fd_, &st) == 0 ? int64_t(st.st_size) : -1;
+  }
+
+ private:
+  int fd_;
+};
+
+std::string readError(const std::string& path) {
+  return "Невозможно прочитать файл " + path + ": " + std::strerror(errno);
+}
+
+}  // namespace
+
+WholeCompressor::WholeCompressor(int level) : level_(level) {
+  if (level_ > 0) compressor_ = libdeflate_alloc_compressor(level_);
+}
+
+WholeCompressor::~WholeCompressor() {
+  if (compressor_) libdeflate_free_compressor(compressor_);
+}
+
+CompressedFile WholeCompressor::compressFile(const std::string& hostPath) {
+  CompressedFile result;
+  HostFile file(hostPath);
+  int64_t size = file.ok() ? file.size() : -1;
+  if (size < 0) {
+    result.error = readError(hostPath);
+    return result;
+  }
+  // One byte more than the size tells a file that grew since it was found.
+  std::vector<char> input(size_t(size) + 1);
+  int64_t got = file.read(input.data(), input.size());
+  if (got < 0) {
+    result.error = readError(hostPath);
+    return result;
+  }
+  if (got > size) {
+    result.error = "Файл " + hostPath + " изменился во время упаковки.";
+    return result;
+  }
+  input.resize(size_t(got));
+  result.size = uint64_t(got);
+  result.crc = uint32_t(libdeflate_crc32(0, input.data(), input.size()));
+  result.ok = true;
+  if (compressor_ && !input.empty()) {
+    std::vector<char> output(input.size());
+    // A bound of input.size() - 1 keeps only results that save a byte.
+    size_t n = libdeflate_deflate_compress(compressor_, input.data(), input.size(), output.data(),
+                                           output.size() - 1);
+    if (n > 0) {
+      output.resize(n);
+      result.method = 8;
+      result.data = std::move(output);
+      return result;
+    }
+  }
+  result.method = 0;
+  result.data = std::move(input);
+  return result;
+}
+
+StreamedFile streamFile(const std::string& hostPath, int level, ArchiveWriter& out,
+                        const std::function<void(uint64_t)>& progress) {
+  HostFile file(hostPath);
+  if (!file.ok()) throw EngineError(readError(hostPath));
+  z_stream stream{};
+  if (deflateInit2(&stream, level, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+    throw EngineError("Ошибка инициализации zlib.");
+  struct Guard {
+    z_stream& s;
+    ~Guard() { deflateEnd(&s); }
+  } guard{stream};
+
+  constexpr size_t kChunk = 1 << 20;
+  std::vector<unsigned char> input(kChunk), output(kChunk + 1024);
+  StreamedFile result;
+  uLong crc = crc32(0L, Z_NULL, 0);
+  bool last = false;
+  while (!last) {
+    int64_t got = file.read(input.data(), kChunk);
+    if (got < 0) throw EngineError(readError(hostPath));
+    last = got < int64_t(kChunk);
+    crc = crc32(crc, input.data(), uInt(got));
+    result.size += uint64_t(got);
+    if (result.size >= 0xFFFFFFFFull) throw EngineError(kTooLargeMessage);
+    stream.next_in = input.data();
+    stream.avail_in = uInt(got);
+    do {
+      stream.next_out = output.data();
+      stream.avail_out = uInt(output.size());
+      deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+      size_t produced = output.size() - stream.avail_out;
+      out.write(output.data(), produced);
+      result.compressedSize += produced;
+    } while (stream.avail_out == 0);
+    progress(uint64_t(got));
+  }
+  if (result.compressedSize >= 0xFFFFFFFFull) throw EngineError(kTooLargeMessage);
+  result.crc = uint32_t(crc);
+  return result;
+}
+
+}  // namespace zipdll

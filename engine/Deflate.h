@@ -1,0 +1,64 @@
+// Compression of one file's contents.
+//
+// Files small enough to hold in memory are read whole and compressed in one
+// call by libdeflate (faster than zlib and smaller output at the same
+// level); larger files are streamed through zlib's deflate in chunks, so
+// memory does not grow with the file. Host paths: the caller resolved the
+// Windows names before handing them here. Both store the data uncompressed
+// when deflate would not make it smaller (whole-buffer case) or the level is 0.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/ArchiveWriter.h"
+#include "engine/EngineCommon.h"
+
+struct libdeflate_compressor;
+
+namespace zipdll ZIPDLL_HIDDEN {
+
+/// Files up to this size are compressed whole in memory.
+inline constexpr uint64_t kInMemoryLimit = 8u << 20;
+
+struct CompressedFile {
+  bool ok = false;
+  std::string error;          // when !ok: why the file could not be read
+  uint16_t method = 0;        // stored or deflated
+  uint32_t crc = 0;
+  uint64_t size = 0;          // bytes read
+  std::vector<char> data;     // the entry's data as stored
+};
+
+/// A reusable compressor for one thread.
+class WholeCompressor {
+ public:
+  explicit WholeCompressor(int level);
+  ~WholeCompressor();
+  WholeCompressor(const WholeCompressor&) = delete;
+  WholeCompressor& operator=(const WholeCompressor&) = delete;
+
+  /// Reads the file (at most kInMemoryLimit bytes more than expected are
+  /// refused as "changed") and compresses it.
+  CompressedFile compressFile(const std::string& hostPath);
+
+ private:
+  int level_;
+  libdeflate_compressor* compressor_ = nullptr;
+};
+
+struct StreamedFile {
+  uint32_t crc = 0;
+  uint64_t size = 0;
+  uint64_t compressedSize = 0;
+};
+
+/// Deflates a file straight into the archive, calling `progress` with the
+/// bytes read after each chunk (it throws RunCancelled to stop). Throws
+/// EngineError when the file cannot be read or the archive not written.
+StreamedFile streamFile(const std::string& hostPath, int level, ArchiveWriter& out,
+                        const std::function<void(uint64_t)>& progress);
+
+}  // namespace zipdll

@@ -1,0 +1,45 @@
+// The catalogue of the archive a run adds to: its entries in central
+// directory order, kept as raw records so they can be copied unchanged.
+//
+// readExistingArchive throws EngineError for anything this engine cannot
+// carry over faithfully (damaged records, multi-volume or Zip64 archives);
+// the run then stops before writing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/EngineCommon.h"
+#include "platform/FileSystem.h"
+
+namespace zipdll ZIPDLL_HIDDEN {
+
+struct ExistingEntry {
+  std::string centralRecord;  // header, name, extra field and comment as stored
+  std::string rawName;        // name bytes as stored
+  std::string name;           // UTF-8, '/' between folders
+  uint16_t flags = 0;
+  uint32_t dosDateTime = 0;   // date << 16 | time
+  uint32_t compressedSize = 0;
+  uint32_t localOffset = 0;   // in the file (corrected for bytes in front)
+};
+
+struct ExistingArchive {
+  std::vector<ExistingEntry> entries;
+  /// The component reads names and comments as OEM text (first entry's
+  /// host byte); new names follow the same convention.
+  bool oemNames = false;
+};
+
+/// Reads the catalogue of an open archive file.
+ExistingArchive readExistingArchive(plat::File& file);
+
+/// The length of an entry's local record (header, name, extra field, data and
+/// data descriptor), read from its local header.
+uint64_t localRecordLength(plat::File& file, const ExistingEntry& entry);
+
+/// Decodes stored name bytes to UTF-8 with '/' separators.
+std::string decodeStoredName(const std::string& raw, bool oem, uint16_t flags);
+
+}  // namespace zipdll

@@ -1,0 +1,28 @@
+// DesktopShell: the shell port of the desktop program. Copies and deletions
+// go to the platform's own shell (the POSIX layer); links (web pages,
+// mailto:) open with the desktop's URL handler through QDesktopServices.
+#pragma once
+
+#include "platform/Shell.h"
+
+namespace gui {
+
+class DesktopShell final : public plat::Shell {
+ public:
+  /// `files` does the copies and deletions; it must outlive this shell.
+  explicit DesktopShell(plat::Shell& files) : files_(files) {}
+
+  [[nodiscard]] bool fileOperation(const plat::ShellRequest& request) override {
+    return files_.fileOperation(request);
+  }
+  bool openLink(const std::string& link) override;
+
+ private:
+  plat::Shell& files_;
+};
+
+/// Puts a DesktopShell over the installed shell port (after the platform's
+/// installation, which replaces the ports).
+void installDesktopShell();
+
+}  // namespace gui

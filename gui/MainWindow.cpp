@@ -1,0 +1,190 @@
+#include "gui/MainWindow.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+
+#include "gui/QtUi.h"
+
+namespace gui {
+namespace {
+
+// VCL shortcut bits above the virtual-key code.
+constexpr int kShift = 0x2000, kCtrl = 0x4000, kAlt = 0x8000;
+
+int qtKeyOf(int virtualKey) {
+  if ((virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9'))
+    return virtualKey;  // Qt's codes of letters and digits are their ASCII codes
+  if (virtualKey >= 0x70 && virtualKey <= 0x87) return Qt::Key_F1 + (virtualKey - 0x70);
+  switch (virtualKey) {
+    case 0x08: return Qt::Key_Backspace;
+    case 0x09: return Qt::Key_Tab;
+    case 0x0D: return Qt::Key_Return;
+    case 0x1B: return Qt::Key_Escape;
+    case 0x20: return Qt::Key_Space;
+    case 0x2D: return Qt::Key_Insert;
+    case 0x2E: return Qt::Key_Delete;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+QKeySequence keySequenceOf(int vclShortcut) {
+  const int key = qtKeyOf(vclShortcut & 0xFF);
+  if (vclShortcut == 0 || key == 0) return {};
+  int modifiers = 0;
+  if (vclShortcut & kShift) modifiers |= Qt::SHIFT;
+  if (vclShortcut & kCtrl) modifiers |= Qt::CTRL;
+  if (vclShortcut & kAlt) modifiers |= Qt::ALT;
+  return QKeySequence(modifiers | key);
+}
+
+MainWindow::MainWindow(TBackFrm& form, QtUi& ui) : QMainWindow(nullptr), form_(form), ui_(ui) {
+  setObjectName(QStringLiteral("BackFrm"));
+  // Single border, system menu and minimise only: no maximise, no resizing.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  setWindowTitle(QString::fromStdString(form.Caption()));
+  ui_.setMainWindow(this);
+
+  auto* client = new QWidget(this);
+  client->setFixedSize(236, 74);
+  setCentralWidget(client);
+  buildMenu();
+  setFixedSize(sizeHint());
+}
+
+MainWindow::~MainWindow() { ui_.setMainWindow(nullptr); }
+
+QAction* MainWindow::makeAction(const MenuItem& item, QObject* parent) {
+  auto* action = new QAction(QString::fromStdString(item.caption), parent);
+  action->setObjectName(QString::fromStdString(item.name));
+  action->setVisible(item.visible);
+  if (!item.hint.empty()) {
+    action->setToolTip(QString::fromStdString(item.hint));
+    action->setStatusTip(QString::fromStdString(item.hint));
+  }
+  if (item.shortcut != 0) {
+    action->setShortcut(keySequenceOf(item.shortcut));
+    // Alt+X works wherever the focus is in the window, menus closed or not.
+    action->setShortcutContext(Qt::WindowShortcut);
+    addAction(action);
+  }
+  const QString name = action->objectName();
+  if (item.onClick) connect(action, &QAction::triggered, this, [this, name] { runItem(name); });
+  actions_[name] = action;
+  return action;
+}
+
+void MainWindow::addItems(QWidget* container, const MenuItem& item) {
+  for (const MenuItem& child : item.items) {
+    if (child.caption == "-") {
+      QAction* separator = makeAction(child, container);
+      separator->setSeparator(true);
+      container->addAction(separator);
+      continue;
+    }
+    if (!child.items.empty()) {
+      auto* menu = new QMenu(QString::fromStdString(child.caption), container);
+      menu->setObjectName(QString::fromStdString(child.name));
+      menu->setToolTipsVisible(true);
+      QAction* action = menu->menuAction();
+      action->setObjectName(QString::fromStdString(child.name));
+      action->setVisible(child.visible);
+      if (!child.hint.empty()) {
+        action->setToolTip(QString::fromStdString(child.hint));
+        action->setStatusTip(QString::fromStdString(child.hint));
+      }
+      actions_[action->objectName()] = action;
+      addItems(menu, child);
+      container->addAction(action);
+      continue;
+    }
+    container->addAction(makeAction(child, container));
+  }
+}
+
+void MainWindow::buildMenu() {
+  QMenuBar* bar = menuBar();
+  bar->setNativeMenuBar(false);  // the bar belongs to this small window
+  // Items that stand at the right end of the bar go to a second bar in its
+  // right corner, which looks and works like the bar itself.
+  rightBar_ = new QMenuBar(bar);
+  rightBar_->setObjectName(QStringLiteral("rightMenuBar"));
+  rightBar_->setNativeMenuBar(false);
+
+  MenuItem left, right;
+  for (const MenuItem& item : form_.MainMenu1().items) (item.rightJustify ? right : left).items.push_back(item);
+  addItems(bar, left);
+  addItems(rightBar_, right);
+  bar->setCornerWidget(rightBar_, Qt::TopRightCorner);
+}
+
+QAction* MainWindow::action(const QString& itemName) const {
+  const auto found = actions_.find(itemName);
+  return found == actions_.end() ? nullptr : found->second;
+}
+
+void MainWindow::guarded(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const std::exception& e) {
+    ui_.showException(e.what());
+  } catch (...) {
+    ui_.showException("Неизвестная ошибка");
+  }
+}
+
+void MainWindow::setCommandsEnabled(bool enabled) {
+  for (auto& [name, action] : actions_) action->setEnabled(enabled);
+}
+
+void MainWindow::runItem(const QString& itemName) {
+  if (running_ || activating_) return;
+  MenuItem* item = form_.FindItem(itemName.toStdString());
+  if (!item || !item->onClick) return;
+  running_ = true;
+  setCommandsEnabled(false);
+  guarded(item->onClick);
+  ui_.commandFinished();
+  setCommandsEnabled(true);
+  running_ = false;
+  closeIfFormClosed();
+}
+
+bool MainWindow::event(QEvent* event) {
+  // First activation runs once the event that caused it is done, so the
+  // dialogs it shows do not open inside the window system's event.
+  if (event->type() == QEvent::WindowActivate || event->type() == QEvent::Show)
+    QTimer::singleShot(0, this, &MainWindow::activated);
+  return QMainWindow::event(event);
+}
+
+void MainWindow::activated() {
+  if (activating_ || running_ || form_.IsClosed()) return;
+  activating_ = true;
+  guarded([this] { form_.FormActivate(); });
+  activating_ = false;
+  closeIfFormClosed();
+}
+
+void MainWindow::closeIfFormClosed() {
+  if (form_.IsClosed()) close();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  // A command or the first activation is still on the stack: the window
+  // stays until it returns.
+  if (running_ || activating_) {
+    event->ignore();
+    return;
+  }
+  form_.Close();
+  event->accept();
+}
+
+}  // namespace gui

@@ -1,0 +1,66 @@
+// MainWindow: the view of the main window TBackFrm.
+//
+// A small window of fixed size whose only content is the menu bar built from
+// TBackFrm::MainMenu1(): captions with their access keys, hints, shortcuts
+// (Alt+X), hidden items hidden, the About command at the right end of the
+// bar. The caption is the form's (the status line). A menu command runs the
+// item's handler; while it runs every command is disabled and the window
+// cannot be closed. An exception escaping a handler goes to the default
+// exception handler (Ui::showException) and the window stays usable. Every
+// activation runs FormActivate; the window closes when the form is closed.
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <functional>
+#include <map>
+
+#include "app/frmBack.h"
+
+class QAction;
+class QMenu;
+class QMenuBar;
+
+namespace gui {
+
+class QtUi;
+
+/// The key sequence of a VCL shortcut value (0x8058: Alt+X).
+QKeySequence keySequenceOf(int vclShortcut);
+
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+ public:
+  MainWindow(TBackFrm& form, QtUi& ui);
+  ~MainWindow() override;
+
+  /// The action (command or submenu) of a menu item, by component name.
+  QAction* action(const QString& itemName) const;
+  /// The menu bar holding the right-justified items.
+  QMenuBar* rightMenuBar() const { return rightBar_; }
+  bool commandRunning() const { return running_; }
+
+ protected:
+  bool event(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void buildMenu();
+  void addItems(QWidget* menu, const MenuItem& item);
+  QAction* makeAction(const MenuItem& item, QObject* parent);
+  void runItem(const QString& itemName);
+  void activated();
+  /// Runs a handler under the default exception handler.
+  void guarded(const std::function<void()>& handler);
+  void setCommandsEnabled(bool enabled);
+  void closeIfFormClosed();
+
+  TBackFrm& form_;
+  QtUi& ui_;
+  QMenuBar* rightBar_ = nullptr;
+  std::map<QString, QAction*> actions_;
+  bool running_ = false;
+  bool activating_ = false;
+};
+
+}  // namespace gui

@@ -1,0 +1,99 @@
+#include "gui/MessageBoxes.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <algorithm>
+#include <map>
+
+#include "platform/Ui.h"
+#include "platform/WinTypes.h"
+
+namespace gui {
+namespace {
+
+constexpr int IDABORT = 3, IDRETRY = 4, IDIGNORE = 5;
+
+const QString kOk = QStringLiteral("ОК");
+const QString kCancel = QStringLiteral("Отмена");
+const QString kYes = QStringLiteral("Да");
+const QString kNo = QStringLiteral("Нет");
+const QString kYesToAll = QStringLiteral("Да для всех");
+
+QMessageBox::Icon iconOf(unsigned flags) {
+  switch (flags & plat::MB_ICONMASK) {
+    case plat::MB_ICONERROR: return QMessageBox::Critical;
+    case plat::MB_ICONQUESTION: return QMessageBox::Question;
+    case plat::MB_ICONWARNING: return QMessageBox::Warning;
+    case plat::MB_ICONINFORMATION: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+  }
+}
+
+}  // namespace
+
+std::vector<BoxButton> boxButtons(unsigned flags) {
+  std::vector<BoxButton> buttons;
+  switch (flags & plat::MB_TYPEMASK) {
+    case plat::MB_OKCANCEL: buttons = {{plat::IDOK, kOk}, {plat::IDCANCEL, kCancel}}; break;
+    case 0x2:
+      buttons = {{IDABORT, QStringLiteral("Прервать")},
+                 {IDRETRY, QStringLiteral("Повтор")},
+                 {IDIGNORE, QStringLiteral("Пропустить")}};
+      break;
+    case plat::MB_YESNOCANCEL:
+      buttons = {{plat::IDYES, kYes}, {plat::IDNO, kNo}, {plat::IDCANCEL, kCancel}};
+      break;
+    case plat::MB_YESNO: buttons = {{plat::IDYES, kYes}, {plat::IDNO, kNo}}; break;
+    case 0x5: buttons = {{IDRETRY, QStringLiteral("Повтор")}, {plat::IDCANCEL, kCancel}}; break;
+    default: buttons = {{plat::IDOK, kOk}}; break;
+  }
+  if (flags & plat::MB_SHELL_YESTOALL) {
+    // The shell's replace question: Yes, Yes to all, No, Cancel.
+    auto yes = std::find_if(buttons.begin(), buttons.end(), [](const BoxButton& b) { return b.id == plat::IDYES; });
+    buttons.insert(yes == buttons.end() ? buttons.begin() : yes + 1, {plat::IDYESTOALL, kYesToAll});
+  }
+  return buttons;
+}
+
+size_t defaultButtonIndex(unsigned flags) {
+  const size_t wanted = (flags >> 8) & 0xF;  // MB_DEFBUTTON2 0x100, MB_DEFBUTTON3 0x200
+  return std::min(wanted, boxButtons(flags).size() - 1);
+}
+
+int escapeAnswer(unsigned flags) {
+  const auto buttons = boxButtons(flags);
+  for (const BoxButton& b : buttons)
+    if (b.id == plat::IDCANCEL) return plat::IDCANCEL;
+  if (buttons.size() == 1) return buttons.front().id;
+  return 0;
+}
+
+int execMessageBox(QWidget* parent, const QString& caption, const QString& text, unsigned flags) {
+  QMessageBox box(parent);
+  box.setObjectName(QStringLiteral("messageBox"));
+  box.setWindowTitle(caption);
+  box.setText(text);
+  box.setTextFormat(Qt::PlainText);
+  box.setIcon(iconOf(flags));
+
+  const auto buttons = boxButtons(flags);
+  const int escapeId = escapeAnswer(flags);
+  std::map<QAbstractButton*, int> ids;
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    // One role for all keeps Windows' order whatever the desktop's button
+    // layout; escape and default are set explicitly.
+    QPushButton* button = box.addButton(buttons[i].text, QMessageBox::ActionRole);
+    button->setObjectName(QStringLiteral("button%1").arg(buttons[i].id));
+    ids[button] = buttons[i].id;
+    if (i == defaultButtonIndex(flags)) box.setDefaultButton(button);
+    if (buttons[i].id == escapeId) box.setEscapeButton(button);
+  }
+  // A box without a refusing answer has no close button either.
+  if (escapeId == 0) box.setWindowFlag(Qt::WindowCloseButtonHint, false);
+  box.exec();
+  const auto found = ids.find(box.clickedButton());
+  if (found != ids.end()) return found->second;
+  return escapeId != 0 ? escapeId : buttons.front().id;
+}
+
+}  // namespace gui

@@ -1,0 +1,48 @@
+// The progress windows.
+//
+// ArchiveProgressView shows a TProgressForm (the engine's progress dialog):
+// non-modal, on top, at the form's bounds; its button calls the form's
+// bnCancelClick. ShellProgressWindow is the shell's own modal progress
+// window during a copy or deletion: the title, a bar and "Отмена"; the
+// cancel (or closing the window) makes the operation stop.
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class TProgressForm;
+
+namespace gui {
+
+class ArchiveProgressView : public QDialog {
+  Q_OBJECT
+ public:
+  ArchiveProgressView(TProgressForm& form, QWidget* parent);
+  /// Shows the form's caption, text, bar and button.
+  void refresh();
+
+ private:
+  TProgressForm& form_;
+  QLabel* label_;
+  QProgressBar* bar_;
+  QPushButton* button_;
+};
+
+class ShellProgressWindow : public QDialog {
+  Q_OBJECT
+ public:
+  ShellProgressWindow(const QString& title, QWidget* parent);
+  void setProgress(unsigned long long done, unsigned long long total);
+  bool cancelled() const { return cancelled_; }
+
+ protected:
+  void reject() override;  // Escape and the close button cancel
+
+ private:
+  QProgressBar* bar_;
+  bool cancelled_ = false;
+};
+
+}  // namespace gui

@@ -1,0 +1,113 @@
+#include "monthdata/arcdata.h"
+
+#include "monthdata/DAT_FILE.h"
+#include "platform/DateTime.h"
+#include "platform/Ports.h"
+#include "platform/WinPath.h"
+#include "platform/WinTypes.h"
+
+namespace {
+
+constexpr int64_t kEmptyFileLimit = 60;  // bytes, exclusive
+constexpr size_t kMaxEmptyPerMask = 6;
+constexpr int kMaxDescribed = 5;
+
+bool isFolder(const plat::FindData& f) { return (f.attr & plat::FILE_ATTRIBUTE_DIRECTORY) != 0; }
+
+}  // namespace
+
+bool ResetAttributes(const std::string& Mask) {
+  const std::string folder = plat::extractFilePath(Mask);
+  for (const auto& f : plat::fs().findFiles(Mask, plat::faArchive)) {
+    if (!plat::fs().setAttributes(folder + f.name, plat::FILE_ATTRIBUTE_NORMAL)) {
+      plat::ui().showMessage(f.name + ":Ошибка доступа файла(ов)");
+      return false;
+    }
+  }
+  return true;
+}
+
+bool NoFreshFiles(const std::string& Mask, int32_t Stamp) {
+  const std::string folder = plat::extractFilePath(Mask);
+  for (const auto& f : plat::fs().findFiles(Mask, plat::faAnyFile)) {
+    if (isFolder(f)) continue;
+    const std::string path = folder + f.name;
+    const uint32_t attr = plat::fs().getAttributes(path);
+    const int32_t age = plat::fs().fileAge(path);
+    if (attr != plat::FILE_ATTRIBUTE_NORMAL || age == -1 || Stamp < age) {
+      plat::ui().showMessage("Новый файл " + f.name);
+      return false;
+    }
+  }
+  return true;
+}
+
+void CollectEmptyFiles(const std::string& Mask, NamedSizeList& List) {
+  const std::string folder = plat::extractFilePath(Mask);
+  size_t added = 0;
+  for (const auto& f : plat::fs().findFiles(Mask, plat::faArchive)) {
+    const std::string path = folder + f.name;
+    if (!IsEmptyDataFile(path)) continue;
+    const int64_t size = FileSizeOf(path);
+    if (size < 0 || size >= kEmptyFileLimit) continue;
+    List.push_back({f.name, size});
+    if (++added == kMaxEmptyPerMask) break;
+  }
+}
+
+bool DescribeFiles(const std::string& Mask, std::string& Text) {
+  Text.clear();
+  int listed = 0;
+  for (const auto& f : plat::fs().findFiles(Mask, plat::faAnyFile)) {
+    if (isFolder(f)) continue;
+    Text += f.name;
+    Text += plat::formatDateTime(" <dd-mm-yy hh:nn:ss> ", plat::fileDateToDateTime(f.time));
+    Text += std::to_string(f.size);
+    Text += " Б \r";
+    if (++listed == kMaxDescribed) {
+      Text += "...";
+      break;
+    }
+  }
+  return listed > 0;
+}
+
+int64_t FileSizeOf(const std::string& Path) {
+  auto found = plat::fs().findFiles(Path, plat::faAnyFile);
+  if (found.empty()) return -1;
+  return static_cast<int64_t>(found.front().size);
+}
+
+bool ShellFileOp(TBackFrm* /*Owner: the shell's dialogs go through the Ui port*/, unsigned Operation,
+                 uint16_t Flags, const std::string& Source, const std::string& Target,
+                 const std::string& Title) {
+  plat::ShellRequest request;
+  request.operation = Operation;
+  request.flags = Flags;
+  request.sources = plat::splitNulList(Source);
+  request.targets = plat::splitNulList(Target);
+  request.progressTitle = Title;
+  return plat::shell().fileOperation(request);
+}
+
+bool WriteBackupMark(const std::string& Path) {
+  if (plat::fs().fileExists(Path)) {
+    (void)plat::fs().setAttributes(Path, 0);
+    (void)plat::fs().deleteFile(Path);
+  }
+  auto file = plat::fs().open(Path, plat::OpenMode::Create);
+  if (!file || !file->close()) {
+    plat::ui().showMessage(plat::extractFileName(Path) + ":Не могу создать файл");
+    return false;
+  }
+  (void)plat::fs().setAttributes(Path, plat::FILE_ATTRIBUTE_READONLY | plat::FILE_ATTRIBUTE_HIDDEN |
+                                           plat::FILE_ATTRIBUTE_SYSTEM);
+  return true;
+}
+
+bool IsEmptyDataFile(const std::string& FileName) {
+  auto dat = t_Dat_File::Open(FileName);
+  if (!dat) return false;
+  const int64_t count = dat->RecordCount();
+  return count >= 0 && count < 2;
+}

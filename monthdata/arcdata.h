@@ -1,0 +1,72 @@
+// arcdata: the file-set utilities the commands use on a month's masks, and
+// the test for "empty" record files.
+//
+// A mask is a full Windows path whose name part may hold wildcards. The
+// save state lives in the files' attributes: the saving commands set what
+// they saved to exactly NORMAL (ResetAttributes); a write since then brings
+// ARCHIVE back, and the deletions refuse or warn (NoFreshFiles). Marker
+// files (WriteBackupMark) record the moment of a save.
+//
+// Messages of these functions go to the plain message box (Ui::showMessage)
+// and are not journaled.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TBackFrm;
+
+/// One file found by CollectEmptyFiles: its name (no folder) and size (a
+/// string list item with its associated integer).
+struct NamedSize {
+  std::string Name;
+  int64_t Size = 0;
+};
+using NamedSizeList = std::vector<NamedSize>;
+
+/// Sets every ordinary file of the mask (no folders, hidden or system
+/// files) to exactly NORMAL. At the first file that refuses: shows its name
+/// + ":Ошибка доступа файла(ов)" and answers false (later files untouched).
+/// A mask matching nothing answers true.
+[[nodiscard]] bool ResetAttributes(const std::string& Mask);
+
+/// True when no file of the mask changed since Stamp (a packed MS-DOS local
+/// time): every file must have exactly NORMAL attributes and a last-write
+/// stamp not later than Stamp. Hidden and system files of the mask are
+/// examined too (the shell's deletion would take them), and since their
+/// attributes are never NORMAL they always count as fresh. At the first
+/// fresh file: shows "Новый файл " + its name and answers false.
+[[nodiscard]] bool NoFreshFiles(const std::string& Mask, int32_t Stamp);
+
+/// Appends the ordinary files of the mask that are "empty" record files
+/// (IsEmptyDataFile) and smaller than 60 bytes, at most six per call.
+void CollectEmptyFiles(const std::string& Mask, NamedSizeList& List);
+
+/// Lists the files of the mask (folders skipped, hidden and system files
+/// included): name, " <dd-mm-yy hh:nn:ss> ", size, " Б \r" each; "..."
+/// after the fifth. True when at least one file was listed.
+bool DescribeFiles(const std::string& Mask, std::string& Text);
+
+/// Size of the first entry matching the path or mask; -1 when none.
+int64_t FileSizeOf(const std::string& Path);
+
+/// The shell's copy or delete. Source and Target are NUL-separated lists
+/// closed by a second NUL (Target empty for deletions); Flags are FOF_*
+/// bits; Title captions the progress window. True only when everything was
+/// done and nothing was aborted (a refusal in the shell's own questions is
+/// a failure). Owner is the window the shell's dialogs belong to.
+[[nodiscard]] bool ShellFileOp(TBackFrm* Owner, unsigned Operation, uint16_t Flags,
+                               const std::string& Source, const std::string& Target,
+                               const std::string& Title);
+
+/// Writes the backup marker: replaces any old file by a new empty one with
+/// the attributes READONLY + HIDDEN + SYSTEM. On failure shows its name +
+/// ":Не могу создать файл" and answers false.
+[[nodiscard]] bool WriteBackupMark(const std::string& Path);
+
+/// True when the record file holds fewer than two records. A file that
+/// cannot be opened for reading and writing, is shorter than its header or
+/// states a record size of 0 is never judged empty: what cannot be read is
+/// never deleted.
+[[nodiscard]] bool IsEmptyDataFile(const std::string& FileName);

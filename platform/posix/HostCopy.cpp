@@ -1,0 +1,85 @@
+#include "platform/posix/HostCopy.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/WinTypes.h"
+#include "platform/posix/DosAttributes.h"
+#include "platform/posix/HostFiles.h"
+
+namespace plat::posix {
+
+namespace {
+
+int copyContents(int in, int out) {
+  std::vector<char> buffer(1 << 16);
+  for (;;) {
+    ssize_t n = ::read(in, buffer.data(), buffer.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return 0;
+    for (ssize_t done = 0; done < n;) {
+      ssize_t w = ::write(out, buffer.data() + done, static_cast<size_t>(n - done));
+      if (w < 0) {
+        if (errno == EINTR) continue;
+        return errno;
+      }
+      done += w;
+    }
+  }
+}
+
+// The copy's attributes: the source's, plus ARCHIVE. Only written when the
+// source carries attributes of its own; a target file system without
+// extended attributes then reports plain ARCHIVE, which is what matters.
+void copyAttributes(int in, int out) {
+  char buffer[256];
+  ssize_t length = ::fgetxattr(in, kDosAttribXattr, buffer, sizeof buffer);
+  if (length < 0) return;
+  auto bits = parseDosAttrib(std::string_view(buffer, static_cast<size_t>(length)));
+  if (!bits) return;
+  const std::string text = formatDosAttrib((*bits & kSettableAttributes) | FILE_ATTRIBUTE_ARCHIVE);
+  ::fsetxattr(out, kDosAttribXattr, text.data(), text.size(), 0);
+}
+
+}  // namespace
+
+int copyHostFile(const std::string& from, const std::string& to) {
+  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return errno;
+  struct stat st{};
+  if (::fstat(in, &st) != 0) {
+    int error = errno;
+    ::close(in);
+    return error;
+  }
+  std::string temp = joinHost(hostParent(to), "." + hostBaseName(to) + ".copy-XXXXXX");
+  int out = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (out < 0) {
+    int error = errno;
+    ::close(in);
+    return error;
+  }
+  int error = copyContents(in, out);
+  if (!error && ::fchmod(out, st.st_mode & 07777) != 0) error = errno;
+  if (!error) {
+    copyAttributes(in, out);
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    if (::futimens(out, times) != 0) error = errno;
+  }
+  if (::close(out) != 0 && !error) error = errno;
+  ::close(in);
+  if (!error && ::rename(temp.c_str(), to.c_str()) != 0) error = errno;
+  if (error) ::unlink(temp.c_str());
+  return error;
+}
+
+}  // namespace plat::posix

@@ -1,0 +1,15 @@
+// Copying one host file the way CopyFile does: contents, permissions and
+// modification time; the copy keeps the source's Windows attributes and
+// gains ARCHIVE. The copy is written under a temporary name beside the
+// target and renamed over it only when complete, so a failed copy never
+// leaves a half file under the real name.
+#pragma once
+
+#include <string>
+
+namespace plat::posix {
+
+/// Answers 0 or the errno of the failure (nothing is left behind then).
+int copyHostFile(const std::string& from, const std::string& to);
+
+}  // namespace plat::posix

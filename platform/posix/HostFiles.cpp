@@ -1,0 +1,74 @@
+#include "platform/posix/HostFiles.h"
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/FileSystem.h"
+
+namespace plat::posix {
+
+bool fail(int code, const std::string& path, const std::string& message) {
+  setLastError(PlatformError{code, path, message});
+  return false;
+}
+
+bool failErrno(int code, const std::string& path, const std::string& what) {
+  std::string message = what;
+  if (!path.empty()) message += " \"" + path + "\"";
+  message += ": ";
+  message += std::strerror(code);
+  return fail(code, path, message);
+}
+
+std::string joinHost(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  if (folder.back() == '/') return folder + name;
+  return folder + "/" + name;
+}
+
+std::string hostParent(const std::string& host) {
+  auto slash = host.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return host.substr(0, slash);
+}
+
+std::string hostBaseName(const std::string& host) {
+  auto slash = host.find_last_of('/');
+  return slash == std::string::npos ? host : host.substr(slash + 1);
+}
+
+bool statHost(const std::string& host, struct stat& st) {
+  if (::stat(host.c_str(), &st) == 0) return true;
+  int saved = errno;
+  if (::lstat(host.c_str(), &st) == 0) return true;
+  errno = saved;
+  return false;
+}
+
+bool isHostDir(const std::string& host) {
+  struct stat st{};
+  return ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::vector<std::string> listHostFolder(const std::string& host) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(host.c_str());
+  if (!dir) return names;
+  while (dirent* entry = ::readdir(dir)) {
+    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+    names.emplace_back(entry->d_name);
+  }
+  ::closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+long long mtimeNs(const struct stat& st) {
+  return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+}
+
+}  // namespace plat::posix

@@ -1,0 +1,328 @@
+#include "platform/posix/PosixFileSystem.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/CodePage.h"
+#include "platform/WinPath.h"
+#include "platform/posix/DosAttributes.h"
+#include "platform/posix/DosTime.h"
+#include "platform/posix/DriveTable.h"
+#include "platform/posix/HostCopy.h"
+#include "platform/posix/HostFiles.h"
+#include "platform/posix/PathResolver.h"
+#include "platform/posix/PosixFile.h"
+
+namespace plat::posix {
+
+namespace {
+
+bool sameHostFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool failReadOnly(const std::string& path, const std::string& what) {
+  return fail(EACCES, path, "cannot " + what + " \"" + path + "\": the file is read-only");
+}
+
+// The name a host entry shows under (its on-disk name; a drive root has none).
+std::string entryName(const ResolvedPath& resolved) {
+  return resolved.isDriveRoot ? std::string() : hostBaseName(resolved.host);
+}
+
+FindData findDataOf(const std::string& name, const std::string& host, const struct stat& st) {
+  FindData data;
+  data.name = name;
+  data.attr = reportedAttributes(host, st, name);
+  data.time = packedFromHostTime(st.st_mtime);
+  data.size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
+  return data;
+}
+
+class PosixFileSystem final : public FileSystem {
+ public:
+  std::string currentDir() override { return DriveTable::instance().currentDir(); }
+
+  std::string expandFileName(const std::string& path) override { return expandWindowsPath(path); }
+
+  unsigned driveType(const std::string& root) override {
+    const char letter = driveLetterOfPath(root.empty() ? currentDir() : root);
+    if (!letter) return DRIVE_NO_ROOT_DIR;
+    auto drive = DriveTable::instance().entry(letter);
+    return drive ? drive->type : DRIVE_NO_ROOT_DIR;
+  }
+
+  bool directoryExists(const std::string& path) override {
+    auto resolved = resolvePath(path);
+    return resolved && isHostDir(resolved->host);
+  }
+
+  bool fileExists(const std::string& pathOrMask) override {
+    if (hasWildcards(pathOrMask)) {
+      auto found = findFiles(pathOrMask, faAnyFile);
+      return !found.empty() && !(found.front().attr & FILE_ATTRIBUTE_DIRECTORY);
+    }
+    auto resolved = resolvePath(pathOrMask);
+    if (!resolved) return false;
+    struct stat st{};
+    if (!statHost(resolved->host, st)) return failErrno(errno, resolved->windows, "cannot find");
+    return !S_ISDIR(st.st_mode);
+  }
+
+  bool forceDirectories(const std::string& path) override {
+    const std::string full = excludeTrailingBackslash(expandWindowsPath(path));
+    if (full.size() == 2 && full[1] == ':') return true;  // a bare drive root is taken as present
+    auto resolved = resolvePath(full);
+    if (!resolved) return false;
+    if (resolved->isDriveRoot || isHostDir(resolved->host)) return true;
+    if (!forceDirectories(extractFilePath(resolved->windows))) return false;
+    return createDir(resolved->windows) || isHostDir(resolved->host);
+  }
+
+  bool createDir(const std::string& path) override {
+    auto resolved = resolvePath(path);
+    if (!resolved) return false;
+    if (::mkdir(resolved->host.c_str(), 0777) != 0)
+      return failErrno(errno, resolved->windows, "cannot create the folder");
+    return true;
+  }
+
+  bool removeDir(const std::string& path) override {
+    auto resolved = resolvePath(path);
+    if (!resolved) return false;
+    if (resolved->isDriveRoot) return fail(EACCES, resolved->windows, "cannot remove a drive's root");
+    if (isReadOnly(resolved->host)) return failReadOnly(resolved->windows, "remove the folder");
+    if (::rmdir(resolved->host.c_str()) != 0)
+      return failErrno(errno, resolved->windows, "cannot remove the folder");
+    return true;
+  }
+
+  std::vector<FindData> findFiles(const std::string& mask, uint32_t attrFilter) override {
+    std::vector<FindData> found;
+    const std::string full = expandWindowsPath(mask);
+    const std::string pattern = extractFileName(full);
+    if (pattern.empty()) {
+      fail(ENOENT, full, "no file name or mask in \"" + full + "\"");
+      return found;
+    }
+    auto folder = resolvePath(extractFilePath(full));
+    if (!folder) return found;
+    if (utf8Length(full) >= MAX_PATH) {
+      fail(ENAMETOOLONG, full, "path longer than " + std::to_string(MAX_PATH - 1) +
+                                   " characters (ERROR_FILENAME_EXCED_RANGE)");
+      return found;
+    }
+    struct stat st{};
+    if (!statHost(folder->host, st) || !S_ISDIR(st.st_mode)) {
+      fail(ENOENT, full, "folder not found for \"" + full + "\"");
+      return found;
+    }
+    // Entries a filter does not name are left out: hidden, system, folders.
+    const uint32_t excluded = ~attrFilter & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                             FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_VOLUME);
+    auto consider = [&](const std::string& name, const std::string& host) {
+      if (!matchesMask(name, pattern)) return;
+      struct stat entry{};
+      if (!statHost(host, entry)) return;  // vanished meanwhile
+      FindData data = findDataOf(name, host, entry);
+      if (data.attr & excluded) return;
+      found.push_back(std::move(data));
+    };
+    // A drive's root has no "." and ".." entries, as on Windows.
+    if (!folder->isDriveRoot) {
+      consider(".", folder->host);
+      consider("..", hostParent(folder->host));
+    }
+    for (const auto& name : listHostFolder(folder->host)) consider(name, joinHost(folder->host, name));
+    if (found.empty()) fail(ENOENT, full, "no file matches \"" + full + "\"");
+    return found;
+  }
+
+  uint32_t getAttributes(const std::string& path) override {
+    auto resolved = resolvePath(path);
+    if (!resolved) return INVALID_FILE_ATTRIBUTES;
+    struct stat st{};
+    if (!statHost(resolved->host, st)) {
+      failErrno(errno, resolved->windows, "cannot read the attributes of");
+      return INVALID_FILE_ATTRIBUTES;
+    }
+    return reportedAttributes(resolved->host, st, entryName(*resolved));
+  }
+
+  bool setAttributes(const std::string& path, uint32_t attr) override {
+    auto resolved = resolvePath(path);
+    if (!resolved) return false;
+    int error = storeAttributes(resolved->host, attr);
+    if (error == ENOTSUP)
+      return fail(error, resolved->windows,
+                  "cannot set the attributes of \"" + resolved->windows +
+                      "\": its file system keeps no extended attributes (user.DOSATTRIB)");
+    if (error) return failErrno(error, resolved->windows, "cannot set the attributes of");
+    return true;
+  }
+
+  int32_t fileAge(const std::string& path) override {
+    auto resolved = resolvePath(path);
+    if (!resolved) return -1;
+    struct stat st{};
+    if (!statHost(resolved->host, st)) {
+      failErrno(errno, resolved->windows, "cannot find");
+      return -1;
+    }
+    if (S_ISDIR(st.st_mode)) {
+      fail(EISDIR, resolved->windows, "\"" + resolved->windows + "\" is a folder");
+      return -1;
+    }
+    return packedFromHostTime(st.st_mtime);
+  }
+
+  bool setFileAge(const std::string& path, int32_t packed) override {
+    auto resolved = resolvePath(path);
+    if (!resolved) return false;
+    struct stat st{};
+    if (!statHost(resolved->host, st)) return failErrno(errno, resolved->windows, "cannot find");
+    if (isReadOnly(resolved->host)) return failReadOnly(resolved->windows, "set the time of");
+    auto time = hostTimeFromPacked(packed);
+    if (!time) return fail(EINVAL, resolved->windows, "invalid packed date-time for \"" + resolved->windows + "\"");
+    // Setting a time stamp is not a write: a saved file stays saved.
+    const bool keepSaved = savedStateCurrent(resolved->host);
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {*time, 0}};
+    if (::utimensat(AT_FDCWD, resolved->host.c_str(), times, 0) != 0)
+      return failErrno(errno, resolved->windows, "cannot set the time of");
+    if (keepSaved) refreshSavedState(resolved->host);
+    return true;
+  }
+
+  int64_t fileSize(const std::string& path) override {
+    auto resolved = resolvePath(path);
+    if (!resolved) return -1;
+    struct stat st{};
+    if (!statHost(resolved->host, st)) {
+      failErrno(errno, resolved->windows, "cannot find");
+      return -1;
+    }
+    if (S_ISDIR(st.st_mode)) {
+      fail(EISDIR, resolved->windows, "\"" + resolved->windows + "\" is a folder");
+      return -1;
+    }
+    return st.st_size;
+  }
+
+  std::unique_ptr<File> open(const std::string& path, OpenMode mode) override {
+    auto resolved = resolvePath(path);
+    if (!resolved) return nullptr;
+    struct stat st{};
+    const bool exists = statHost(resolved->host, st);
+    if (exists && S_ISDIR(st.st_mode)) {
+      fail(EISDIR, resolved->windows, "cannot open \"" + resolved->windows + "\": it is a folder");
+      return nullptr;
+    }
+    int flags = O_CLOEXEC;
+    switch (mode) {
+      case OpenMode::Read: flags |= O_RDONLY; break;
+      case OpenMode::ReadWrite: flags |= O_RDWR; break;
+      case OpenMode::Create: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+      case OpenMode::CreateNew: flags |= O_RDWR | O_CREAT | O_EXCL; break;
+      case OpenMode::Append: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
+    }
+    if (mode != OpenMode::Read && mode != OpenMode::CreateNew && exists && isReadOnly(resolved->host)) {
+      failReadOnly(resolved->windows, "open for writing");
+      return nullptr;
+    }
+    int fd = ::open(resolved->host.c_str(), flags, 0666);
+    if (fd < 0) {
+      failErrno(errno, resolved->windows, "cannot open");
+      return nullptr;
+    }
+    return makePosixFile(fd, resolved->windows, mode == OpenMode::Create && exists);
+  }
+
+  bool deleteFile(const std::string& path) override {
+    auto resolved = resolvePath(path);
+    if (!resolved) return false;
+    struct stat st{};
+    if (!statHost(resolved->host, st)) return failErrno(errno, resolved->windows, "cannot delete");
+    if (S_ISDIR(st.st_mode))
+      return fail(EISDIR, resolved->windows, "cannot delete \"" + resolved->windows + "\": it is a folder");
+    if (isReadOnly(resolved->host)) return failReadOnly(resolved->windows, "delete");
+    if (::unlink(resolved->host.c_str()) != 0) return failErrno(errno, resolved->windows, "cannot delete");
+    return true;
+  }
+
+  bool renameFile(const std::string& from, const std::string& to, bool replace) override {
+    auto source = resolvePath(from);
+    if (!source) return false;
+    auto target = resolvePath(to);
+    if (!target) return false;
+    struct stat sourceStat{}, targetStat{};
+    if (::lstat(source->host.c_str(), &sourceStat) != 0)
+      return failErrno(errno, source->windows, "cannot rename");
+    std::string targetHost = target->host;
+    if (::lstat(target->host.c_str(), &targetStat) == 0) {
+      if (sameHostFile(sourceStat, targetStat)) {
+        // The same entry under another case: rename to the case given.
+        targetHost = joinHost(hostParent(target->host), target->name);
+        if (targetHost == source->host) return true;
+      } else if (!replace) {
+        return fail(EEXIST, target->windows, "cannot rename to \"" + target->windows + "\": it exists");
+      } else if (S_ISDIR(targetStat.st_mode) || S_ISDIR(sourceStat.st_mode)) {
+        return fail(EACCES, target->windows, "cannot replace \"" + target->windows + "\" by renaming");
+      } else if (isReadOnly(target->host)) {
+        return failReadOnly(target->windows, "replace");
+      }
+    }
+    if (::rename(source->host.c_str(), targetHost.c_str()) == 0) return true;
+    if (errno != EXDEV || S_ISDIR(sourceStat.st_mode))
+      return failErrno(errno, source->windows, "cannot rename");
+    // Another host file system: copy, then remove the original.
+    if (int error = copyHostFile(source->host, targetHost))
+      return failErrno(error, target->windows, "cannot move to");
+    if (::unlink(source->host.c_str()) != 0)
+      return failErrno(errno, source->windows, "moved, but cannot remove");
+    return true;
+  }
+
+  bool copyFile(const std::string& from, const std::string& to, bool failIfExists) override {
+    auto source = resolvePath(from);
+    if (!source) return false;
+    auto target = resolvePath(to);
+    if (!target) return false;
+    struct stat sourceStat{}, targetStat{};
+    if (!statHost(source->host, sourceStat)) return failErrno(errno, source->windows, "cannot copy");
+    if (S_ISDIR(sourceStat.st_mode))
+      return fail(EISDIR, source->windows, "cannot copy \"" + source->windows + "\": it is a folder");
+    if (statHost(target->host, targetStat)) {
+      if (failIfExists) return fail(EEXIST, target->windows, "cannot copy to \"" + target->windows + "\": it exists");
+      if (S_ISDIR(targetStat.st_mode))
+        return fail(EISDIR, target->windows, "cannot copy to \"" + target->windows + "\": it is a folder");
+      if (sameHostFile(sourceStat, targetStat))
+        return fail(EINVAL, target->windows, "cannot copy \"" + source->windows + "\" onto itself");
+      if (isReadOnly(target->host)) return failReadOnly(target->windows, "replace");
+    }
+    if (int error = copyHostFile(source->host, target->host))
+      return failErrno(error, target->windows, "cannot copy to");
+    return true;
+  }
+
+  std::string hostPath(const std::string& path) override {
+    auto resolved = resolvePath(path);
+    return resolved ? resolved->host : std::string();
+  }
+
+  std::string windowsPath(const std::string& host) override {
+    return windowsPathOfHost(DriveTable::instance().entries(), host);
+  }
+};
+
+}  // namespace
+
+FileSystem& posixFileSystem() {
+  static PosixFileSystem instance;
+  return instance;
+}
+
+}  // namespace plat::posix

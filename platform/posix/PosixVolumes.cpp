@@ -1,0 +1,199 @@
+#include "platform/posix/PosixVolumes.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "platform/CodePage.h"
+#include "platform/WinPath.h"
+#include "platform/WinTypes.h"
+#include "platform/posix/DriveTable.h"
+#include "platform/posix/HostFiles.h"
+#include "platform/posix/PathResolver.h"
+
+namespace plat::posix {
+
+namespace {
+
+constexpr const char* kLabelFile = ".windows-label";
+
+std::optional<struct statvfs> fileSystemOf(const DriveEntry& drive, const std::string& root) {
+  struct statvfs vfs{};
+  if (::statvfs(drive.hostPath.c_str(), &vfs) != 0) {
+    failErrno(errno, root, "cannot measure the drive");
+    return std::nullopt;
+  }
+  return vfs;
+}
+
+std::string hex4(unsigned value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04X", value & 0xFFFF);
+  return text;
+}
+
+class PosixVolumes final : public Volumes {
+ public:
+  std::optional<std::string> volumeLabel(const std::string& root) override {
+    auto drive = mountedDrive(root);
+    if (!drive) return std::nullopt;
+    std::ifstream in(joinHost(drive->hostPath, kLabelFile), std::ios::binary);
+    if (!in) return std::string();  // an unlabelled medium
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string label = text.str();
+    while (!label.empty() && (label.back() == '\n' || label.back() == '\r')) label.pop_back();
+    return label;
+  }
+
+  bool setVolumeLabel(const std::string& root, const std::string& label) override {
+    auto drive = mountedDrive(root);
+    if (!drive) return false;
+    if (drive->type == DRIVE_CDROM) return fail(EROFS, root, "cannot label a cdrom drive");
+    const std::string file = joinHost(drive->hostPath, kLabelFile);
+    if (label.empty()) {
+      if (::unlink(file.c_str()) != 0 && errno != ENOENT)
+        return failErrno(errno, root, "cannot clear the label of");
+      return true;
+    }
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << label << '\n';
+    out.close();
+    if (!out) return failErrno(errno ? errno : EIO, root, "cannot write the label of");
+    return true;
+  }
+
+  std::optional<uint64_t> freeSpace(const std::string& root) override {
+    auto drive = mountedDrive(root);
+    if (!drive) return std::nullopt;
+    auto vfs = fileSystemOf(*drive, root);
+    if (!vfs) return std::nullopt;
+    uint64_t free = static_cast<uint64_t>(vfs->f_bavail) * vfs->f_frsize;
+    if (drive->capacity) {
+      const uint64_t used = bytesInUse(drive->hostPath);
+      free = std::min(free, *drive->capacity > used ? *drive->capacity - used : 0);
+    }
+    return free;
+  }
+
+  std::optional<uint64_t> totalSpace(const std::string& root) override {
+    auto drive = mountedDrive(root);
+    if (!drive) return std::nullopt;
+    if (drive->capacity) return drive->capacity;
+    auto vfs = fileSystemOf(*drive, root);
+    if (!vfs) return std::nullopt;
+    return static_cast<uint64_t>(vfs->f_blocks) * vfs->f_frsize;
+  }
+
+  bool changeMedium(char driveLetter, const std::string& hostFolder) override {
+    const std::string name{driveLetterOf(driveLetter) ? driveLetterOf(driveLetter) : '?', ':'};
+    auto drive = DriveTable::instance().entry(driveLetter);
+    if (!drive) return fail(ENOENT, name, "drive " + name + " is not in the drive table");
+    if (drive->type != DRIVE_REMOVABLE && drive->type != DRIVE_CDROM)
+      return fail(EINVAL, name, "drive " + name + " is not removable: its medium cannot change");
+    std::string folder;
+    if (!hostFolder.empty()) {
+      std::error_code ec;
+      folder = std::filesystem::absolute(hostFolder, ec).lexically_normal().string();
+      if (ec) return fail(ec.value(), name, "invalid medium folder " + hostFolder);
+      while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    }
+    return DriveTable::instance().setHostPath(driveLetter, folder);
+  }
+
+  std::string tempPath() override {
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string host = (tmp && *tmp) ? tmp : "/tmp";
+    const std::string windows = windowsPathOfHost(DriveTable::instance().entries(), host);
+    if (windows.empty()) {
+      fail(ENOENT, host, "the temporary folder " + host + " lies on no drive of the drive table");
+      return "";
+    }
+    return includeTrailingBackslash(windows);
+  }
+
+  std::string tempFileName(const std::string& folder, const std::string& prefix) override {
+    auto resolved = resolvePath(folder);
+    if (!resolved) return "";
+    if (!isHostDir(resolved->host)) {
+      fail(ENOENT, resolved->windows, "folder \"" + resolved->windows + "\" not found");
+      return "";
+    }
+    const std::string start = includeTrailingBackslash(resolved->windows) + utf8Prefix(prefix, 3);
+    if (utf8Length(start) + 8 >= MAX_PATH) {
+      fail(ENAMETOOLONG, resolved->windows, "temporary file name would exceed 259 characters");
+      return "";
+    }
+    // Names are compared without case, as Windows does, so that an existing
+    // "zzz1a2b.tmp" is not taken again as "ZZZ1A2B.TMP".
+    std::set<std::string> taken;
+    for (const auto& name : listHostFolder(resolved->host)) taken.insert(upperLatin(name));
+    const std::string head = utf8Prefix(prefix, 3);
+    unsigned seed = static_cast<unsigned>(::getpid()) ^ static_cast<unsigned>(::time(nullptr)) ^ counter_++;
+    for (unsigned i = 0; i < 0x10000; ++i) {
+      const unsigned value = (seed + i) & 0xFFFF;
+      if (value == 0) continue;  // GetTempFileName never uses 0
+      const std::string name = head + hex4(value) + ".TMP";
+      if (taken.count(upperLatin(name))) continue;
+      int fd = ::open(joinHost(resolved->host, name).c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+      if (fd >= 0) {
+        ::close(fd);
+        return includeTrailingBackslash(resolved->windows) + name;
+      }
+      if (errno != EEXIST) {
+        failErrno(errno, resolved->windows, "cannot create a temporary file in");
+        return "";
+      }
+    }
+    fail(EEXIST, resolved->windows, "no free temporary file name in \"" + resolved->windows + "\"");
+    return "";
+  }
+
+  std::string programFolder() override {
+    char buffer[PATH_MAX];
+    ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (length <= 0) return "";
+    const std::string folder = hostParent(std::string(buffer, static_cast<size_t>(length)));
+    const std::string windows = windowsPathOfHost(DriveTable::instance().entries(), folder);
+    return windows.empty() ? std::string() : includeTrailingBackslash(windows);
+  }
+
+ private:
+  std::atomic<unsigned> counter_{0};
+};
+
+}  // namespace
+
+uint64_t bytesInUse(const std::string& hostFolder) {
+  uint64_t total = 0;
+  std::error_code ec;
+  std::filesystem::recursive_directory_iterator it(hostFolder, std::filesystem::directory_options::skip_permission_denied, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    std::error_code statError;
+    if (!it->is_regular_file(statError) || it->is_symlink(statError)) continue;
+    if (it.depth() == 0 && it->path().filename() == kLabelFile) continue;  // a label takes no room
+    const auto size = it->file_size(statError);
+    if (!statError) total += size;
+  }
+  return total;
+}
+
+Volumes& posixVolumes() {
+  static PosixVolumes instance;
+  return instance;
+}
+
+}  // namespace plat::posix

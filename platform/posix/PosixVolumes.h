@@ -1,0 +1,16 @@
+// The Volumes port over folder-backed drives: the label is the text of
+// ".windows-label" in the drive's root (Wine's convention), free space comes
+// from statvfs capped by the drive's Capacity, a removable drive's medium is
+// its host folder (missing folder: no medium).
+#pragma once
+
+#include "platform/Volumes.h"
+
+namespace plat::posix {
+
+Volumes& posixVolumes();
+
+/// Bytes held by the regular files under a host folder (links not followed).
+uint64_t bytesInUse(const std::string& hostFolder);
+
+}  // namespace plat::posix

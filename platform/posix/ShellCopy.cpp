@@ -1,0 +1,149 @@
+// The shell's copy: sources (files, folders, masks) into one target folder,
+// or one file to a target file name. Each file is written aside under a
+// temporary name in the target folder and renamed when complete (the file
+// system's CopyFile does that), so a cancel or a failure never leaves a
+// half file under the real name. An existing target draws the replace
+// question: Yes, Yes to all, No (that file is skipped, and the operation
+// then reports failure) or Cancel (the operation stops).
+#include <cstdint>
+
+#include "platform/Ports.h"
+#include "platform/WinPath.h"
+#include "platform/WinTypes.h"
+#include "platform/posix/ShellSupport.h"
+#include "platform/posix/ShellTexts.h"
+
+namespace plat::posix {
+namespace {
+
+namespace text = shelltext;
+
+enum class Outcome { Done, Skipped, Failed, Aborted };
+
+bool isInside(const std::string& host, const std::string& folderHost) {
+  return host == folderHost || host.compare(0, folderHost.size() + 1, folderHost + "/") == 0;
+}
+
+class Copier {
+ public:
+  Copier(ShellSession& session, bool replaceAll) : session_(session), replaceAll_(replaceAll) {}
+
+  Outcome copyItem(const ShellItem& source, const std::string& target) {
+    return source.folder ? copyFolder(source, target) : copyFile(source, target);
+  }
+
+ private:
+  Outcome failed(const std::string& message) {
+    reportShellError(text::kCopyErrorCaption, message);
+    return Outcome::Failed;
+  }
+
+  Outcome copyFile(const ShellItem& source, const std::string& target) {
+    const std::string targetHost = fs().hostPath(target);
+    if (targetHost.empty()) return failed(text::fill(text::kCannotCopy, source.name));
+    if (targetHost == source.host) return failed(text::fill(text::kCopyOntoItself, source.name));
+    if (fs().directoryExists(target)) return failed(text::fill(text::kCannotCopy, source.name));
+    const uint32_t targetAttr = fs().getAttributes(target);
+    const bool exists = targetAttr != INVALID_FILE_ATTRIBUTES;
+    const bool readOnly = exists && (targetAttr & FILE_ATTRIBUTE_READONLY) != 0;
+    if (exists && !replaceAll_) {
+      const std::string name = extractFileName(target);
+      switch (askShell(text::fill(readOnly ? text::kReplaceReadOnly : text::kReplace, name),
+                       text::kReplaceCaption, MB_YESNOCANCEL | MB_ICONQUESTION, true)) {
+        case Reply::Yes: break;
+        case Reply::YesToAll: replaceAll_ = true; break;
+        case Reply::No: return session_.progress(source.size) ? Outcome::Skipped : Outcome::Aborted;
+        case Reply::Cancel: return Outcome::Aborted;
+      }
+    }
+    // The operator agreed to replace it: a read-only target gives way.
+    if (readOnly && !fs().setAttributes(target, FILE_ATTRIBUTE_NORMAL))
+      return failed(text::fill(text::kCannotCopy, source.name));
+    if (!fs().copyFile(source.windows, target, false)) {
+      if (readOnly) (void)fs().setAttributes(target, targetAttr);
+      return failed(text::fill(text::kCannotCopy, source.name));
+    }
+    return session_.progress(source.size) ? Outcome::Done : Outcome::Aborted;
+  }
+
+  Outcome copyFolder(const ShellItem& source, const std::string& target) {
+    const std::string targetHost = fs().hostPath(target);
+    if (targetHost.empty() || isInside(targetHost, source.host))
+      return failed(text::fill(text::kCannotCopy, source.name));
+    if (!fs().directoryExists(target)) {
+      if (fs().getAttributes(target) != INVALID_FILE_ATTRIBUTES)  // a file of that name
+        return failed(text::fill(text::kCannotCopy, source.name));
+      if (!fs().createDir(target)) return failed(text::fill(text::kCannotMakeDir, target));
+    }
+    Outcome result = Outcome::Done;
+    const std::string prefix = includeTrailingBackslash(target);
+    for (const auto& child : folderChildren(source)) {
+      Outcome outcome = copyItem(child, prefix + child.name);
+      if (outcome == Outcome::Aborted) return outcome;
+      if (outcome != Outcome::Done) result = Outcome::Failed;
+    }
+    return result;
+  }
+
+  ShellSession& session_;
+  bool replaceAll_;
+};
+
+}  // namespace
+
+bool shellCopy(const ShellRequest& request) {
+  ShellSession session(FO_COPY, request.flags, request.progressTitle);
+  if (request.targets.size() != 1 || request.targets.front().empty()) {
+    reportShellError(text::kCopyErrorCaption, text::kBadRequest);
+    return false;
+  }
+  std::string missing;
+  auto items = expandSources(request.sources, missing);
+  if (!items) {
+    reportShellError(text::kCopyErrorCaption, text::fill(text::kNotFound, missing));
+    return false;
+  }
+  if (items->empty()) return true;  // a mask that matches nothing
+
+  // One plain source to a name that is no folder and does not end in a
+  // backslash: the name is the copy's. Otherwise the target is a folder.
+  const std::string target = fs().expandFileName(request.targets.front());
+  bool anyMask = false;
+  for (const auto& source : request.sources) anyMask = anyMask || hasWildcards(source);
+  std::string folder, singleName;
+  if (target.back() != '\\' && !fs().directoryExists(target) && request.sources.size() == 1 &&
+      !anyMask) {
+    folder = extractFilePath(target);
+    singleName = extractFileName(target);
+  } else {
+    folder = includeTrailingBackslash(target);
+  }
+
+  if (!fs().directoryExists(folder)) {
+    const uint16_t noAsk = FOF_NOCONFIRMMKDIR | FOF_NOCONFIRMATION;
+    if ((request.flags & noAsk) == 0 &&
+        askShell(text::fill(text::kMakeDir, excludeTrailingBackslash(folder)), text::kMakeDirCaption,
+                 MB_YESNO | MB_ICONQUESTION, false) != Reply::Yes)
+      return false;
+    if (!fs().forceDirectories(folder)) {
+      reportShellError(text::kCopyErrorCaption, text::fill(text::kCannotMakeDir, folder));
+      return false;
+    }
+  }
+
+  uint64_t total = 0;
+  for (const auto& item : *items) total += item.size;
+  session.setTotal(total);
+  if (!session.progress(0)) return false;
+
+  Copier copier(session, (request.flags & FOF_NOCONFIRMATION) != 0);
+  bool allDone = true;
+  for (const auto& item : *items) {
+    Outcome outcome = copier.copyItem(item, folder + (singleName.empty() ? item.name : singleName));
+    if (outcome == Outcome::Aborted) return false;
+    if (outcome != Outcome::Done) allDone = false;
+  }
+  return allDone;
+}
+
+}  // namespace plat::posix

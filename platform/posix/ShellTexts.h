@@ -1,0 +1,61 @@
+// The shell's own texts: questions and error reports of copies and
+// deletions, in Russian like the desktop shell's. One table, so the wording
+// is reviewed in one place. "%1" stands for a name, a folder or a count.
+#pragma once
+
+#include <string>
+
+namespace plat::posix::shelltext {
+
+// Copy: an existing target file.
+inline constexpr const char* kReplaceCaption = "Подтверждение замены файла";
+inline constexpr const char* kReplace =
+    "Эта папка уже содержит файл \"%1\".\r\rЗаменить существующий файл?";
+inline constexpr const char* kReplaceReadOnly =
+    "Эта папка уже содержит файл \"%1\", доступный только для чтения.\r\rЗаменить существующий файл?";
+
+// Copy: a missing target folder.
+inline constexpr const char* kMakeDirCaption = "Подтверждение создания папки";
+inline constexpr const char* kMakeDir = "Папка \"%1\" не существует.\r\rСоздать ее?";
+
+// Delete: the confirmation before anything is touched.
+inline constexpr const char* kDeleteFileCaption = "Подтверждение удаления файла";
+inline constexpr const char* kDeleteFolderCaption = "Подтверждение удаления папки";
+inline constexpr const char* kDeleteManyCaption = "Подтверждение удаления группы файлов";
+inline constexpr const char* kDeleteFile = "Вы действительно хотите удалить \"%1\"?";
+inline constexpr const char* kTrashFile = "Вы действительно хотите отправить \"%1\" в корзину?";
+inline constexpr const char* kDeleteFolder =
+    "Вы действительно хотите удалить папку \"%1\" и все ее содержимое?";
+inline constexpr const char* kTrashFolder =
+    "Вы действительно хотите отправить папку \"%1\" и все ее содержимое в корзину?";
+inline constexpr const char* kDeleteMany = "Вы действительно хотите удалить эти объекты (%1 шт.)?";
+inline constexpr const char* kTrashMany =
+    "Вы действительно хотите отправить эти объекты (%1 шт.) в корзину?";
+
+// Delete: a read-only file.
+inline constexpr const char* kDeleteReadOnly =
+    "Файл \"%1\" доступен только для чтения.\r\rВы действительно хотите удалить его?";
+inline constexpr const char* kTrashReadOnly =
+    "Файл \"%1\" доступен только для чтения.\r\rВы действительно хотите отправить его в корзину?";
+
+// Errors.
+inline constexpr const char* kCopyErrorCaption = "Ошибка при копировании файла или папки";
+inline constexpr const char* kDeleteErrorCaption = "Ошибка при удалении файла или папки";
+inline constexpr const char* kNotFound = "Не удается найти \"%1\".";
+inline constexpr const char* kCannotCopy = "Не удается скопировать \"%1\".";
+inline constexpr const char* kCopyOntoItself =
+    "Не удается скопировать \"%1\": исходный и конечный файлы совпадают.";
+inline constexpr const char* kCannotMakeDir = "Не удается создать папку \"%1\".";
+inline constexpr const char* kCannotDelete = "Не удается удалить \"%1\".";
+inline constexpr const char* kCannotTrash = "Не удается отправить \"%1\" в корзину.";
+inline constexpr const char* kBadRequest = "Неверные параметры операции с файлами.";
+
+/// The pattern with "%1" replaced by `arg`.
+inline std::string fill(const char* pattern, const std::string& arg) {
+  std::string text = pattern;
+  auto at = text.find("%1");
+  if (at != std::string::npos) text.replace(at, 2, arg);
+  return text;
+}
+
+}  // namespace plat::posix::shelltext

@@ -1,0 +1,59 @@
+// A Ui that stands for the operator in the shell's tests: answers come from
+// queues filled by the test, and every dialog is recorded as one line,
+// fields separated by TAB ("BOX\tcaption\ttext\t0x131\t1", "MSG\ttext",
+// "INPUT\tcaption\tprompt\tinitial\tentered|<cancel>", "BEEP\t0x30",
+// "TITLE\ttitle", "CAPTION\ttext", "MONTH\tyyyy-mm"). A dialog without a
+// scripted answer fails the test and is refused.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/Clock.h"
+#include "platform/Ui.h"
+
+class FakeUi : public plat::Ui {
+ public:
+  std::vector<std::string> events;
+  std::deque<int> boxAnswers;                          // messageBox answers
+  std::deque<std::optional<std::string>> inputAnswers;  // nullopt: cancel
+  /// Runs the month dialog: may step the form's spins, answers the result.
+  std::function<int(TfmMonth&)> monthDialog;
+  std::set<std::string> windowClasses;  // windows that "exist"
+  std::string title = "talvero";        // the platform's default title
+
+  /// Events of one kind ("MSG", "BOX", ...), whole lines.
+  std::vector<std::string> eventsOf(const std::string& kind) const;
+
+  bool findWindowByClass(const std::string& className) override;
+  void setApplicationTitle(const std::string& t) override;
+  std::string applicationTitle() override { return title; }
+  void setMainCaption(const std::string& caption) override;
+  int messageBox(const std::string& text, const std::string& caption, unsigned flags) override;
+  void showMessage(const std::string& text) override;
+  bool inputQuery(const std::string& caption, const std::string& prompt, std::string& value) override;
+  void messageBeep(unsigned type) override;
+  void showException(const std::string& message) override;
+  int showMonthDialog(TfmMonth& form) override;
+  int shellQuestion(const std::string& text, const std::string& caption, unsigned flags) override;
+  void shellBegin(unsigned, unsigned, const std::string&) override {}
+  bool shellProgress(unsigned long long, unsigned long long) override { return true; }
+  void shellEnd() override {}
+  void progressShow(TProgressForm&) override {}
+  void progressHide(TProgressForm&) override {}
+  void progressUpdate(TProgressForm&) override {}
+  plat::Rect workArea() override { return {0, 0, 1024, 768}; }
+  plat::Rect mainWindowRect() override { return {}; }
+  void processMessages() override {}
+};
+
+/// A clock that always answers the time the test set.
+class FixedClock : public plat::Clock {
+ public:
+  plat::TDateTime value = 0;
+  plat::TDateTime now() override { return value; }
+};

@@ -1,0 +1,51 @@
+#include "StationFixture.h"
+
+#include "platform/DateTime.h"
+#include "platform/posix/PosixPlatform.h"
+
+void StationTest::SetUp() {
+  saved_ = plat::ports();
+  tmp.make("config");
+  for (const char* folder : {"c/STATION/RESULT", "c/STATION/DATA", "c/STATION/BACKUP", "a", "net", "cd", "ram"})
+    tmp.make(folder);
+
+  // The program runs in the station's BACKUP folder; the host's working
+  // folder is restored afterwards, before the temporary folder goes.
+  savedWorkingFolder_ = std::filesystem::current_path();
+  std::filesystem::current_path(tmp.path() / "c/STATION/BACKUP");
+  auto error = plat::posix::install((tmp.path() / "config").string());
+  ASSERT_FALSE(error) << *error;
+  error = plat::posix::setDrives({
+      {'C', (tmp.path() / "c").string(), plat::DRIVE_FIXED, {}},
+      {'A', (tmp.path() / "a").string(), plat::DRIVE_REMOVABLE, {}},
+      {'N', (tmp.path() / "net").string(), plat::DRIVE_REMOTE, {}},
+      {'E', (tmp.path() / "cd").string(), plat::DRIVE_CDROM, {}},
+      {'R', (tmp.path() / "ram").string(), plat::DRIVE_RAMDISK, {}},
+  });
+  ASSERT_FALSE(error) << *error;
+
+  clock.value = plat::encodeDateTime({2001, 4, 5, 14, 3, 27, 0});
+  plat::ports().ui = &ui;
+  plat::ports().clock = &clock;
+}
+
+void StationTest::TearDown() {
+  plat::ports().ui = saved_.ui;
+  plat::ports().clock = saved_.clock;
+  std::filesystem::current_path(savedWorkingFolder_);
+}
+
+void StationTest::writeConfig(const std::string& name, const std::string& text) const {
+  tmp.write("config/" + name, text);
+}
+
+void StationTest::runFrom(const std::string& relativeHostDir) const {
+  auto error = plat::posix::setCurrentHostDir((tmp.path() / relativeHostDir).string());
+  ASSERT_FALSE(error) << *error;
+}
+
+std::unique_ptr<TBackFrm> StationTest::createForm() const {
+  auto form = std::make_unique<TBackFrm>();
+  form->FormCreate();
+  return form;
+}

@@ -1,0 +1,109 @@
+#include "app/AnswerScript.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "platform/Ui.h"
+#include "platform/WinTypes.h"
+
+namespace {
+
+using Kind = ScriptAnswer::Kind;
+
+TEST(AnswerScript, ParsesEachFormOfLine) {
+  struct Case {
+    std::string line;
+    Kind kind;
+    int button = 0;
+    std::string text = {};
+  };
+  const Case cases[] = {
+      {"ok", Kind::Button, plat::IDOK},
+      {"  Cancel  ", Kind::Button, plat::IDCANCEL},
+      {"yes", Kind::Button, plat::IDYES},
+      {"NO", Kind::Button, plat::IDNO},
+      {"yesall", Kind::Button, plat::IDYESTOALL},
+      {"6", Kind::Button, plat::IDYES},
+      {"ok # the warning box", Kind::Button, plat::IDOK},
+      {"yes\r", Kind::Button, plat::IDYES},
+      // The text keeps its own spaces and '#'; escapes become characters.
+      {"text 27612", Kind::Text, 0, "27612"},
+      {"text 27612 ", Kind::Text, 0, "27612 "},
+      {"text  27612", Kind::Text, 0, " 27612"},
+      {"text", Kind::Text, 0, ""},
+      {"text a#b", Kind::Text, 0, "a#b"},
+      {"text a\\tb\\\\c\\nd\\x", Kind::Text, 0, "a\tb\\c\nd\\x"},
+      {"text 27612\r", Kind::Text, 0, "27612"},
+      // Misspelt or misplaced words.
+      {"okay", Kind::Invalid},
+      {"ok please", Kind::Invalid},
+      {"month 2004-3-1", Kind::Invalid},
+      {"month 04-03", Kind::Invalid},
+      {"month 2004-13", Kind::Invalid},
+      {"month", Kind::Invalid},
+      {"medium", Kind::Invalid},
+      {"medium AB: /x", Kind::Invalid},
+      {"-1", Kind::Invalid},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const auto a = AnswerScript::parseLine(c.line, 7);
+    ASSERT_TRUE(a.has_value());
+    EXPECT_EQ(a->kind, c.kind);
+    EXPECT_EQ(a->lineNumber, 7);
+    if (c.kind == Kind::Button) {
+      EXPECT_EQ(a->button, c.button);
+    } else if (c.kind == Kind::Text) {
+      EXPECT_EQ(a->text, c.text);
+    } else {
+      EXPECT_FALSE(a->text.empty()) << "an invalid line says why";
+    }
+  }
+}
+
+TEST(AnswerScript, MonthAndMediumLines) {
+  auto m = AnswerScript::parseLine("month 2004-03 # March", 1);
+  ASSERT_TRUE(m && m->kind == Kind::Month);
+  EXPECT_EQ(m->year, 2004);
+  EXPECT_EQ(m->month, 3);
+
+  auto a = AnswerScript::parseLine("medium a: /srv/disks/disk 2", 1);
+  ASSERT_TRUE(a && a->kind == Kind::Medium);
+  EXPECT_EQ(a->drive, 'A');
+  EXPECT_EQ(a->hostFolder, "/srv/disks/disk 2");
+
+  auto eject = AnswerScript::parseLine("medium B:", 1);
+  ASSERT_TRUE(eject && eject->kind == Kind::Medium);
+  EXPECT_EQ(eject->drive, 'B');
+  EXPECT_EQ(eject->hostFolder, "");
+
+  // A relative folder is taken from where the run started.
+  auto rel = AnswerScript::parseLine("medium A: disk2", 1);
+  ASSERT_TRUE(rel && rel->kind == Kind::Medium);
+  EXPECT_EQ(rel->hostFolder, (std::filesystem::current_path() / "disk2").string());
+}
+
+TEST(AnswerScript, SkipsCommentsAndBlankLinesAndCountsLines) {
+  std::istringstream in("# answers\n\n   \n  # indented comment\nok\ntext 1\n");
+  AnswerScript script(in);
+  auto first = script.next();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->button, plat::IDOK);
+  EXPECT_EQ(first->lineNumber, 5);
+  auto second = script.next();
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->lineNumber, 6);
+  EXPECT_FALSE(script.next());
+  EXPECT_FALSE(script.next());
+  EXPECT_FALSE(AnswerScript().next());
+}
+
+TEST(AnswerScript, ButtonWords) {
+  EXPECT_EQ(buttonWord(plat::IDOK), "ok");
+  EXPECT_EQ(buttonWord(plat::IDYESTOALL), "yesall");
+  EXPECT_EQ(buttonWord(42), "42");
+}
+
+}  // namespace

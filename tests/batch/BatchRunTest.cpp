@@ -1,0 +1,225 @@
+// talvero-batch run as the operator's scripts run it: a generated station,
+// the program folder as working folder, answers on standard input or in a
+// file, the dialog lines on standard output and the exit status.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "Subprocess.h"
+#include "app/Version.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+using testing_support::linesOf;
+using testing_support::ProcessResult;
+using testing_support::programPath;
+using testing_support::runProcess;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+const std::string kConfirmBox =
+    "BOX\tПодтверждение операции\tПроцедура описана в руководстве\t0x131\t";
+const std::string kInput =
+    "INPUT\tПодтверждение операции\tПроцедура описана в руководстве\t*****\t";
+
+class BatchRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    station_ = tmp_.path() / "station";
+    testing_support::ProcessSpec make;
+    make.argv = {programPath("talvero-make-station"), station_.string(), "--months", "1",
+                 "--last-month", "2004-03"};
+    const ProcessResult made = runProcess(make);
+    ASSERT_EQ(made.status, 0) << made.err;
+  }
+
+  fs::path config() const { return station_ / "config"; }
+  fs::path programFolder() const { return station_ / "root/STATION/BACKUP"; }
+  fs::path stationRoot() const { return station_ / "root/STATION"; }
+
+  // Runs talvero-batch in the program folder with the station's
+  // configuration and `answers` on standard input (`--answers -`).
+  ProcessResult batch(const std::vector<std::string>& args, const std::string& answers = "",
+                      bool answersOnStdin = true) {
+    std::vector<std::string> argv = {programPath("talvero-batch"), "--config-dir", config().string()};
+    if (answersOnStdin) {
+      argv.push_back("--answers");
+      argv.push_back("-");
+    }
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run(argv, answers);
+  }
+
+  ProcessResult run(const std::vector<std::string>& argv, const std::string& input = "",
+                    std::vector<std::pair<std::string, std::string>> env = {}) {
+    testing_support::ProcessSpec spec;
+    spec.argv = argv;
+    spec.workingDir = programFolder();
+    spec.env = std::move(env);
+    // Never the configuration of whoever runs the tests.
+    spec.env.push_back({"XDG_CONFIG_HOME", (tmp_.path() / "no-xdg").string()});
+    spec.env.push_back({"HOME", (tmp_.path() / "no-home").string()});
+    spec.unsetEnv = {"TALVERO_CONFIG_DIR"};
+    spec.input = input;
+    return runProcess(spec);
+  }
+
+  testing_support::TempDir tmp_;
+  fs::path station_;
+};
+
+TEST_F(BatchRun, WithoutStationFileTheStartUpRefusesToWork) {
+  fs::remove(config() / "AE_STN.INI");
+  const auto r = batch({"start"}, "ok\ntext 27612\n");
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(linesOf(r.out), (Lines{"CAPTION\tАрхивация", "MSG\tСтанция\\t0",
+                                   "MSG\tПрограмма не подготовлена к эксплуатации!"}));
+}
+
+TEST_F(BatchRun, TheStationIndexPassesTheOperatorCheck) {
+  // From a file this time, with comments and blank lines.
+  const auto answers = tmp_.write("start.answers", "# operator check\nok\n\ntext 27612\n");
+  const auto r = run({programPath("talvero-batch"), "--config-dir", config().string(),
+                      "--answers", answers.string(), "start"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(linesOf(r.out), (Lines{"CAPTION\tАрхивация", kConfirmBox + "ok", kInput + "27612"}));
+}
+
+TEST_F(BatchRun, TheConfigurationFolderMayComeFromTheEnvironment) {
+  const auto r = run({programPath("talvero-batch"), "--answers", "-", "start"}, "ok\ntext 27612\n",
+                     {{"TALVERO_CONFIG_DIR", config().string()}});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+}
+
+TEST_F(BatchRun, AWrongOrRefusedIndexBeepsAndEndsTheProgram) {
+  struct Case {
+    std::string answers;
+    Lines tail;
+  };
+  const Case cases[] = {
+      {"ok\ntext 027612\n", {kInput + "027612", "BEEP"}},
+      {"ok\ntext 27612 \n", {kInput + "27612 ", "BEEP"}},
+      {"ok\nok\n", {kInput + "*****", "BEEP"}},  // the initial value left as it was
+      {"ok\ncancel\n", {kInput + "<cancel>", "BEEP"}},
+      {"cancel\n", {kConfirmBox + "cancel", "BEEP"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answers);
+    const auto r = batch({"start"}, c.answers);
+    EXPECT_EQ(r.status, 1);
+    const auto lines = linesOf(r.out);
+    ASSERT_GE(lines.size(), c.tail.size());
+    EXPECT_EQ(Lines(lines.end() - c.tail.size(), lines.end()), c.tail);
+  }
+}
+
+TEST_F(BatchRun, AMissingAnswerIsRefusedAndReported) {
+  struct Case {
+    std::string answers;
+    Lines lines;
+  };
+  const Case cases[] = {
+      {"", {"CAPTION\tАрхивация", kConfirmBox + "cancel", "NOANSWER", "BEEP"}},
+      {"ok\n", {"CAPTION\tАрхивация", kConfirmBox + "ok", kInput + "<cancel>", "NOANSWER", "BEEP"}},
+      {"yes\ntext 27612\n",
+       {"CAPTION\tАрхивация", kConfirmBox + "cancel",
+        "BADANSWER\t1\tyes\tthe box offers other buttons", "BEEP"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answers);
+    const auto r = batch({"start"}, c.answers);
+    EXPECT_EQ(r.status, 4);
+    EXPECT_EQ(linesOf(r.out), c.lines);
+  }
+  // Without --answers no answer is read at all, even with input waiting.
+  const auto r = batch({"start"}, "ok\ntext 27612\n", /*answersOnStdin=*/false);
+  EXPECT_EQ(r.status, 4);
+  EXPECT_EQ(linesOf(r.out).back(), "BEEP");
+}
+
+TEST_F(BatchRun, AMenuItemHiddenBySettingsIsNotRun) {
+  // The sample settings allow raw data but not every deletion.
+  const auto r = batch({"idRemoveFiles"}, "ok\ntext 27612\nmonth 2004-03\nyes\n");
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(linesOf(r.out).back(), kInput + "27612") << "nothing after the start-up";
+  EXPECT_NE(r.err.find("idRemoveFiles"), std::string::npos);
+}
+
+TEST_F(BatchRun, UsageErrorsRunNothing) {
+  const std::vector<Lines> cases = {
+      {"idNothing"}, {"N1"} /* a submenu */, {}, {"--bogus", "start"}, {"start", "idBackUp"},
+      {"--answers", (tmp_.path() / "missing.answers").string(), "start"}, {"--config-dir"},
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(args.empty() ? "(no command)" : args.front());
+    Lines argv = {programPath("talvero-batch")};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const auto r = run(argv, "ok\ntext 27612\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err, "");
+  }
+  EXPECT_FALSE(fs::exists(stationRoot() / "ARCHIVE/2004")) << "nothing written";
+}
+
+TEST_F(BatchRun, HelpAndVersion) {
+  const auto help = run({programPath("talvero-batch"), "--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("Usage: talvero-batch"), std::string::npos);
+  const auto version = run({programPath("talvero-batch"), "--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_NE(version.out.find(talvero::kVersion), std::string::npos);
+}
+
+TEST_F(BatchRun, TextsAreEscaped) {
+  // Start-up creates the missing intermediate archive folder and says so:
+  // the backslashes of the path come out doubled.
+  fs::remove_all(stationRoot() / "ARCHIVE");
+  const auto r = batch({"start"}, "ok\ntext 27612\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  const auto lines = linesOf(r.out);
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "MSG\tC:\\\\STATION\\\\ARCHIVE\\\\ успешно создана!"),
+            lines.end())
+      << r.out;
+}
+
+TEST_F(BatchRun, AStartUpErrorOfThePlatformEndsTheRun) {
+  // The working folder lies on no drive of the table.
+  std::ofstream(config() / "DRIVES.INI", std::ios::trunc) << "[C:]\nPath=../media\nType=fixed\n";
+  const auto r = batch({"start"}, "ok\ntext 27612\n");
+  EXPECT_EQ(r.status, 1);
+  const auto lines = linesOf(r.out);
+  ASSERT_EQ(lines.size(), 1u) << r.out;
+  EXPECT_EQ(lines[0].rfind("ERROR\t", 0), 0u) << lines[0];
+}
+
+TEST_F(BatchRun, MediumLinesChangeTheDisketteBeforeTheNextAnswer) {
+  // Save March 2004 to a diskette that is changed just before the prompt to
+  // insert it is answered: the results land on the second diskette.
+  const fs::path disk2 = station_ / "media/disk2";
+  const auto r = batch({"idBackUp"},
+                       "ok\ntext 27612\nmonth 2004-03\n"
+                       "medium A: " + disk2.string() + "\n"
+                       "ok\n"   // insert the diskette
+                       "no\n"); // no raw data this time
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_TRUE(fs::exists(disk2 / "RESULT/0403")) << r.out;
+  EXPECT_TRUE(fs::is_empty(station_ / "media/disk1"));
+}
+
+TEST_F(BatchRun, AMediumThatCannotChangeIsAScriptError) {
+  const auto r = batch({"start"}, "medium C: /tmp\nok\ntext 27612\n");
+  EXPECT_EQ(r.status, 4);
+  const auto lines = linesOf(r.out);
+  ASSERT_EQ(lines.size(), 4u) << r.out;
+  EXPECT_EQ(lines[1], kConfirmBox + "cancel");
+  EXPECT_EQ(lines[2].rfind("BADANSWER\t1\tmedium C: /tmp\tthe medium of C: cannot be changed", 0), 0u)
+      << lines[2];
+  EXPECT_EQ(lines[3], "BEEP");
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+// Runs one of the project's programs as a child process: in a given working
+// folder, with given environment variables, standard input from a string,
+// standard output and error captured.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace testing_support {
+
+struct ProcessResult {
+  int status = -1;  // exit status, or -1 when the process did not exit normally
+  std::string out;
+  std::string err;
+};
+
+struct ProcessSpec {
+  std::vector<std::string> argv;  // argv[0] is the program's path
+  std::filesystem::path workingDir;
+  std::vector<std::pair<std::string, std::string>> env;  // set in the child
+  std::vector<std::string> unsetEnv;                     // removed in the child
+  std::string input;                                     // standard input
+};
+
+ProcessResult runProcess(const ProcessSpec& spec);
+
+/// The path of a program built by this project.
+std::string programPath(const std::string& name);
+
+/// The lines of a text, without their line ends.
+std::vector<std::string> linesOf(const std::string& text);
+
+}  // namespace testing_support

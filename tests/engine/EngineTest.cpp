@@ -1,0 +1,352 @@
+// The engine module driven directly through its exec block: archives it
+// writes are checked with the real ZIP tools.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <numeric>
+
+#include "../zip/ZipTestSupport.h"
+#include "EngineHarness.h"
+#include "platform/CodePage.h"
+#include "platform/posix/PosixPlatform.h"
+
+using namespace ziptest;
+using enginetest::EngineRun;
+namespace fs = std::filesystem;
+
+namespace {
+
+uint16_t le16(const std::string& b, size_t at) {
+  return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8);
+}
+uint32_t le32(const std::string& b, size_t at) { return le16(b, at) | uint32_t(le16(b, at + 2)) << 16; }
+
+struct CentralEntry {
+  uint8_t version = 0, host = 0;
+  uint16_t method = 0;
+  std::string name;
+};
+
+struct ArchiveView {
+  std::vector<CentralEntry> entries;
+  std::string comment;
+};
+
+/// Reads the end record and central directory of an archive's bytes.
+ArchiveView viewArchive(const std::string& bytes) {
+  ArchiveView view;
+  size_t end = bytes.rfind(std::string("PK\x05\x06", 4));
+  if (end == std::string::npos) return view;
+  view.comment = bytes.substr(end + 22, le16(bytes, end + 20));
+  size_t pos = end - le32(bytes, end + 12);
+  for (uint16_t i = 0; i < le16(bytes, end + 10); ++i) {
+    CentralEntry e;
+    e.version = uint8_t(bytes[pos + 4]);
+    e.host = uint8_t(bytes[pos + 5]);
+    e.method = le16(bytes, pos + 10);
+    size_t n = le16(bytes, pos + 28);
+    e.name = bytes.substr(pos + 46, n);
+    view.entries.push_back(e);
+    pos += 46 + n + le16(bytes, pos + 30) + le16(bytes, pos + 32);
+  }
+  return view;
+}
+
+std::string compressible(size_t size, const std::string& seed) {
+  std::string line = "TEMP=-12.5 PRESS=850.0 HUMID=73 " + seed + "\r\n";
+  std::string out;
+  while (out.size() < size) out += line;
+  out.resize(size);
+  return out;
+}
+
+}  // namespace
+
+class Engine : public ZipFixture {
+ protected:
+  void SetUp() override {
+    ZipFixture::SetUp();
+    ASSERT_NE(enginetest::engineModule().exec, nullptr);
+    tmp.make("c/TALVERO");
+    tmp.make("c/TEMP");
+    tmp.make("c/ARCHIVE");
+    auto error = plat::posix::setCurrentHostDir((cHost / "TALVERO").string());
+    ASSERT_FALSE(error) << *error;
+  }
+
+  /// The month's files under C:\ (the workstation root).
+  void writeMonth() {
+    put("RESULT/0403/0403011A.RE1", compressible(50000, "A"));
+    put("RESULT/0403/0403011B.RE2", randomBytes(20000, 7));  // stored: deflate cannot shrink it
+    put("RESULT/0403/0403011C.ED1", "");
+    put("RESULT/0403/0403011D.TXT", "not matched");
+    put("RESULT/0403/0503011A.RE1", "other month");
+    put("RESULT/0403/SUB/0403011E.RE1", "in a subfolder");
+    put("DATA/0403/0403011A.TL1", compressible(3000, "TL"));
+    put("DATA/0403/0403011B.ST1", compressible(9u << 20, "ST"));  // streamed
+  }
+
+  fs::path put(const std::string& relative, const std::string& bytes) {
+    return tmp.write("c/" + relative, bytes);
+  }
+
+  EngineRun runFor(std::vector<std::string> masks, const std::string& archive = "C:\\ARCHIVE\\200403RES.ZIP") {
+    EngineRun run;
+    run.zipFileName = archive;
+    run.tempDirectory = "C:\\TEMP\\";
+    run.masks = std::move(masks);
+    return run;
+  }
+
+  fs::path archiveHost() const { return cHost / "ARCHIVE" / "200403RES.ZIP"; }
+
+  static std::vector<std::string> names(const fs::path& archive) {
+    std::vector<std::string> out;
+    for (const auto& e : viewArchive(testing_support::readHostFile(archive)).entries) out.push_back(e.name);
+    return out;
+  }
+
+  static void expectSound(const fs::path& archive) {
+    std::string output;
+    EXPECT_EQ(run("unzip -tq " + quote(archive.string()), &output), 0) << output;
+    EXPECT_EQ(run("zipinfo " + quote(archive.string()), &output), 0) << output;
+  }
+
+  bool tempFolderEmpty() const { return fs::is_empty(cHost / "TEMP"); }
+};
+
+TEST_F(Engine, ReportsItsVersion) { EXPECT_GE(enginetest::engineModule().version(), 160u); }
+
+TEST_F(Engine, PacksExactlyTheMatchedFilesAndExtractsToTheMonthTree) {
+  writeMonth();
+  EngineRun engine = runFor({"..\\RESULT\\0403\\0403????.RE?", "..\\RESULT\\0403\\0403????.ED?",
+                             "..\\DATA\\0403\\0403????.*"});
+  EXPECT_EQ(engine.run(), 5);
+  expectSound(archiveHost());
+  std::vector<std::string> expected = {"RESULT/0403/0403011A.RE1", "RESULT/0403/0403011B.RE2",
+                                       "RESULT/0403/0403011C.ED1", "DATA/0403/0403011A.TL1",
+                                       "DATA/0403/0403011B.ST1"};
+  EXPECT_EQ(names(archiveHost()), expected);
+  auto view = viewArchive(testing_support::readHostFile(archiveHost()));
+  EXPECT_EQ(view.entries[1].method, 0) << "incompressible data is stored";
+  EXPECT_EQ(view.entries[0].method, 8);
+  EXPECT_TRUE(tempFolderEmpty());
+
+  fs::path root = tmp.make("extracted");
+  ASSERT_EQ(run("unzip -q " + quote(archiveHost().string()) + " -d " + quote(root.string())), 0);
+  for (const auto& name : expected) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(testing_support::readHostFile(root / name), testing_support::readHostFile(cHost / name));
+  }
+}
+
+TEST_F(Engine, StoredNamesFollowTheMaskAsWritten) {
+  writeMonth();
+  put("TALVERO/LOCAL.TXT", "x");
+  struct Case {
+    std::string mask;
+    bool recurse;
+    std::string root;
+    std::vector<std::string> stored;
+  };
+  const std::vector<Case> cases = {
+      {"..\\RESULT\\0403\\0403011A.RE1", false, "", {"RESULT/0403/0403011A.RE1"}},
+      {".\\..\\RESULT\\0403\\*.RE1", false, "", {"RESULT/0403/0403011A.RE1", "RESULT/0403/0503011A.RE1"}},
+      {"C:\\RESULT\\0403\\0403011A.RE?", false, "", {"RESULT/0403/0403011A.RE1"}},
+      {"..\\TALVERO\\..\\RESULT\\0403\\0403011A.RE1", false, "", {"RESULT/0403/0403011A.RE1"}},
+      {"..\\result\\0403\\0403011a.re1", false, "", {"result/0403/0403011A.RE1"}},
+      {"..\\RESULT\\0403\\0403011?.RE1", true, "", {"RESULT/0403/0403011A.RE1", "RESULT/0403/SUB/0403011E.RE1"}},
+      {"..\\RESULT\\0403\\SUB", false, "", {"RESULT/0403/SUB/0403011E.RE1"}},
+      {"LOCAL.TXT", false, "", {"LOCAL.TXT"}},
+      {"0403\\0403011A.RE1", false, "C:\\RESULT\\", {"0403/0403011A.RE1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mask);
+    fs::remove(archiveHost());
+    EngineRun engine = runFor({c.mask});
+    engine.recurse = c.recurse;
+    engine.rootDirectory = c.root;
+    EXPECT_EQ(engine.run(), int32_t(c.stored.size()));
+    EXPECT_EQ(names(archiveHost()), c.stored);
+  }
+}
+
+TEST_F(Engine, CallbacksComeInBatchOrderWithConsistentTotals) {
+  writeMonth();
+  EngineRun engine = runFor({"..\\RESULT\\0403\\0403????.RE?", "..\\DATA\\0403\\*.*"});
+  ASSERT_EQ(engine.run(), 4);
+  const auto& calls = engine.callbacks;
+  ASSERT_GE(calls.size(), 4u);
+  EXPECT_EQ(calls[0].action, ZCB_BATCH_COUNT);
+  EXPECT_EQ(calls[0].number, 4);
+  EXPECT_EQ(calls[1].action, ZCB_BATCH_BYTES);
+  EXPECT_EQ(calls.back().action, ZCB_END_BATCH);
+
+  std::vector<std::string> begun;
+  int64_t progress = 0;
+  bool inFile = false;
+  for (size_t i = 2; i + 1 < calls.size(); ++i) {
+    SCOPED_TRACE(i);
+    if (calls[i].action == ZCB_BEGIN_FILE) {
+      begun.push_back(calls[i].text);
+      inFile = true;
+    } else {
+      ASSERT_EQ(calls[i].action, ZCB_PROGRESS);
+      EXPECT_TRUE(inFile) << "progress before the first file began";
+      progress += calls[i].number;
+    }
+  }
+  EXPECT_EQ(progress, calls[1].number);
+  std::vector<std::string> expected = {"C:\\RESULT\\0403\\0403011A.RE1", "C:\\RESULT\\0403\\0403011B.RE2",
+                                       "C:\\DATA\\0403\\0403011A.TL1", "C:\\DATA\\0403\\0403011B.ST1"};
+  EXPECT_EQ(begun, expected);
+}
+
+TEST_F(Engine, UpdateAddsAndReplacesNewerFreshenOnlyReplaces) {
+  put("RESULT/0403/A.RE1", "old A");
+  put("RESULT/0403/B.RE1", "B");
+  ASSERT_EQ(runFor({"..\\RESULT\\0403\\*.RE1"}).run(), 2);
+  const std::string base = testing_support::readHostFile(archiveHost());
+
+  fs::path a = put("RESULT/0403/A.RE1", "new A, longer");
+  fs::last_write_time(a, fs::last_write_time(a) + std::chrono::hours(2));
+  put("RESULT/0403/C.RE1", "C");
+
+  struct Case {
+    const char* mode;
+    bool update, freshen;
+    int32_t count;
+    std::vector<std::string> names;
+    std::vector<std::string> skipped;
+  };
+  const std::vector<Case> cases = {
+      {"add", false, false, 3, {"RESULT/0403/A.RE1", "RESULT/0403/B.RE1", "RESULT/0403/C.RE1"}, {}},
+      {"update", true, false, 2, {"RESULT/0403/A.RE1", "RESULT/0403/B.RE1", "RESULT/0403/C.RE1"},
+       {"C:\\RESULT\\0403\\B.RE1"}},
+      {"freshen", false, true, 1, {"RESULT/0403/A.RE1", "RESULT/0403/B.RE1"},
+       {"C:\\RESULT\\0403\\B.RE1", "C:\\RESULT\\0403\\C.RE1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    tmp.write("c/ARCHIVE/200403RES.ZIP", base);
+    EngineRun engine = runFor({"..\\RESULT\\0403\\*.RE1"});
+    engine.update = c.update;
+    engine.freshen = c.freshen;
+    EXPECT_EQ(engine.run(), c.count);
+    expectSound(archiveHost());
+    EXPECT_EQ(names(archiveHost()), c.names);
+    std::vector<std::string> skipped;
+    for (const auto& call : engine.callbacks)
+      if (call.action == ZCB_SKIPPED) skipped.push_back(call.text);
+    EXPECT_EQ(skipped, c.skipped);
+    std::string content;
+    run("unzip -p " + quote(archiveHost().string()) + " RESULT/0403/A.RE1", &content);
+    EXPECT_EQ(content, "new A, longer");
+  }
+}
+
+TEST_F(Engine, StopAnswerLeavesTheArchiveAsItWas) {
+  writeMonth();
+  ASSERT_EQ(runFor({"..\\RESULT\\0403\\0403011A.RE1"}).run(), 1);
+  const std::string before = testing_support::readHostFile(archiveHost());
+  struct Case {
+    const char* where;
+    int stopAt;
+  };
+  for (const Case& c : {Case{"batch count", 0}, Case{"batch bytes", 1}, Case{"first file", 2},
+                        Case{"first progress", 3}, Case{"later file", 6}}) {
+    SCOPED_TRACE(c.where);
+    EngineRun engine = runFor({"..\\RESULT\\0403\\0403????.RE?", "..\\DATA\\0403\\*.*"});
+    engine.stopAt = c.stopAt;
+    EXPECT_LE(engine.run(), 0);
+    EXPECT_EQ(engine.callbacks.size(), size_t(c.stopAt + 1)) << "no callback after the stop";
+    EXPECT_EQ(testing_support::readHostFile(archiveHost()), before);
+    EXPECT_TRUE(tempFolderEmpty());
+  }
+}
+
+TEST_F(Engine, RefusesFilesAbove4GiBBeforeWriting) {
+  writeMonth();
+  ASSERT_EQ(runFor({"..\\RESULT\\0403\\0403011A.RE1"}).run(), 1);
+  const std::string before = testing_support::readHostFile(archiveHost());
+  fs::path huge = put("DATA/0403/0403011Z.ST1", "");
+  int fd = ::open(huge.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, (off_t(1) << 32) + 1), 0);  // sparse: costs no disk space
+  ::close(fd);
+
+  EngineRun engine = runFor({"..\\DATA\\0403\\*.*"});
+  EXPECT_EQ(engine.run(), 0);
+  ASSERT_EQ(engine.messages().size(), 1u);
+  EXPECT_NE(engine.messages()[0].find("4 ГБ"), std::string::npos) << engine.messages()[0];
+  for (const auto& call : engine.callbacks) EXPECT_EQ(call.action, ZCB_MESSAGE) << "refused before the batch";
+  EXPECT_EQ(testing_support::readHostFile(archiveHost()), before);
+  EXPECT_TRUE(tempFolderEmpty());
+}
+
+TEST_F(Engine, DamagedOrMissingInputsChangeNothing) {
+  put("RESULT/0403/A.RE1", "A");
+  tmp.write("c/ARCHIVE/200403RES.ZIP", "this is not an archive at all, just text");
+  EngineRun damaged = runFor({"..\\RESULT\\0403\\*.*"});
+  EXPECT_EQ(damaged.run(), 0);
+  EXPECT_EQ(damaged.messages().size(), 1u);
+  EXPECT_EQ(testing_support::readHostFile(archiveHost()), "this is not an archive at all, just text");
+
+  fs::remove(archiveHost());
+  EngineRun nothing = runFor({"..\\RESULT\\0403\\*.XYZ"});
+  EXPECT_EQ(nothing.run(), 0);
+  EXPECT_FALSE(fs::exists(archiveHost())) << "no archive is made for no files";
+  EXPECT_TRUE(tempFolderEmpty());
+}
+
+TEST_F(Engine, CommentNamesAndHostBytesFollowTheArchivesConvention) {
+  put("RESULT/0403/ПРОБА.TXT", "cyrillic name");
+  const std::string comment = *plat::utf8ToCp1251("Архив станции 12345: Март-2004");
+
+  // A new archive: ANSI names, host NTFS with format 2.0, so the component
+  // reads names and comment unconverted.
+  EngineRun fresh = runFor({"..\\RESULT\\0403\\*.TXT"});
+  fresh.comment = comment;
+  ASSERT_EQ(fresh.run(), 1);
+  auto view = viewArchive(testing_support::readHostFile(archiveHost()));
+  EXPECT_EQ(view.comment, comment);
+  ASSERT_EQ(view.entries.size(), 1u);
+  EXPECT_EQ(view.entries[0].host, 11);
+  EXPECT_EQ(view.entries[0].version, 20);
+  EXPECT_EQ(view.entries[0].name, *plat::utf8ToCp1251("RESULT/0403/ПРОБА.TXT"));
+
+  // An archive whose first entry is MS-DOS: its names are OEM, and so are the
+  // new ones. Bytes in front of it and a data descriptor are carried over.
+  tmp.write("c/ARCHIVE/200403RES.ZIP",
+            buildArchive({HandEntry{"OLD.TXT", "old data", 0, 20, 0, "", true}}, "old", "SFX!"));
+  EngineRun oem = runFor({"..\\RESULT\\0403\\*.TXT"});
+  ASSERT_EQ(oem.run(), 1);
+  expectSound(archiveHost());
+  view = viewArchive(testing_support::readHostFile(archiveHost()));
+  ASSERT_EQ(view.entries.size(), 2u);
+  EXPECT_EQ(view.entries[1].host, 0);
+  EXPECT_EQ(view.entries[1].name, *plat::utf8ToCp866("RESULT/0403/ПРОБА.TXT"));
+  EXPECT_EQ(view.comment, "") << "the comment is what the caller passed";
+  std::string old;
+  run("unzip -p " + quote(archiveHost().string()) + " OLD.TXT", &old);
+  EXPECT_EQ(old, "old data");
+}
+
+TEST_F(Engine, OneWorkerAndManyWorkersWriteTheSameArchive) {
+  for (int i = 0; i < 150; ++i) put("DATA/0403/0403" + std::to_string(1000 + i) + ".TL1", compressible(5000 + i * 37, std::to_string(i)));
+  put("DATA/0403/0403BIG0.ST1", compressible(9u << 20, "big"));
+  std::string single, many;
+  for (const char* threads : {"1", "4"}) {
+    SCOPED_TRACE(threads);
+    ::setenv("ZIPDLL_THREADS", threads, 1);
+    fs::remove(archiveHost());
+    EXPECT_EQ(runFor({"..\\DATA\\0403\\*.*"}).run(), 151);
+    expectSound(archiveHost());
+    (threads[0] == '1' ? single : many) = testing_support::readHostFile(archiveHost());
+  }
+  ::unsetenv("ZIPDLL_THREADS");
+  EXPECT_EQ(single, many);
+}

@@ -1,0 +1,223 @@
+// The file-set utilities on real files with real attributes (user.DOSATTRIB).
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "monthdata/arcdata.h"
+#include "platform/DateTime.h"
+#include "platform/Ports.h"
+#include "support/ScriptedPorts.h"
+#include "support/TempDir.h"
+
+namespace {
+
+int32_t stamp(int year, int month, int day, int hour = 12, int minute = 0, int second = 0) {
+  return plat::dateTimeToFileDate(plat::encodeDateTime({year, month, day, hour, minute, second, 0}));
+}
+
+std::string recordFile(uint16_t recSize, size_t bytes) {
+  std::string data = "HEADER-15-BYTES";
+  data += static_cast<char>(recSize & 0xFF);
+  data += static_cast<char>(recSize >> 8);
+  return data + std::string(bytes, 'r');
+}
+
+class ArcData : public ::testing::Test {
+ protected:
+  static constexpr const char* kFolder = "C:\\STATION\\DATA\\0403\\";
+
+  std::string put(const std::string& name, const std::string& bytes = "data") {
+    tmp.write("c/STATION/DATA/0403/" + name, bytes);
+    return kFolder + name;
+  }
+  void attr(const std::string& path, uint32_t value) { ASSERT_TRUE(plat::fs().setAttributes(path, value)); }
+  void age(const std::string& path, int32_t packed) { ASSERT_TRUE(plat::fs().setFileAge(path, packed)); }
+  /// A file as a save leaves it: an old time, attributes NORMAL.
+  std::string saved(const std::string& name, const std::string& bytes = "data") {
+    auto path = put(name, bytes);
+    age(path, stamp(2004, 3, 10));
+    attr(path, plat::FILE_ATTRIBUTE_NORMAL);
+    return path;
+  }
+
+  testing_support::TempDir tmp;
+  testing_support::ScriptedPorts ports{tmp};
+};
+
+TEST_F(ArcData, ResetAttributesClearsOrdinaryFilesOnly) {
+  auto fresh = put("0403011A.ST1");
+  auto readOnly = put("0403012A.ST1");
+  attr(readOnly, plat::FILE_ATTRIBUTE_READONLY | plat::FILE_ATTRIBUTE_ARCHIVE);
+  auto hidden = put("0403013A.ST1");
+  attr(hidden, plat::FILE_ATTRIBUTE_HIDDEN | plat::FILE_ATTRIBUTE_ARCHIVE);
+  auto other = put("0403011A.TL1");
+
+  EXPECT_TRUE(ResetAttributes(std::string(kFolder) + "0403????.ST?"));
+  EXPECT_EQ(plat::fs().getAttributes(fresh), plat::FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(plat::fs().getAttributes(readOnly), plat::FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(plat::fs().getAttributes(hidden), plat::FILE_ATTRIBUTE_HIDDEN | plat::FILE_ATTRIBUTE_ARCHIVE);
+  EXPECT_EQ(plat::fs().getAttributes(other), plat::FILE_ATTRIBUTE_ARCHIVE) << "another mask";
+  EXPECT_TRUE(ResetAttributes(std::string(kFolder) + "0403013?.ST?")) << "only a hidden file";
+  EXPECT_TRUE(ResetAttributes(std::string(kFolder) + "9999????.ST?")) << "nothing";
+  EXPECT_EQ(ports.output(), "");
+}
+
+// What a later deletion trusts: nothing that changed after the save passes.
+TEST_F(ArcData, NoFreshFilesCatchesEveryChangeSinceTheSave) {
+  const int32_t marker = stamp(2004, 3, 20);
+  struct Case {
+    const char* what;
+    std::function<void(ArcData&)> prepare;
+    bool passes;
+  };
+  const std::vector<Case> cases = {
+      {"saved and older", [](ArcData& t) { t.saved("0403011A.ST1"); }, true},
+      {"saved at the marker's very time",
+       [&](ArcData& t) {
+         auto p = t.saved("0403011A.ST1");
+         t.age(p, marker);
+         t.attr(p, plat::FILE_ATTRIBUTE_NORMAL);
+       },
+       true},
+      {"archive attribute on an old file",
+       [](ArcData& t) { t.age(t.put("0403011A.ST1"), stamp(2004, 3, 1)); }, false},
+      {"written after the marker",
+       [](ArcData& t) {
+         auto p = t.saved("0403011A.ST1");
+         t.age(p, stamp(2004, 3, 21));
+       },
+       false},
+      {"content grown after the reset, old time put back",
+       [](ArcData& t) {
+         auto p = t.saved("0403011A.ST1");
+         t.tmp.write("c/STATION/DATA/0403/0403011A.ST1", "data and more");
+         t.age(p, stamp(2004, 3, 10));
+       },
+       false},
+      {"same-size content changed after the reset, old time put back",
+       [](ArcData& t) {
+         auto p = t.saved("0403011A.ST1");
+         t.tmp.write("c/STATION/DATA/0403/0403011A.ST1", "DATA");
+         t.age(p, stamp(2004, 3, 10));
+       },
+       false},
+      {"time stamp in the future",
+       [](ArcData& t) {
+         auto p = t.saved("0403011A.ST1");
+         t.age(p, stamp(2030, 1, 1));
+         t.attr(p, plat::FILE_ATTRIBUTE_NORMAL);
+       },
+       false},
+      {"a hidden file the deletion would take",
+       [](ArcData& t) { t.attr(t.saved("0403011A.ST1"), plat::FILE_ATTRIBUTE_HIDDEN); }, false},
+      {"no file at all", [](ArcData&) {}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(tmp.path() / "c/STATION/DATA/0403");
+    tmp.make("c/STATION/DATA/0403");
+    c.prepare(*this);
+    ports.take();
+    EXPECT_EQ(NoFreshFiles(std::string(kFolder) + "0403????.ST?", marker), c.passes);
+    EXPECT_EQ(ports.take(), c.passes ? "" : "MSG\tНовый файл 0403011A.ST1\n");
+  }
+}
+
+TEST_F(ArcData, CollectEmptyFilesTakesSmallFilesOfUnderTwoRecords) {
+  put("0403010A.TL1", recordFile(50, 43));                    // 60 bytes, no record: too big
+  put("0403011A.TL1", recordFile(42, 42));                    // 59 bytes, one record
+  put("0403012A.TL1", recordFile(10, 20));                    // 37 bytes, two records
+  put("0403013A.TL1", "short");                               // no header: never empty
+  attr(put("0403014A.TL1", recordFile(10, 0)), plat::FILE_ATTRIBUTE_READONLY);  // cannot be opened for writing
+  attr(put("0403015A.TL1", recordFile(10, 0)), plat::FILE_ATTRIBUTE_HIDDEN);
+  put("0403016A.TL1", recordFile(0, 5));                      // record size 0
+  put("0403017A.TL1", recordFile(10, 5));                     // 22 bytes, no record
+
+  NamedSizeList list{{"EARLIER", 1}};
+  CollectEmptyFiles(std::string(kFolder) + "0403????.TL?", list);
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0].Name, "EARLIER") << "the list is not cleared";
+  EXPECT_EQ(list[1].Name, "0403011A.TL1");
+  EXPECT_EQ(list[1].Size, 59);
+  EXPECT_EQ(list[2].Name, "0403017A.TL1");
+  EXPECT_EQ(list[2].Size, 22);
+}
+
+TEST_F(ArcData, CollectEmptyFilesStopsAfterSixPerCall) {
+  for (int i = 0; i < 10; ++i) put("04030" + std::to_string(i) + "0A.CR1", recordFile(10, 0));
+  NamedSizeList list;
+  CollectEmptyFiles(std::string(kFolder) + "0403????.CR?", list);
+  ASSERT_EQ(list.size(), 6u);
+  EXPECT_EQ(list.front().Name, "0403000A.CR1");
+  EXPECT_EQ(list.back().Name, "0403050A.CR1");
+}
+
+TEST_F(ArcData, DescribeFilesListsFiveFilesThenDots) {
+  std::string text = "old";
+  EXPECT_FALSE(DescribeFiles(std::string(kFolder) + "*.*", text));
+  EXPECT_EQ(text, "");
+
+  tmp.make("c/STATION/DATA/0403/SUB");
+  for (int i = 1; i <= 6; ++i) {
+    auto p = put("F" + std::to_string(i) + ".TXT", std::string(static_cast<size_t>(i * 100), 'x'));
+    age(p, stamp(2001, 3, i, 10, 15, 0));
+  }
+  ASSERT_TRUE(DescribeFiles(std::string(kFolder) + "*.*", text));
+  EXPECT_EQ(text,
+            "F1.TXT <01-03-01 10:15:00> 100 Б \r"
+            "F2.TXT <02-03-01 10:15:00> 200 Б \r"
+            "F3.TXT <03-03-01 10:15:00> 300 Б \r"
+            "F4.TXT <04-03-01 10:15:00> 400 Б \r"
+            "F5.TXT <05-03-01 10:15:00> 500 Б \r...");
+}
+
+TEST_F(ArcData, FileSizeOfAnswersTheFirstMatchOrMinusOne) {
+  put("0403011A.RE1", std::string(1234, 'x'));
+  EXPECT_EQ(FileSizeOf(std::string(kFolder) + "0403011A.RE1"), 1234);
+  EXPECT_EQ(FileSizeOf(std::string(kFolder) + "0403????.RE?"), 1234);
+  EXPECT_EQ(FileSizeOf(std::string(kFolder) + "NONE.RE1"), -1);
+}
+
+TEST_F(ArcData, WriteBackupMarkReplacesTheOldMarker) {
+  tmp.make("c/STATION/ARCHIVE/2004");
+  const std::string marker = "C:\\STATION\\ARCHIVE\\2004\\200403RAW.BKM";
+  const uint32_t markerAttr = plat::FILE_ATTRIBUTE_READONLY | plat::FILE_ATTRIBUTE_HIDDEN | plat::FILE_ATTRIBUTE_SYSTEM;
+  ASSERT_TRUE(WriteBackupMark(marker));
+  EXPECT_EQ(plat::fs().getAttributes(marker), markerAttr);
+  EXPECT_EQ(plat::fs().fileSize(marker), 0);
+
+  ASSERT_TRUE(plat::fs().setAttributes(marker, plat::FILE_ATTRIBUTE_NORMAL));
+  age(marker, stamp(2004, 3, 1));
+  tmp.write("c/STATION/ARCHIVE/2004/200403RAW.BKM", "old contents");
+  ASSERT_TRUE(plat::fs().setAttributes(marker, markerAttr));
+  ASSERT_TRUE(WriteBackupMark(marker));
+  EXPECT_EQ(plat::fs().fileSize(marker), 0);
+  EXPECT_EQ(plat::fs().getAttributes(marker), markerAttr);
+  EXPECT_GT(plat::fs().fileAge(marker), stamp(2004, 3, 1));
+  EXPECT_EQ(ports.output(), "");
+
+  EXPECT_FALSE(WriteBackupMark("C:\\STATION\\ARCHIVE\\1999\\199903RAW.BKM"));
+  EXPECT_EQ(ports.output(), "MSG\t199903RAW.BKM:Не могу создать файл\n");
+}
+
+TEST_F(ArcData, ShellFileOpPassesTheListsAndTheRefusal) {
+  auto a = put("0403011A.ST1");
+  auto b = put("0403011A.TL1");
+  const std::string list = std::string(kFolder) + "0403????.ST?" + '\0' + kFolder + "0403????.TL?" + '\0' + '\0';
+  ports.answer("no\n");
+  EXPECT_FALSE(ShellFileOp(nullptr, plat::FO_DELETE, plat::FOF_SIMPLEPROGRESS, list, "", "Title"));
+  EXPECT_TRUE(plat::fs().fileExists(a));
+  EXPECT_TRUE(plat::fs().fileExists(b));
+  EXPECT_EQ(ports.take(),
+            "SHELL\tdelete\t0x100\tTitle\n"
+            "BOX\tПодтверждение удаления группы файлов\tВы действительно хотите удалить эти объекты (2 шт.)?\t0x34\tno\n");
+  ports.answer("yes\n");
+  EXPECT_TRUE(ShellFileOp(nullptr, plat::FO_DELETE, plat::FOF_SIMPLEPROGRESS, list, "", "Title"));
+  EXPECT_FALSE(plat::fs().fileExists(a));
+  EXPECT_FALSE(plat::fs().fileExists(b));
+}
+
+}  // namespace

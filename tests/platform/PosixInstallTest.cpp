@@ -1,0 +1,152 @@
+// Set-up of the POSIX layer: configuration folder, DRIVES.INI, current folder.
+#include <cstdlib>
+
+#include "PosixFixture.h"
+#include "platform/IniFile.h"
+#include "platform/posix/DrivesIni.h"
+
+namespace platform_tests {
+namespace {
+
+using plat::posix::DriveEntry;
+
+// Sets an environment variable for one scope and restores it afterwards.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    value ? ::setenv(name, value, 1) : ::unsetenv(name);
+  }
+  ~ScopedEnv() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(PosixConfigDir, OptionThenEnvironmentThenXdgThenHome) {
+  ScopedEnv home("HOME", "/home/op");
+  {
+    ScopedEnv talvero("TALVERO_CONFIG_DIR", "/etc/station");
+    ScopedEnv xdg("XDG_CONFIG_HOME", "/xdg");
+    EXPECT_EQ(plat::posix::configDir("/opt/cfg"), "/opt/cfg");
+    EXPECT_EQ(plat::posix::configDir(), "/etc/station");
+  }
+  {
+    ScopedEnv talvero("TALVERO_CONFIG_DIR", nullptr);
+    ScopedEnv xdg("XDG_CONFIG_HOME", "/xdg");
+    EXPECT_EQ(plat::posix::configDir(), "/xdg/talvero");
+  }
+  ScopedEnv talvero("TALVERO_CONFIG_DIR", nullptr);
+  ScopedEnv xdg("XDG_CONFIG_HOME", nullptr);
+  EXPECT_EQ(plat::posix::configDir(), "/home/op/.config/talvero");
+}
+
+TEST(PosixDrivesIni, ReadsSectionsWithTrailingComments) {
+  auto parsed = plat::posix::parseDrivesIni(
+      "; station drives\n"
+      "[a:]\nPath=/media/floppy      ; host folder\nType=Removable ; kind\nCapacity=1457664 ; 1.44 MB\n"
+      "[C:]\nPath=station\n"
+      "[N:]\nPath=\"/srv/share;x\"\nType=network\n",
+      "/etc/talvero");
+  ASSERT_EQ(parsed.error, "");
+  ASSERT_EQ(parsed.drives.size(), 3u);
+  EXPECT_EQ(parsed.drives[0].letter, 'A');
+  EXPECT_EQ(parsed.drives[0].hostPath, "/media/floppy");
+  EXPECT_EQ(parsed.drives[0].type, plat::DRIVE_REMOVABLE);
+  EXPECT_EQ(parsed.drives[0].capacity, 1457664u);
+  EXPECT_EQ(parsed.drives[1].hostPath, "/etc/talvero/station");  // relative to the configuration folder
+  EXPECT_EQ(parsed.drives[1].type, plat::DRIVE_FIXED);
+  EXPECT_FALSE(parsed.drives[1].capacity);
+  EXPECT_EQ(parsed.drives[2].hostPath, "/srv/share;x");  // ';' without a blank before it stays
+  EXPECT_EQ(parsed.drives[2].type, plat::DRIVE_REMOTE);
+}
+
+TEST(PosixDrivesIni, BadValuesAreNamed) {
+  const struct {
+    const char* text;
+    const char* named;
+  } cases[] = {
+      {"[A:]\nPath=/x\nType=floppy\n", "Type=floppy"},
+      {"[A:]\nPath=/x\nCapacity=big\n", "Capacity=big"},
+      {"[A:]\nPath=/x\nCapacity=-5\n", "Capacity=-5"},
+      {"[D:]\nType=fixed\n", "[D:]"},
+      {"; nothing here\n", "no drive"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto parsed = plat::posix::parseDrivesIni(c.text, "/cfg");
+    EXPECT_NE(parsed.error.find(c.named), std::string::npos) << parsed.error;
+  }
+}
+
+TEST(PosixInstall, WithoutDrivesIniTheHostRootIsDriveC) {
+  testing_support::TempDir temp;
+  std::filesystem::current_path(temp.path());
+  ASSERT_FALSE(plat::posix::install((temp.path() / "no-such-config").string()));
+  auto table = plat::posix::drives();
+  ASSERT_EQ(table.size(), 1u);
+  EXPECT_EQ(table[0].letter, 'C');
+  EXPECT_EQ(table[0].hostPath, "/");
+  std::string expected = "C:" + temp.str();
+  for (char& ch : expected)
+    if (ch == '/') ch = '\\';
+  EXPECT_EQ(plat::fs().currentDir(), expected);
+  EXPECT_EQ(plat::fs().driveType("C:\\"), plat::DRIVE_FIXED);
+  EXPECT_EQ(plat::fs().driveType("D:\\"), plat::DRIVE_NO_ROOT_DIR);
+  EXPECT_NE(plat::ports().shell, nullptr);
+  EXPECT_NE(plat::ports().clock, nullptr);
+}
+
+TEST(PosixInstall, BadDrivesIniAndWorkingFolderOnNoDriveAreStartupErrors) {
+  testing_support::TempDir temp;
+  auto station = temp.make("station");
+  auto elsewhere = temp.make("elsewhere");
+  temp.write("config/drives.ini", "[C:]\nPath=" + station.string() + "\n");
+  std::filesystem::current_path(elsewhere);
+  auto error = plat::posix::install((temp.path() / "config").string());
+  ASSERT_TRUE(error);
+  EXPECT_NE(error->find(elsewhere.string()), std::string::npos) << *error;
+
+  temp.write("config/drives.ini", "[C:]\nPath=" + station.string() + "\nType=harddisk\n");
+  std::filesystem::current_path(station);
+  error = plat::posix::install((temp.path() / "config").string());
+  ASSERT_TRUE(error);
+  EXPECT_NE(error->find("Type=harddisk"), std::string::npos) << *error;
+}
+
+TEST_F(PosixDrives, ProfilesAreReadFromTheInstalledConfigurationFolder) {
+  EXPECT_EQ(plat::posix::installedConfigDir(), config.string());
+  EXPECT_EQ(plat::IniFile::openProfile("drives.ini").value("c:", "type"), "fixed");
+}
+
+TEST_F(PosixDrives, CurrentFolderComesFromTheLongestDrive) {
+  auto backup = temp.make("c/srv/station/backup");
+  auto error = plat::posix::setDrives({DriveEntry{'C', c.string(), plat::DRIVE_FIXED, {}},
+                                       DriveEntry{'D', (c / "srv/station").string(), plat::DRIVE_FIXED, {}}});
+  EXPECT_FALSE(error);
+  ASSERT_FALSE(plat::posix::setCurrentHostDir(backup.string()));
+  EXPECT_EQ(fs().currentDir(), "D:\\backup");
+  ASSERT_FALSE(plat::posix::setCurrentHostDir((c / "srv").string()));
+  EXPECT_EQ(fs().currentDir(), "C:\\srv");
+  ASSERT_FALSE(plat::posix::setCurrentHostDir(c.string()));
+  EXPECT_EQ(fs().currentDir(), "C:\\");
+  EXPECT_EQ(fs().windowsPath((c / "srv/station/backup/F.TXT").string()), "D:\\backup\\F.TXT");
+  EXPECT_EQ(fs().windowsPath("/"), "");
+
+  auto outside = plat::posix::setCurrentHostDir(temp.str());
+  ASSERT_TRUE(outside);
+  EXPECT_NE(outside->find(temp.str()), std::string::npos);
+}
+
+TEST_F(PosixDrives, SetDrivesChecksEntriesAndStartsOutsideAtTheFirstRoot) {
+  EXPECT_TRUE(plat::posix::setDrives({DriveEntry{'C', c.string(), plat::DRIVE_FIXED, {}},
+                                      DriveEntry{'c', disk1.string(), plat::DRIVE_FIXED, {}}}));
+  EXPECT_TRUE(plat::posix::setDrives({DriveEntry{'1', c.string(), plat::DRIVE_FIXED, {}}}));
+  ASSERT_FALSE(plat::posix::setDrives({DriveEntry{'a', disk1.string(), plat::DRIVE_REMOVABLE, {}},
+                                       DriveEntry{'D', (c / "nothing").string(), plat::DRIVE_FIXED, {}}}));
+  EXPECT_EQ(fs().currentDir(), "A:\\");  // the working folder (C:'s root) is on none of them
+}
+
+}  // namespace
+}  // namespace platform_tests

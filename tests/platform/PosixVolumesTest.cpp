@@ -1,0 +1,122 @@
+// Volumes of folder-backed drives: labels, free space capped by Capacity,
+// missing and changed media, temporary files, the program's folder.
+#include <cerrno>
+#include <cstdlib>
+
+#include "PosixFixture.h"
+#include "platform/WinPath.h"
+
+namespace platform_tests {
+namespace {
+
+using namespace plat;
+
+TEST_F(PosixDrives, LabelsLiveInTheWindowsLabelFile) {
+  EXPECT_EQ(volumes().volumeLabel("A:\\"), "");
+  ASSERT_TRUE(volumes().setVolumeLabel("A:\\", "METEO0103"));
+  EXPECT_EQ(testing_support::readHostFile(disk1 / ".windows-label"), "METEO0103\n");
+  EXPECT_EQ(volumes().volumeLabel("a:\\"), "METEO0103");
+  temp.write("disk1/.windows-label", "STATION\r\n");  // written elsewhere
+  EXPECT_EQ(volumes().volumeLabel("A:"), "STATION");
+  ASSERT_TRUE(volumes().setVolumeLabel("A:\\", ""));
+  EXPECT_FALSE(std::filesystem::exists(disk1 / ".windows-label"));
+  EXPECT_EQ(volumes().volumeLabel("A:\\"), "");
+  EXPECT_EQ(volumes().volumeLabel("Q:\\"), std::nullopt);
+}
+
+TEST_F(PosixDrives, FreeSpaceIsCappedByCapacity) {
+  EXPECT_EQ(volumes().totalSpace("A:\\"), 1457664u);
+  EXPECT_EQ(volumes().freeSpace("A:\\"), 1457664u);
+  temp.write("disk1/ARCHIVE/0103.ZIP", std::string(1000000, 'z'));
+  temp.write("disk1/.windows-label", "LABEL\n");  // takes no room
+  EXPECT_EQ(volumes().freeSpace("A:\\"), 457664u);
+  temp.write("disk1/MORE.ZIP", std::string(600000, 'z'));
+  EXPECT_EQ(volumes().freeSpace("A:\\"), 0u);
+  auto freeC = volumes().freeSpace("C:\\");
+  auto totalC = volumes().totalSpace("C:\\");
+  ASSERT_TRUE(freeC && totalC);
+  EXPECT_GT(*freeC, 0u);
+  EXPECT_LE(*freeC, *totalC);
+  EXPECT_EQ(volumes().freeSpace("Q:\\"), std::nullopt);
+}
+
+TEST_F(PosixDrives, MissingMediumFailsEverythingOnTheDrive) {
+  temp.write("disk2/DISK2.TXT", "second diskette");
+  std::filesystem::remove_all(disk1);  // diskette taken out
+  EXPECT_EQ(fs().driveType("A:\\"), DRIVE_REMOVABLE);
+  EXPECT_EQ(volumes().volumeLabel("A:\\"), std::nullopt);
+  EXPECT_EQ(lastError().code, ENOMEDIUM);
+  EXPECT_EQ(volumes().freeSpace("A:\\"), std::nullopt);
+  EXPECT_FALSE(volumes().setVolumeLabel("A:\\", "X"));
+  EXPECT_FALSE(fs().forceDirectories("A:\\ARCHIVE"));
+  EXPECT_EQ(lastError().code, ENOMEDIUM);
+  EXPECT_FALSE(fs().directoryExists("A:\\"));
+  EXPECT_TRUE(fs().findFiles("A:\\*.*", faAnyFile).empty());
+  EXPECT_EQ(fs().open("A:\\X.TXT", OpenMode::Create), nullptr);
+
+  ASSERT_TRUE(volumes().changeMedium('a', (temp.path() / "disk2").string()));
+  EXPECT_TRUE(fs().fileExists("A:\\disk2.txt"));
+  EXPECT_EQ(volumes().volumeLabel("A:\\"), "");
+  ASSERT_TRUE(volumes().changeMedium('A', ""));
+  EXPECT_FALSE(fs().fileExists("A:\\DISK2.TXT"));
+  EXPECT_EQ(volumes().volumeLabel("A:\\"), std::nullopt);
+
+  EXPECT_FALSE(volumes().changeMedium('C', (temp.path() / "disk2").string()));  // fixed drive
+  EXPECT_FALSE(volumes().changeMedium('Q', (temp.path() / "disk2").string()));
+  EXPECT_EQ(fs().hostPath("C:\\"), c.string());
+}
+
+// Sets TMPDIR for one test.
+class TmpDirScope {
+ public:
+  explicit TmpDirScope(const std::string& value) {
+    if (const char* old = std::getenv("TMPDIR")) old_ = old;
+    ::setenv("TMPDIR", value.c_str(), 1);
+  }
+  ~TmpDirScope() { old_ ? ::setenv("TMPDIR", old_->c_str(), 1) : ::unsetenv("TMPDIR"); }
+
+ private:
+  std::optional<std::string> old_;
+};
+
+TEST_F(PosixDrives, TemporaryFolderAndFiles) {
+  auto tmp = temp.make("c/Temp");
+  {
+    TmpDirScope scope(tmp.string());
+    EXPECT_EQ(volumes().tempPath(), "C:\\Temp\\");
+  }
+  {
+    TmpDirScope scope(config.string());
+    EXPECT_EQ(volumes().tempPath(), "");
+  }
+  temp.write("c/Temp/zzz0001.tmp", "");
+  const std::string first = volumes().tempFileName("C:\\TEMP", "zzzip");
+  const std::string second = volumes().tempFileName("C:\\TEMP\\", "zzz");
+  ASSERT_NE(first, "");
+  ASSERT_NE(second, "");
+  EXPECT_NE(first, second);
+  for (const auto& name : {first, second}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(extractFilePath(name), "C:\\TEMP\\");
+    const std::string file = extractFileName(name);
+    ASSERT_EQ(file.size(), 11u);
+    EXPECT_EQ(file.substr(0, 3), "zzz");
+    EXPECT_EQ(file.substr(7), ".TMP");
+    EXPECT_NE(upperLatin(file), "ZZZ0001.TMP");
+    EXPECT_EQ(fs().fileSize(name), 0);
+  }
+  EXPECT_EQ(volumes().tempFileName("C:\\NOWHERE", "zzz"), "");
+}
+
+TEST_F(PosixDrives, ProgramFolderIsMappedThroughTheDrives) {
+  EXPECT_EQ(volumes().programFolder(), "");  // the test program lies on no drive of this table
+  ASSERT_TRUE(plat::posix::setDrives({{'C', c.string(), DRIVE_FIXED, {}}, {'E', "/", DRIVE_FIXED, {}}}) ==
+              std::nullopt);
+  const std::string folder = volumes().programFolder();
+  ASSERT_EQ(folder.substr(0, 3), "E:\\");
+  EXPECT_EQ(folder.back(), '\\');
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(fs().hostPath(folder)) / "test_platform"));
+}
+
+}  // namespace
+}  // namespace platform_tests

@@ -1,0 +1,96 @@
+#include "support/ScriptedPorts.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "app/ScriptedUi.h"
+#include "platform/DateTime.h"
+#include "platform/posix/PosixPlatform.h"
+
+namespace testing_support {
+
+// ScriptedUi whose progress window can be cancelled at a chosen report.
+class ScriptedPorts::Ui : public ScriptedUi {
+ public:
+  using ScriptedUi::ScriptedUi;
+  int cancelAt = 0;
+  bool shellProgress(unsigned long long done, unsigned long long total) override {
+    (void)ScriptedUi::shellProgress(done, total);
+    if (cancelAt > 0 && --cancelAt == 0) {
+      shellCancelled = true;
+      return false;
+    }
+    return !shellCancelled;
+  }
+  void shellEnd() override { shellCancelled = false; }
+  bool shellCancelled = false;
+};
+
+namespace {
+
+void setEnv(const char* name, const std::string& value, std::string& saved, bool& had) {
+  if (const char* old = std::getenv(name)) {
+    saved = old;
+    had = true;
+  }
+  ::setenv(name, value.c_str(), 1);
+}
+
+void restoreEnv(const char* name, const std::string& saved, bool had) {
+  if (had)
+    ::setenv(name, saved.c_str(), 1);
+  else
+    ::unsetenv(name);
+}
+
+}  // namespace
+
+ScriptedPorts::ScriptedPorts(const TempDir& tmp) : tmp_(tmp), saved_(plat::ports()) {
+  tmp.make("c/STATION/BACKUP");
+  tmp.make("a");
+  tmp.make("config");
+  const std::string home = (tmp.path() / "home").string();
+  setEnv("HOME", home, savedHome_, hadHome_);
+  setEnv("XDG_DATA_HOME", home + "/.local/share", savedData_, hadData_);
+
+  if (auto error = plat::posix::install((tmp.path() / "config").string()))
+    throw std::runtime_error(*error);
+  if (auto error = plat::posix::setDrives({
+          {'C', (tmp.path() / "c").string(), plat::DRIVE_FIXED, {}},
+          {'A', (tmp.path() / "a").string(), plat::DRIVE_REMOVABLE, {}},
+      }))
+    throw std::runtime_error(*error);
+  if (auto error = plat::posix::setCurrentHostDir((tmp.path() / "c/STATION/BACKUP").string()))
+    throw std::runtime_error(*error);
+
+  clock.value = plat::encodeDateTime({2004, 4, 5, 14, 3, 27, 0});
+  plat::ports().clock = &clock;
+  answer("");
+}
+
+ScriptedPorts::~ScriptedPorts() {
+  plat::ports() = saved_;
+  restoreEnv("HOME", savedHome_, hadHome_);
+  restoreEnv("XDG_DATA_HOME", savedData_, hadData_);
+}
+
+void ScriptedPorts::answer(const std::string& script) {
+  answers_ = std::make_unique<std::istringstream>(script);
+  auto ui = std::make_unique<Ui>(out_, std::make_unique<AnswerScript>(*answers_));
+  plat::ports().ui = ui.get();
+  ui_ = std::move(ui);  // the old one goes after the ports point to the new one
+}
+
+void ScriptedPorts::cancelProgressAt(int call) { ui_->cancelAt = call; }
+
+std::string ScriptedPorts::take() {
+  std::string text = out_.str();
+  out_.str("");
+  return text;
+}
+
+bool ScriptedPorts::answerMissing() const { return ui_->answerMissing(); }
+
+std::string ScriptedPorts::trash() const { return (tmp_.path() / "home/.local/share/Trash").string(); }
+
+}  // namespace testing_support

@@ -1,0 +1,62 @@
+// The POSIX ports over a temporary folder, with the headless driver's Ui
+// (app/ScriptedUi) writing its lines into a string and taking scripted
+// answers, for tests that run real files through the logic.
+//
+// Drive table: C: = <tmp>/c (fixed), A: = <tmp>/a (removable). The program
+// runs in C:\STATION\BACKUP. HOME is <tmp>/home and XDG_DATA_HOME
+// <tmp>/home/.local/share, so the trash is <tmp>/home/.local/share/Trash.
+// The clock is fixed (5 April 2004 14:03:27 unless changed). Everything is
+// restored when the object goes.
+#pragma once
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "platform/Ports.h"
+#include "support/TempDir.h"
+
+class ScriptedUi;
+
+namespace testing_support {
+
+class FixedClock : public plat::Clock {
+ public:
+  plat::TDateTime value = 0;
+  plat::TDateTime now() override { return value; }
+};
+
+class ScriptedPorts {
+ public:
+  explicit ScriptedPorts(const TempDir& tmp);
+  ~ScriptedPorts();
+  ScriptedPorts(const ScriptedPorts&) = delete;
+  ScriptedPorts& operator=(const ScriptedPorts&) = delete;
+
+  /// The answers for the dialogs that follow (replaces what is left).
+  void answer(const std::string& script);
+  /// The N-th progress report from now on (1-based) is cancelled.
+  void cancelProgressAt(int call);
+  /// The lines printed so far; take() also forgets them.
+  std::string output() const { return out_.str(); }
+  std::string take();
+  /// Whether a dialog went without its answer since the last answer().
+  bool answerMissing() const;
+
+  /// The host folder of the trash (…/Trash).
+  std::string trash() const;
+
+  FixedClock clock;
+
+ private:
+  class Ui;
+  const TempDir& tmp_;
+  std::ostringstream out_;
+  std::unique_ptr<std::istringstream> answers_;
+  std::unique_ptr<Ui> ui_;
+  plat::Ports saved_;
+  std::string savedHome_, savedData_;
+  bool hadHome_ = false, hadData_ = false;
+};
+
+}  // namespace testing_support

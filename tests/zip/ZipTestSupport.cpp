@@ -1,0 +1,194 @@
+#include "ZipTestSupport.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <sys/wait.h>
+
+#include "platform/Ports.h"
+#include "platform/posix/PosixPlatform.h"
+
+namespace ziptest {
+
+namespace fs = std::filesystem;
+
+int FakeUi::messageBox(const std::string& text, const std::string& caption, unsigned flags) {
+  Box box{text, caption, flags, plat::IDOK};
+  if ((flags & plat::MB_TYPEMASK) != plat::MB_OK) {
+    if (answers.empty()) {
+      ++unanswered;
+      box.answer = (flags & plat::MB_TYPEMASK) == plat::MB_YESNO ? plat::IDNO : plat::IDCANCEL;
+    } else {
+      Scripted next = std::move(answers.front());
+      answers.pop_front();
+      if (next.before) next.before();
+      box.answer = next.button;
+    }
+  }
+  boxes.push_back(box);
+  return box.answer;
+}
+
+void ZipFixture::SetUp() {
+  static const bool installed = [] {
+    testing_support::TempDir empty;  // no DRIVES.INI: C: is "/"
+    auto error = plat::posix::install(empty.str());
+    if (error) ADD_FAILURE() << *error;
+    return true;
+  }();
+  (void)installed;
+  cHost = tmp.make("c");
+  auto error = plat::posix::setCurrentHostDir(cHost.string());
+  ASSERT_FALSE(error) << *error;
+  setDisketteCapacity(capacity);
+  plat::ports().ui = &ui;
+}
+
+void ZipFixture::TearDown() {
+  plat::ports().ui = nullptr;
+  (void)plat::posix::setDrives({plat::posix::DriveEntry{'C', "/", plat::DRIVE_FIXED, std::nullopt}});
+  (void)plat::posix::setCurrentHostDir("/");
+}
+
+void ZipFixture::setDisketteCapacity(std::optional<uint64_t> newCapacity) {
+  capacity = newCapacity;
+  auto error = plat::posix::setDrives({
+      plat::posix::DriveEntry{'C', cHost.string(), plat::DRIVE_FIXED, std::nullopt},
+      plat::posix::DriveEntry{'A', disk(1).string(), plat::DRIVE_REMOVABLE, capacity},
+  });
+  ASSERT_FALSE(error) << *error;
+}
+
+fs::path ZipFixture::disk(int n) const { return tmp.make("disk" + std::to_string(n)); }
+
+void ZipFixture::insert(int n) {
+  bool ok = plat::volumes().changeMedium('A', n > 0 ? disk(n).string() : std::string());
+  ASSERT_TRUE(ok);
+}
+
+uint32_t crc32Of(const std::string& data) {
+  uint32_t crc = 0xFFFFFFFF;
+  for (unsigned char c : data) {
+    crc ^= c;
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320 & (0u - (crc & 1)));
+  }
+  return ~crc;
+}
+
+namespace {
+void add16(std::string& out, uint16_t v) {
+  out += static_cast<char>(v & 0xFF);
+  out += static_cast<char>(v >> 8);
+}
+void add32(std::string& out, uint32_t v) {
+  add16(out, static_cast<uint16_t>(v & 0xFFFF));
+  add16(out, static_cast<uint16_t>(v >> 16));
+}
+}  // namespace
+
+std::string buildArchive(const std::vector<HandEntry>& entries, const std::string& comment,
+                         const std::string& prefix) {
+  std::string out = prefix;
+  std::vector<uint32_t> offsets;
+  for (const auto& e : entries) {
+    offsets.push_back(static_cast<uint32_t>(out.size() - prefix.size()));
+    const uint32_t crc = crc32Of(e.data);
+    const uint32_t size = static_cast<uint32_t>(e.data.size());
+    add32(out, 0x04034b50);
+    add16(out, 20);
+    add16(out, static_cast<uint16_t>(e.flags | (e.descriptor ? 8 : 0)));
+    add16(out, 0);
+    add16(out, 0x6000);
+    add16(out, 0x5821);
+    add32(out, e.descriptor ? 0 : crc);
+    add32(out, e.descriptor ? 0 : size);
+    add32(out, e.descriptor ? 0 : size);
+    add16(out, static_cast<uint16_t>(e.name.size()));
+    add16(out, 0);
+    out += e.name;
+    out += e.data;
+    if (e.descriptor) {
+      add32(out, 0x08074b50);
+      add32(out, crc);
+      add32(out, size);
+      add32(out, size);
+    }
+  }
+  const size_t central = out.size();
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const auto& e = entries[i];
+    add32(out, 0x02014b50);
+    out += static_cast<char>(e.spec);
+    out += static_cast<char>(e.host);
+    add16(out, 20);
+    add16(out, static_cast<uint16_t>(e.flags | (e.descriptor ? 8 : 0)));
+    add16(out, 0);
+    add16(out, 0x6000);
+    add16(out, 0x5821);
+    add32(out, crc32Of(e.data));
+    add32(out, static_cast<uint32_t>(e.data.size()));
+    add32(out, static_cast<uint32_t>(e.data.size()));
+    add16(out, static_cast<uint16_t>(e.name.size()));
+    add16(out, 0);
+    add16(out, static_cast<uint16_t>(e.comment.size()));
+    add16(out, 0);
+    add16(out, 0);
+    add32(out, 0x20);
+    add32(out, offsets[i]);
+    out += e.name;
+    out += e.comment;
+  }
+  const size_t centralSize = out.size() - central;
+  add32(out, 0x06054b50);
+  add16(out, 0);
+  add16(out, 0);
+  add16(out, static_cast<uint16_t>(entries.size()));
+  add16(out, static_cast<uint16_t>(entries.size()));
+  add32(out, static_cast<uint32_t>(centralSize));
+  add32(out, static_cast<uint32_t>(central - prefix.size()));
+  add16(out, static_cast<uint16_t>(comment.size()));
+  out += comment;
+  return out;
+}
+
+std::string randomBytes(size_t count, uint32_t seed) {
+  std::string out(count, '\0');
+  uint32_t x = seed ? seed : 1;
+  for (auto& c : out) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    c = static_cast<char>(x >> 24);
+  }
+  return out;
+}
+
+int run(const std::string& command, std::string* output) {
+  std::string full = command + " 2>&1";
+  FILE* pipe = ::popen(full.c_str(), "r");
+  if (!pipe) return -1;
+  std::string text;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+  int status = ::pclose(pipe);
+  if (output) *output = text;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool haveTool(const std::string& name) {
+  return run("command -v " + quote(name) + " >/dev/null") == 0;
+}
+
+std::string quote(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) {
+    if (c == '\'')
+      out += "'\\''";
+    else
+      out += c;
+  }
+  return out + "'";
+}
+
+}  // namespace ziptest

@@ -1,0 +1,137 @@
+// Test support of the archive component: a drive table in a temporary
+// folder (C: fixed, A: a diskette drive whose media are folders), a scripted
+// Ui whose answers can swap diskettes, a small archive builder for hand-made
+// cases, and runners for the real ZIP tools.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Ui.h"
+#include "platform/WinTypes.h"
+#include "support/TempDir.h"
+
+namespace ziptest {
+
+/// A box the component showed.
+struct Box {
+  std::string text, caption;
+  unsigned flags = 0;
+  int answer = 0;
+};
+
+/// Ui whose message boxes take scripted answers; each answer may first run
+/// an action (such as putting another diskette into the drive). A box
+/// without a scripted answer is refused (Cancel / No) and counted.
+class FakeUi : public plat::Ui {
+ public:
+  void answer(int button, std::function<void()> before = {}) {
+    answers.push_back({button, std::move(before)});
+  }
+
+  std::vector<Box> boxes;
+  int unanswered = 0;
+  int processed = 0;  // processMessages calls
+
+  bool findWindowByClass(const std::string&) override { return false; }
+  void setApplicationTitle(const std::string& t) override { title = t; }
+  std::string applicationTitle() override { return title; }
+  void setMainCaption(const std::string&) override {}
+  int messageBox(const std::string& text, const std::string& caption, unsigned flags) override;
+  void showMessage(const std::string& text) override { messages.push_back(text); }
+  bool inputQuery(const std::string&, const std::string&, std::string&) override { return false; }
+  void messageBeep(unsigned) override {}
+  void showException(const std::string&) override {}
+  int showMonthDialog(TfmMonth&) override { return plat::IDCANCEL; }
+  int shellQuestion(const std::string&, const std::string&, unsigned) override { return plat::IDCANCEL; }
+  void shellBegin(unsigned, unsigned, const std::string&) override {}
+  bool shellProgress(unsigned long long, unsigned long long) override { return true; }
+  void shellEnd() override {}
+  void progressShow(TProgressForm&) override { ++shown; }
+  void progressHide(TProgressForm&) override { ++hidden; }
+  void progressUpdate(TProgressForm&) override {}
+  plat::Rect workArea() override { return work; }
+  plat::Rect mainWindowRect() override { return main; }
+  void processMessages() override { ++processed; }
+
+  std::string title = "Тальвира";
+  std::vector<std::string> messages;
+  plat::Rect work{0, 0, 1024, 768};
+  plat::Rect main{};
+  int shown = 0, hidden = 0;
+
+ private:
+  struct Scripted {
+    int button;
+    std::function<void()> before;
+  };
+  std::deque<Scripted> answers;
+};
+
+/// The drive table of one test: C: a fixed drive, A: a diskette drive with
+/// the given capacity whose media are folders disk1, disk2, ... (created on
+/// demand); the current folder is C:\.
+class ZipFixture : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  /// Re-declares the drive table with another diskette capacity.
+  void setDisketteCapacity(std::optional<uint64_t> capacity);
+  /// The host folder of diskette n (created).
+  std::filesystem::path disk(int n) const;
+  /// Puts diskette n into A: (0: no medium).
+  void insert(int n);
+  /// Scripted OK that first inserts diskette n.
+  void okWithDisk(int n) {
+    ui.answer(plat::IDOK, [this, n] { insert(n); });
+  }
+  /// Host path of a C: path relative to its root ("X.ZIP").
+  std::filesystem::path onC(const std::string& relative) const { return cHost / relative; }
+
+  testing_support::TempDir tmp;
+  FakeUi ui;
+  std::filesystem::path cHost;
+  std::optional<uint64_t> capacity = 300000;
+};
+
+/// One entry of a hand-made archive (stored, no compression).
+struct HandEntry {
+  HandEntry(std::string name_, std::string data_, uint8_t host_ = 0, uint8_t spec_ = 20,
+            uint16_t flags_ = 0, std::string comment_ = "", bool descriptor_ = false)
+      : name(std::move(name_)), data(std::move(data_)), host(host_), spec(spec_), flags(flags_),
+        comment(std::move(comment_)), descriptor(descriptor_) {}
+  std::string name;          // stored bytes
+  std::string data;
+  uint8_t host = 0;          // version made by: host system
+  uint8_t spec = 20;         // version made by: specification version
+  uint16_t flags = 0;
+  std::string comment;       // stored bytes
+  bool descriptor = false;   // write a data descriptor (flag bit 3)
+};
+
+/// Builds an archive: `prefix` bytes, local headers and data, central
+/// directory, end record, comment.
+std::string buildArchive(const std::vector<HandEntry>& entries, const std::string& comment = "",
+                         const std::string& prefix = "");
+
+uint32_t crc32Of(const std::string& data);
+
+/// Pseudo-random bytes (fixed seed), incompressible.
+std::string randomBytes(size_t count, uint32_t seed);
+
+/// Runs a shell command; its exit status, stdout and stderr in `output`.
+int run(const std::string& command, std::string* output = nullptr);
+/// Whether a program is on the PATH.
+bool haveTool(const std::string& name);
+/// Single-quoted for the shell.
+std::string quote(const std::string& text);
+
+}  // namespace ziptest

@@ -1,0 +1,84 @@
+#include "AddCommand.h"
+
+#include <iostream>
+
+#include "platform/Ports.h"
+#include "zip/Zip.h"
+
+namespace {
+
+struct AddArguments {
+  std::string archive;
+  std::vector<std::string> masks;
+  unsigned options = 0x26;
+};
+
+bool parse(const std::vector<std::string>& words, AddArguments& out, std::string& error) {
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (words[i] == "--options") {
+      if (i + 1 >= words.size()) {
+        error = "--options needs a value";
+        return false;
+      }
+      try {
+        size_t used = 0;
+        out.options = std::stoul(words[++i], &used, 0);
+        if (used != words[i].size() || out.options > 0xFF) throw std::out_of_range("options");
+      } catch (const std::exception&) {
+        error = "--options: not an option set (0..255): " + words[i];
+        return false;
+      }
+    } else if (out.archive.empty()) {
+      out.archive = words[i];
+    } else {
+      out.masks.push_back(words[i]);
+    }
+  }
+  if (out.archive.empty() || out.masks.empty()) {
+    error = "add: wrong number of arguments";
+    return false;
+  }
+  return true;
+}
+
+/// A host path becomes the Windows path of its drive; "" when on no drive.
+std::string windowsPathOf(const std::string& argument) {
+  if (argument.empty() || argument[0] != '/') return argument;
+  return plat::fs().windowsPath(argument);
+}
+
+}  // namespace
+
+bool addArgumentsValid(const std::vector<std::string>& arguments, std::string& error) {
+  AddArguments parsed;
+  return parse(arguments, parsed, error);
+}
+
+int addCommand(const std::vector<std::string>& arguments, const PrintLine& printLine) {
+  AddArguments args;
+  std::string error;
+  if (!parse(arguments, args, error)) {
+    std::cerr << "talvero-zip: " << error << "\n";
+    return 2;
+  }
+  const std::string archive = windowsPathOf(args.archive);
+  if (archive.empty()) {
+    std::cerr << "talvero-zip: " << args.archive << " lies on no drive of the drive table\n";
+    return 2;
+  }
+  try {
+    TZip zip;
+    zip.ShowProgressDialog = false;
+    zip.AddOptions = static_cast<uint8_t>(args.options);
+    zip.SetZipFileName(archive);
+    zip.FileSpecs = args.masks;
+    const int32_t added = zip.Add();
+    printLine({"ADDED", std::to_string(added)});
+    printLine({"FAILED", zip.AddFailed ? "true" : "false"});
+    printLine({"ENTRIES", std::to_string(zip.Count())});
+  } catch (const std::exception& e) {
+    printLine({"ERROR", e.what()});
+    return 1;
+  }
+  return 0;
+}

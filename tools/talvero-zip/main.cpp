@@ -1,0 +1,193 @@
+// talvero-zip: the archive component from the command line, for operators
+// who want to inspect or span an archive, and for tests.
+//
+//   talvero-zip [--config-dir DIR] [--answers FILE|-] list ARCHIVE
+//   talvero-zip [--config-dir DIR] [--answers FILE|-] comment ARCHIVE TEXT
+//   talvero-zip [--config-dir DIR] [--answers FILE|-] span ARCHIVE TARGET
+//
+// ARCHIVE and TARGET are Windows paths of the drive table, or absolute host
+// paths on one of its drives. Dialogs print as the headless driver's lines
+// (BOX, MSG, ...) and take their answers from the script, whose `medium`
+// lines change diskettes. Exit status: 0 done, 1 the component raised
+// (ERROR line), 2 usage error, 4 an answer was missing.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AddCommand.h"
+#include "app/AnswerScript.h"
+#include "app/ScriptedUi.h"
+#include "app/Version.h"
+#include "platform/Ports.h"
+#include "platform/posix/PosixPlatform.h"
+#include "zip/Zip.h"
+
+namespace {
+
+constexpr int kDone = 0;
+constexpr int kFailed = 1;
+constexpr int kUsage = 2;
+constexpr int kAnswerMissing = 4;
+
+const char* const kUsageText =
+    "usage: talvero-zip [--config-dir DIR] [--answers FILE|-] list ARCHIVE\n"
+    "       talvero-zip [--config-dir DIR] [--answers FILE|-] comment ARCHIVE TEXT\n"
+    "       talvero-zip [--config-dir DIR] [--answers FILE|-] span ARCHIVE TARGET\n"
+    "       talvero-zip [--config-dir DIR] [--answers FILE|-] add ARCHIVE [--options N] MASK...\n";
+
+struct Options {
+  std::string configDir;
+  std::string answers;
+  std::vector<std::string> words;  // command and its arguments
+};
+
+int usageError(const std::string& message) {
+  std::cerr << "talvero-zip: " << message << "\n" << kUsageText;
+  return kUsage;
+}
+
+bool parseOptions(const std::vector<std::string>& args, Options& options, std::string& error) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto takeValue = [&](const std::string& name, std::string& value) {
+      if (arg == name) {
+        if (i + 1 >= args.size()) {
+          error = name + " needs a value";
+          return false;
+        }
+        value = args[++i];
+        return true;
+      }
+      value = arg.substr(name.size() + 1);
+      return true;
+    };
+    if (arg == "--config-dir" || arg.rfind("--config-dir=", 0) == 0) {
+      if (!takeValue("--config-dir", options.configDir)) return false;
+    } else if (arg == "--answers" || arg.rfind("--answers=", 0) == 0) {
+      if (!takeValue("--answers", options.answers)) return false;
+    } else if (arg.size() > 1 && arg[0] == '-' && options.words.empty()) {
+      error = "unknown option " + arg;
+      return false;
+    } else {
+      options.words.push_back(arg);
+    }
+  }
+  if (options.words.empty()) {
+    error = "no command";
+    return false;
+  }
+  const std::string& command = options.words[0];
+  if (command == "add")
+    return addArgumentsValid({options.words.begin() + 1, options.words.end()}, error);
+  size_t wanted = command == "list" ? 2 : (command == "comment" || command == "span") ? 3 : 0;
+  if (wanted == 0) {
+    error = "unknown command " + command;
+    return false;
+  }
+  if (options.words.size() != wanted) {
+    error = command + ": wrong number of arguments";
+    return false;
+  }
+  return true;
+}
+
+/// A host path becomes the Windows path of its drive; "" when on no drive.
+std::string windowsPathOf(const std::string& argument) {
+  if (argument.empty() || argument[0] != '/') return argument;
+  return plat::fs().windowsPath(argument);
+}
+
+void printLine(const std::vector<std::string>& fields) {
+  std::string line;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (i) line += '\t';
+    line += escapeField(fields[i]);
+  }
+  std::cout << line << '\n';
+}
+
+std::string hex32(uint32_t value) {
+  char text[9];
+  std::snprintf(text, sizeof text, "%08x", value);
+  return text;
+}
+
+void list(TZip& zip) {
+  for (const TFileInfo& entry : zip.Entries)
+    printLine({entry.FileName, std::to_string(entry.Header.CompressedSize),
+               std::to_string(entry.Header.UncompressedSize), hex32(entry.Header.Crc32)});
+  printLine({"COMMENT", zip.ZipComment()});
+  printLine({"ENTRIES", std::to_string(zip.Count())});
+  printLine({"DISK", std::to_string(zip.EndRecord.ThisDisk)});
+}
+
+int run(const Options& options) {
+  if (auto error = plat::posix::install(plat::posix::configDir(options.configDir))) {
+    printLine({"ERROR", *error});
+    return kFailed;
+  }
+  if (options.words[0] == "add")
+    return addCommand({options.words.begin() + 1, options.words.end()}, printLine);
+  std::vector<std::string> paths;
+  for (size_t i = 1; i < options.words.size(); ++i) {
+    if (options.words[0] == "comment" && i == 2) break;  // TEXT is no path
+    std::string path = windowsPathOf(options.words[i]);
+    if (path.empty()) return usageError(options.words[i] + " lies on no drive of the drive table");
+    paths.push_back(path);
+  }
+
+  try {
+    TZip zip;
+    zip.SetZipFileName(paths[0]);
+    const std::string& command = options.words[0];
+    if (command == "list") {
+      list(zip);
+    } else if (command == "comment") {
+      zip.SetZipComment(options.words[2]);
+    } else {
+      bool written = zip.WriteSpan(paths[1], 0, 0);
+      printLine({"SPAN", written ? "true" : "false"});
+    }
+  } catch (const std::exception& e) {
+    printLine({"ERROR", e.what()});
+    return kFailed;
+  }
+  return kDone;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  for (const auto& arg : args)
+    if (arg == "--help") {
+      std::cout << kUsageText;
+      return kDone;
+    }
+  Options options;
+  std::string error;
+  if (!parseOptions(args, options, error)) return usageError(error);
+
+  std::unique_ptr<AnswerScript> answers;
+  std::ifstream answerFile;
+  if (options.answers == "-") {
+    answers = std::make_unique<AnswerScript>(std::cin);
+  } else if (!options.answers.empty()) {
+    answerFile.open(options.answers);
+    if (!answerFile) return usageError("cannot read the answers file " + options.answers);
+    answers = std::make_unique<AnswerScript>(answerFile);
+  }
+
+  ScriptedUi ui(std::cout, std::move(answers));
+  ui.setApplicationTitle(talvero::kProductName);
+  plat::ports().ui = &ui;
+  int status = run(options);
+  plat::ports().ui = nullptr;
+  std::cout.flush();
+  if (status == kUsage) return status;
+  if (ui.answerMissing()) return kAnswerMissing;
+  return status;
+}

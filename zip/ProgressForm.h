@@ -1,0 +1,62 @@
+// TProgressForm: the logic of the progress dialog shown while the engine
+// adds files: a text line, a progress bar and a cancel button.
+//
+// The class holds the dialog's state and its handlers; the front end's view
+// shows it through plat::ui().progressShow/progressHide/progressUpdate and
+// calls bnCancelClick when the button is clicked. The cancel sets the owner's
+// AddFailed (the engine sees it at its next callback) and hides the dialog;
+// the dialog is freed by the run that created it, never by the click.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/Ui.h"
+
+class TZip;
+
+class TProgressForm {
+ public:
+  /// Client area of the dialog.
+  static constexpr int kClientWidth = 300;
+  static constexpr int kClientHeight = 100;
+  /// The platform's default button size.
+  static constexpr int kButtonWidth = 75;
+  static constexpr int kButtonHeight = 25;
+
+  struct Label {
+    std::string Caption;
+    int Left = 0, Top = 0, Width = 0;
+  };
+  struct ProgressBar {
+    int Left = 0, Top = 0, Width = 0;
+    int32_t Min = 0, Max = 100, Position = 0;  // the platform's initial range
+  };
+  struct Button {
+    std::string Caption;
+    int Left = 0, Top = 0, Width = kButtonWidth, Height = kButtonHeight;
+    bool Default = false;
+  };
+
+  /// Builds the dialog for the TZip that runs the engine; placed centred over
+  /// the main window, or on the work area when there is none.
+  explicit TProgressForm(TZip& Owner);
+
+  void ShowFileName(const std::string& Text);
+  void SetProgressMax(int32_t Max);
+  void SetProgressPosition(int32_t Position);
+  /// Non-modal show and hide through the Ui port.
+  void Show();
+  void Hide();
+  /// The cancel button's handler.
+  void bnCancelClick();
+
+  TZip* OwnerZip = nullptr;
+  std::string Caption;  // the application title
+  bool StayOnTop = true;
+  bool Visible = false;
+  plat::Rect Bounds;    // position and (client) size on the screen
+  Label label;
+  Button button;
+  ProgressBar bar;
+};

@@ -1,0 +1,119 @@
+// TZip::Add and the engine run it drives: preconditions, backup copy and
+// restore on cancel, the exec block and mask records, the progress dialog's
+// lifetime, and the re-read of the catalogue.
+#include <memory>
+#include <vector>
+
+#include "platform/Ports.h"
+#include "platform/WinTypes.h"
+#include "zip/DriveUtils.h"
+#include "zip/ProgressForm.h"
+#include "zip/Zip.h"
+#include "zip/ZipDlls.h"
+
+namespace {
+
+void informationBox(const std::string& text) {
+  (void)plat::ui().messageBox(text, plat::ui().applicationTitle(), plat::MB_OK | plat::MB_ICONINFORMATION);
+}
+
+/// Deletes the backup file on every way out of Add.
+struct BackupFile {
+  std::string path;
+  ~BackupFile() {
+    if (!path.empty()) (void)plat::fs().deleteFile(path);
+  }
+};
+
+}  // namespace
+
+int32_t TZip::Add() {
+  struct ClearBase {
+    std::string& base;
+    ~ClearBase() { base.clear(); }
+  } clearBase{BaseDirectory};
+
+  BackupFile backup;
+  if (!ZipFileName().empty()) {
+    // A restore must never copy an incomplete backup over the archive: when
+    // the copy cannot be made, the engine does not run at all.
+    backup.path = MakeTempFile();
+    if (backup.path.empty() || !plat::fs().copyFile(ZipFileName(), backup.path, false)) {
+      (void)plat::ui().messageBox("Невозможно создать резервную копию архива\n\"" + ZipFileName() +
+                                      "\".\nФайлы не добавлены.",
+                                  plat::ui().applicationTitle(), plat::MB_OK | plat::MB_ICONERROR);
+      return 0;
+    }
+  }
+  const int32_t n = RunEngine();
+  if (AddFailed && !backup.path.empty()) (void)plat::fs().copyFile(backup.path, ZipFileName(), false);
+  return n;
+}
+
+int32_t TZip::RunEngine() {
+  if (ZipFileName().empty()) {
+    informationBox("Архив Zip должен быть открыт или создан перед\nдобавлением, удалением или извлечением файлов.");
+    return 0;
+  }
+  if (FileSpecs.empty()) {
+    informationBox("Не выбран ни один файл.");
+    return 0;
+  }
+  if (EndRecord.ThisDisk > 0) {
+    informationBox(
+        "Нельзя Добавить, Удалить или Извлечь из многотомного архива Zip...\n"
+        "Слейте предварительно этот архив Zip на жестком диске.");
+    return 0;
+  }
+  // One engine run at a time: a command started from the message processing
+  // of a run's callback is refused here.
+  if (ZipDllBusy()) {
+    informationBox("Архивация уже выполняется.\nДождитесь её окончания.");
+    return 0;
+  }
+  if (!LoadZipDll(*this)) throw ZipException(std::string("Невозможно загрузить \"") + kZipDllName + "\".");
+
+  const std::string root = BaseDirectory.empty() ? std::string() : AddBackslash(BaseDirectory);
+  AddFailed = false;
+
+  const std::string comment = ZipComment().empty() ? std::string() : AnsiToOemText(ZipComment());
+  ZipCallerToken token(*this);
+  ZipExecBlock block{};
+  FillExecBlock(block, *this, token.value());
+  block.reserved16 = 0;
+  block.zipFileName = ZipFileName().c_str();
+  block.tempDirectory = TempDirectory.c_str();
+  block.comment = comment.empty() ? nullptr : comment.c_str();
+  block.password = Password.empty() ? nullptr : Password.c_str();
+  block.maskCount = static_cast<int32_t>(FileSpecs.size());
+  std::vector<ZipMaskRecord> masks(FileSpecs.size());
+  block.masks = masks.data();
+  for (size_t i = 0; i < FileSpecs.size(); ++i) {
+    if (AddOptions & kAddExpandSpecs) FileSpecs[i] = ExpandSpec(BaseDirectory, FileSpecs[i]);
+    ZipMaskRecord& record = masks[i];
+    record.mask = FileSpecs[i].c_str();
+    record.password = block.password;
+    record.encrypt = block.encrypt;
+    record.recurse = block.recurse;
+    record.rootDirectory = root.c_str();
+  }
+
+  int32_t n = 0;
+  if (ShowProgressDialog) {
+    struct FreeDialog {
+      std::unique_ptr<TProgressForm>& form;
+      ~FreeDialog() { form.reset(); }
+    } freeDialog{ProgressForm};
+    ProgressForm = std::make_unique<TProgressForm>(*this);
+    ProgressForm->Show();
+    n = ExecZipDll(block);
+  } else {
+    n = ExecZipDll(block);
+  }
+  FileSpecs.clear();
+  if (n > 0) {
+    ReadCatalogue();
+    contentsChanged();
+  }
+  return n;
+}

@@ -1,0 +1,33 @@
+#include "zip/ZipMessages.h"
+
+namespace zipmsg {
+
+std::string format(const char* text, const std::string& arg1, const std::string& arg2) {
+  std::string result;
+  const std::string* args[] = {&arg1, &arg2};
+  int next = 0;
+  for (const char* p = text; *p; ++p) {
+    if (p[0] == '%' && p[1] == 's' && next < 2) {
+      result += *args[next++];
+      ++p;
+    } else {
+      result += *p;
+    }
+  }
+  return result;
+}
+
+std::string format(const char* text, long number) {
+  std::string result;
+  for (const char* p = text; *p; ++p) {
+    if (p[0] == '%' && p[1] == 'd') {
+      result += std::to_string(number);
+      ++p;
+    } else {
+      result += *p;
+    }
+  }
+  return result;
+}
+
+}  // namespace zipmsg

@@ -1,0 +1,52 @@
+// Every text the archive component shows or raises, in one table.
+//
+// The texts are the system's own and are kept exactly (typos included);
+// "%s" and "%d" are filled by zipmsg::format.
+#pragma once
+
+#include <string>
+
+namespace zipmsg {
+
+// Catalogue.
+inline constexpr const char* kNoDevice = "Нет доступа к выбранному устройству!";
+inline constexpr const char* kCannotCreate = "Невозможно создать \n\"%s\"";
+inline constexpr const char* kNotZip = "\"%s\"\nне является нормальным Zip архивом.";
+inline constexpr const char* kInsertLastDisk =
+    "Это [ Диск %d ] многотомного архива Zip.\nВставьте последний диск архива Zip прежде чем "
+    "нажать [ OK ] для продолжения...";
+inline constexpr const char* kCentralRead = "Ошибка чтения CentralFileHeader.";
+
+// Disk prompts.
+inline constexpr const char* kInsertDisk =
+    "Вставьте [ Диск %d ] архива Zip в дисковод\nпрежде чем нажать [ OK ] для продолжения ...";
+inline constexpr const char* kNoRoom =
+    "Недостаточно места на этом съемном диске ...\nВставьте другой диск в дисковод\nпрежде чем "
+    "нажать [ OK ] для продолжения ...";
+
+// Multi-volume writer.
+inline constexpr const char* kSpanOnlyRemovable =
+    "Многотомный архив Zip может быть создан только на съемных дисках.";
+inline constexpr const char* kSourceOnRemovable = "Исходный файл не должен находиться на съемном диске";
+inline constexpr const char* kVolumeTooSmall = "Максимальный размер файла должен быть не меньше 256к.";
+inline constexpr const char* kVolumeMinusReserveTooSmall =
+    " Максимальный размер файла должен быть не меньше 256к.";
+inline constexpr const char* kLabel = "Не могу создать метку диска";
+inline constexpr const char* kLocalRead = "Невозможно прочитать LocalHeader";
+inline constexpr const char* kLocalWrite = "Невозможно записать LocalHeader.";
+inline constexpr const char* kDataWrite = "Невозможно записать локальные данные.";
+inline constexpr const char* kCentralWrite = "Ошибка записи CentralDirectory.";
+inline constexpr const char* kEndWrite = "Ошибка записи EndOfCentralHeader.";
+inline constexpr const char* kCommentRead = "Невозможно прочитать главный комментарий Zip архива.";
+inline constexpr const char* kCommentWrite = "Невозможно записать главный комментарий Zip архива.";
+
+// Platform file errors (the run time's own texts).
+inline constexpr const char* kOpenError = "Cannot open file \"%s\". %s";
+inline constexpr const char* kCreateError = "Cannot create file \"%s\". %s";
+
+/// The text with each "%s" replaced by the next of `args` and "%d" by
+/// `number`.
+std::string format(const char* text, const std::string& arg1 = "", const std::string& arg2 = "");
+std::string format(const char* text, long number);
+
+}  // namespace zipmsg

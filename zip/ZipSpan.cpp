@@ -1,0 +1,262 @@
+// The multi-volume writer: copies the open archive onto removable disks as a
+// spanned set ("PKBACK# 001", ...), rewriting local headers (data
+// descriptors folded in), the central directory and the end record with the
+// disk numbers and offsets of the copy. A pure byte copy: no engine.
+#include <algorithm>
+#include <vector>
+
+#include "monthdata/MonthPaths.h"
+#include "platform/Ports.h"
+#include "platform/WinPath.h"
+#include "zip/DriveUtils.h"
+#include "zip/Zip.h"
+#include "zip/ZipFiles.h"
+#include "zip/ZipMessages.h"
+
+using namespace zipformat;
+using zipfiles::closeQuietly;
+using zipfiles::readSome;
+using zipfiles::writeSome;
+
+namespace {
+constexpr int64_t kBufferSize = 32768;
+constexpr int64_t kMinimumVolume = 262144;  // 256 KB
+
+char labelDigit(int value) { return static_cast<char>('0' + value % 10); }
+
+/// "PKBACK# " followed by the disk number in three digits.
+std::string spanLabel(int32_t disk) {
+  std::string label = kSpanLabelPrefix;
+  label += labelDigit(disk / 100);
+  label += labelDigit(disk / 10);
+  label += labelDigit(disk);
+  return label;
+}
+}  // namespace
+
+/// Working state of one WriteSpan call. Budget is kept wide so that a
+/// reserve larger than the disk cannot wrap it.
+struct TZip::SpanJob {
+  std::string Target;
+  std::string Root;
+  int32_t MaxVolumeSize = 0;
+  int32_t FirstDiskReserve = 0;
+  int32_t Disk = 0;
+  int64_t Budget = 0;
+  int64_t Shift = 0;
+  std::unique_ptr<plat::File> source;
+  std::unique_ptr<plat::File> target;
+  std::vector<uint8_t> buffer = std::vector<uint8_t>(kBufferSize);
+
+  ~SpanJob() {
+    closeQuietly(target);
+    closeQuietly(source);
+  }
+
+  /// Copies `count` bytes from the source's current position to the target
+  /// in buffer-sized pieces; the number of bytes written.
+  int64_t copyPieces(int64_t count) {
+    int64_t done = 0;
+    while (done < count) {
+      int64_t k = std::min(count - done, kBufferSize);
+      int64_t got = readSome(*source, buffer.data(), k);
+      int64_t written = writeSome(*target, buffer.data(), got);
+      done += written;
+      if (got < k || written < got) break;
+    }
+    return done;
+  }
+};
+
+bool TZip::PrepareDisk(SpanJob& job) {
+  ++job.Disk;
+  auto& ui = plat::ui();
+  const unsigned flags = plat::MB_OKCANCEL | plat::MB_ICONINFORMATION;
+  if (ui.messageBox(zipmsg::format(zipmsg::kInsertDisk, job.Disk), ui.applicationTitle(), flags) !=
+      plat::IDOK)
+    return false;
+  job.Budget = FreeDiskSpace(job.Root);
+  while (job.Budget < kMinimumVolume) {
+    if (ui.messageBox(zipmsg::kNoRoom, ui.applicationTitle(), flags) != plat::IDOK) return false;
+    job.Budget = FreeDiskSpace(job.Root);
+  }
+  if (!plat::volumes().setVolumeLabel(job.Root, spanLabel(job.Disk)))
+    throw ZipException(zipmsg::kLabel);
+  return true;
+}
+
+bool TZip::NextVolume(SpanJob& job) {
+  // A disk whose file cannot be completed must not pass for a good volume.
+  if (job.target) {
+    bool closed = job.target->close();
+    job.target.reset();
+    if (!closed) throw ZipException(zipmsg::kDataWrite);
+  }
+  if (!PrepareDisk(job)) return false;
+  job.target = zipfiles::openFile(job.Target, plat::OpenMode::Create);
+  if (job.MaxVolumeSize > 0) job.Budget = std::min<int64_t>(job.Budget, job.MaxVolumeSize);
+  return true;
+}
+
+bool TZip::WriteSpan(const std::string& Target, int32_t MaxVolumeSize, int32_t FirstDiskReserve) {
+  if (zipFileName_.empty() || Target.empty()) return false;
+
+  SpanJob job;
+  job.Target = Target;
+  job.Root = AddBackslash(plat::extractFileDrive(Target));
+  job.MaxVolumeSize = MaxVolumeSize;
+  job.FirstDiskReserve = FirstDiskReserve;
+  if (DriveTypeOf(job.Root) != plat::DRIVE_REMOVABLE) throw ZipException(zipmsg::kSpanOnlyRemovable);
+  if (DriveTypeOf(zipFileName_) == plat::DRIVE_REMOVABLE || EndRecord.ThisDisk > 0)
+    throw ZipException(zipmsg::kSourceOnRemovable);
+  if (MaxVolumeSize > 0) {
+    if (MaxVolumeSize < kMinimumVolume) throw ZipException(zipmsg::kVolumeTooSmall);
+    if (int64_t{MaxVolumeSize} - FirstDiskReserve < kMinimumVolume)
+      throw ZipException(zipmsg::kVolumeMinusReserveTooSmall);
+  }
+
+  if (!PrepareDisk(job)) return false;
+  if (MaxVolumeSize > 0) job.Budget = std::min<int64_t>(job.Budget, MaxVolumeSize);
+  job.Budget -= FirstDiskReserve;
+
+  job.source = zipfiles::openFile(zipFileName_, plat::OpenMode::Read);
+  job.target = zipfiles::openFile(Target, plat::OpenMode::Create);
+
+  const int64_t sourceSize = job.source->size();
+  if (sourceSize >= 0 && sourceSize < job.Budget) {
+    // It fits: a plain archive on an unlabelled disk.
+    if (!plat::volumes().setVolumeLabel(job.Root, "")) throw ZipException(zipmsg::kLabel);
+    if (job.copyPieces(sourceSize) != sourceSize) throw ZipException(zipmsg::kDataWrite);
+  } else {
+    if (!writeSpanSet(job)) return false;
+  }
+  bool closed = job.target->close();
+  job.target.reset();
+  if (!closed) throw ZipException(zipmsg::kEndWrite);
+  return true;
+}
+
+bool TZip::writeSpanSet(SpanJob& job) {
+  plat::File& source = *job.source;
+  uint8_t signature[4];
+  put32(signature, kSpanSignature);
+  if (writeSome(*job.target, signature, 4) != 4) throw ZipException(zipmsg::kLocalWrite);
+  job.Budget -= 4;
+  job.Shift = int64_t{EndRecord.EndRecordPos} -
+              (int64_t{EndRecord.CentralOffset} + int64_t{EndRecord.CentralSize});
+  const int64_t sourceSize = source.size();
+
+  // The catalogue must describe every central header (it does unless a disk
+  // prompt was cancelled while reading it).
+  if (Entries.size() < EndRecord.TotalEntries) throw ZipException(zipmsg::kCentralRead);
+
+  // Entries: local header, name and extra field, data.
+  for (int i = 0; i < EndRecord.TotalEntries; ++i) {
+    TFileInfo& entry = Entries[i];
+    uint8_t raw[kLocalHeaderSize];
+    if (!source.seek(int64_t{entry.Header.LocalHeaderOffset} + job.Shift) ||
+        readSome(source, raw, kLocalHeaderSize) < kLocalHeaderSize)
+      throw ZipException(zipmsg::kLocalRead);
+    LocalHeader header = LocalHeader::load(raw);
+    if (header.Signature != kLocalHeaderSignature) throw ZipException(zipmsg::kLocalRead);
+
+    const int64_t variable = int64_t{header.NameLength} + header.ExtraLength;
+    if (kLocalHeaderSize + variable > job.Budget && !NextVolume(job)) return false;
+    entry.SpanDisk = job.Disk - 1;
+    entry.SpanOffset = static_cast<int32_t>(job.target->position());
+
+    // The copy is written sequentially: sizes and CRC go into the header.
+    if (header.Flags & kFlagDataDescriptor) {
+      header.Flags &= static_cast<uint16_t>(~kFlagDataDescriptor);
+      header.Crc32 = entry.Header.Crc32;
+      header.CompressedSize = entry.Header.CompressedSize;
+      header.UncompressedSize = entry.Header.UncompressedSize;
+    }
+    header.store(raw);
+    if (writeSome(*job.target, raw, kLocalHeaderSize) < kLocalHeaderSize)
+      throw ZipException(zipmsg::kLocalWrite);
+    job.Budget -= kLocalHeaderSize;
+    // Name and extra field may exceed the buffer: copied in pieces.
+    int64_t written = job.copyPieces(variable);
+    job.Budget -= written;
+    if (written != variable) throw ZipException(zipmsg::kLocalWrite);
+
+    // Data, split at any byte where a disk is full.
+    const int64_t total = header.CompressedSize;
+    int64_t done = 0;
+    while (done < total) {
+      if (job.Budget <= 0 && !NextVolume(job)) return false;
+      int64_t k = std::min({total - done, kBufferSize, job.Budget});
+      int64_t got = readSome(source, job.buffer.data(), k);
+      int64_t chunk = writeSome(*job.target, job.buffer.data(), got);
+      // A chunk that writes nothing, or less than was read, would lose data.
+      if (chunk == 0 || chunk != got) throw ZipException(zipmsg::kDataWrite);
+      done += chunk;
+      job.Budget -= chunk;
+      if (OnSpanProgress)
+        OnSpanProgress(*this, job.Target, static_cast<int32_t>(source.position()),
+                       static_cast<int32_t>(sourceSize));
+      plat::ui().processMessages();
+    }
+    // A data descriptor after the data is not copied.
+  }
+
+  // Central directory with the copy's disk numbers and offsets.
+  TEOCHInfo record = EndRecord;
+  record.EntriesOnDisk = 0;
+  if (EndRecord.TotalEntries == 0) {
+    record.CentralDisk = static_cast<uint16_t>(job.Disk - 1);
+    record.CentralOffset = static_cast<uint32_t>(job.target->position());
+  }
+  if (!source.seek(int64_t{EndRecord.CentralOffset} + job.Shift))
+    throw ZipException(zipmsg::kCentralRead);
+  for (int i = 0; i < EndRecord.TotalEntries; ++i) {
+    uint8_t raw[kCentralHeaderSize];
+    if (readSome(source, raw, kCentralHeaderSize) < kCentralHeaderSize)
+      throw ZipException(zipmsg::kCentralRead);
+    CentralHeader header = CentralHeader::load(raw);
+    if (header.Signature != kCentralHeaderSignature) throw ZipException(zipmsg::kCentralRead);
+
+    const int64_t variable = header.variableLength();
+    if (job.Budget < kCentralHeaderSize + variable + kEndRecordSize) {
+      if (!NextVolume(job)) return false;
+      record.EntriesOnDisk = 0;
+    }
+    ++record.EntriesOnDisk;
+    if (i == 0) {
+      record.CentralDisk = static_cast<uint16_t>(job.Disk - 1);
+      record.CentralOffset = static_cast<uint32_t>(job.target->position());
+    }
+    header.DiskStart = static_cast<uint16_t>(Entries[i].SpanDisk);
+    header.LocalHeaderOffset = static_cast<uint32_t>(Entries[i].SpanOffset);
+    header.store(raw);
+    if (writeSome(*job.target, raw, kCentralHeaderSize) < kCentralHeaderSize)
+      throw ZipException(zipmsg::kCentralWrite);
+    job.Budget -= kCentralHeaderSize;
+    // Name, extra field and comment may exceed the buffer: copied in pieces.
+    int64_t written = job.copyPieces(variable);
+    job.Budget -= written;
+    if (written != variable) throw ZipException(zipmsg::kCentralWrite);
+  }
+
+  record.ThisDisk = static_cast<uint16_t>(job.Disk - 1);
+  uint8_t raw[kEndRecordSize];
+  record.store(raw);
+  if (writeSome(*job.target, raw, kEndRecordSize) < kEndRecordSize)
+    throw ZipException(zipmsg::kEndWrite);
+
+  if (EndRecord.CommentLength > 0) {
+    // The stored comment bytes follow the source's end record.
+    if (!source.seek(int64_t{EndRecord.EndRecordPos} + kEndRecordSize))
+      throw ZipException(zipmsg::kCommentRead);
+    int64_t left = EndRecord.CommentLength;
+    while (left > 0) {
+      int64_t k = std::min(left, kBufferSize);
+      if (readSome(source, job.buffer.data(), k) < k) throw ZipException(zipmsg::kCommentRead);
+      if (writeSome(*job.target, job.buffer.data(), k) < k)
+        throw ZipException(zipmsg::kCommentWrite);
+      left -= k;
+    }
+  }
+  return true;
+}
