@@ -111,7 +111,10 @@ int main(int argc, char** argv) {
   const int status = run(cl, ui);
   plat::ports().ui = nullptr;
 
-  if (status == kUsage) return status;  // the command itself is not there to run
+  // A missing answer outranks "ran" and "ended at start-up": either outcome
+  // was decided by a refusal the script never gave. Only a command that is
+  // not there to run (2) says more.
+  if (status == kUsage) return status;
   if (ui.answerMissing()) {
     std::cerr << "talvero-batch: a dialog went without its answer (see NOANSWER / BADANSWER)\n";
     return kAnswerMissing;

@@ -227,6 +227,9 @@ bool TZip::writeSpanSet(SpanJob& job) {
       record.CentralDisk = static_cast<uint16_t>(job.Disk - 1);
       record.CentralOffset = static_cast<uint32_t>(job.target->position());
     }
+    // No data descriptor follows any entry of the copy: the central header
+    // must not announce one either (readers that trust it look for it).
+    header.Flags &= static_cast<uint16_t>(~kFlagDataDescriptor);
     header.DiskStart = static_cast<uint16_t>(Entries[i].SpanDisk);
     header.LocalHeaderOffset = static_cast<uint32_t>(Entries[i].SpanOffset);
     header.store(raw);

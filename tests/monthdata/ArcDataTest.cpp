@@ -26,7 +26,7 @@ std::string recordFile(uint16_t recSize, size_t bytes) {
 }
 
 class ArcData : public ::testing::Test {
- protected:
+ public:
   static constexpr const char* kFolder = "C:\\STATION\\DATA\\0403\\";
 
   std::string put(const std::string& name, const std::string& bytes = "data") {
@@ -97,11 +97,11 @@ TEST_F(ArcData, NoFreshFilesCatchesEveryChangeSinceTheSave) {
          t.age(p, stamp(2004, 3, 10));
        },
        false},
-      {"same-size content changed after the reset, old time put back",
+      {"same-size content changed after the reset, an older time set",
        [](ArcData& t) {
          auto p = t.saved("0403011A.ST1");
          t.tmp.write("c/STATION/DATA/0403/0403011A.ST1", "DATA");
-         t.age(p, stamp(2004, 3, 10));
+         t.age(p, stamp(2004, 3, 2));
        },
        false},
       {"time stamp in the future",

@@ -56,7 +56,9 @@ TEST_F(DatFile, CountsWholeRecordsAndJudgesEmptiness) {
                                                                       : write("CASE.TL1", c.bytes);
     auto dat = t_Dat_File::Open(name);
     EXPECT_EQ(dat != nullptr, c.opens);
-    if (dat) EXPECT_EQ(dat->RecordCount(), c.count);
+    if (dat) {
+      EXPECT_EQ(dat->RecordCount(), c.count);
+    }
     dat.reset();
     EXPECT_EQ(IsEmptyDataFile(name), c.empty);
   }

@@ -1,6 +1,7 @@
 #include "support/ScriptedPorts.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 
 #include "app/ScriptedUi.h"
@@ -53,6 +54,8 @@ ScriptedPorts::ScriptedPorts(const TempDir& tmp) : tmp_(tmp), saved_(plat::ports
   setEnv("HOME", home, savedHome_, hadHome_);
   setEnv("XDG_DATA_HOME", home + "/.local/share", savedData_, hadData_);
 
+  // The process works in the station's program folder, as the program does.
+  std::filesystem::current_path(tmp.path() / "c/STATION/BACKUP");
   if (auto error = plat::posix::install((tmp.path() / "config").string()))
     throw std::runtime_error(*error);
   if (auto error = plat::posix::setDrives({
@@ -70,6 +73,8 @@ ScriptedPorts::ScriptedPorts(const TempDir& tmp) : tmp_(tmp), saved_(plat::ports
 
 ScriptedPorts::~ScriptedPorts() {
   plat::ports() = saved_;
+  std::error_code ec;
+  std::filesystem::current_path(std::filesystem::temp_directory_path(), ec);
   restoreEnv("HOME", savedHome_, hadHome_);
   restoreEnv("XDG_DATA_HOME", savedData_, hadData_);
 }

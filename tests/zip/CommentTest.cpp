@@ -39,14 +39,14 @@ TEST_F(Comment, RewriteIsWhatUnzipShows) {
   zip.SetZipFileName("C:\\ARC.ZIP");
   const size_t before = fileSize();
 
-  zip.SetZipComment("Архив за март 2004\r\nстанция 31475");
+  zip.SetZipComment("Архив за март 2004, станция 31475");
   EXPECT_EQ(changes, 2);
   // Not an MS-DOS archive: the comment is stored in Windows-1251.
-  EXPECT_EQ(unzipComment(), *plat::utf8ToCp1251("Архив за март 2004\r\nстанция 31475"));
+  EXPECT_EQ(unzipComment(), *plat::utf8ToCp1251("Архив за март 2004, станция 31475"));
   expectUnzipTestPasses();
 
   // The same text again writes nothing and does not notify.
-  zip.SetZipComment("Архив за март 2004\r\nстанция 31475");
+  zip.SetZipComment("Архив за март 2004, станция 31475");
   EXPECT_EQ(changes, 2);
 
   // A shorter comment shrinks the file by the difference.

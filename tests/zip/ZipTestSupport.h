@@ -36,6 +36,8 @@ class FakeUi : public plat::Ui {
     answers.push_back({button, std::move(before)});
   }
 
+  void clearAnswers() { answers.clear(); }
+
   std::vector<Box> boxes;
   int unanswered = 0;
   int processed = 0;  // processMessages calls

@@ -1,0 +1,241 @@
+// Adding files through the engine: TZip::Add end to end with the real
+// engine module, its backup and restore, preconditions, and the tool.
+#include <fstream>
+
+#include "AddFixture.h"
+#include "platform/CodePage.h"
+#include "zip/ProgressForm.h"
+#include "zip/Zip.h"
+#include "zip/ZipDlls.h"
+
+using namespace addtest;
+using namespace ziptest;
+using testing_support::readHostFile;
+namespace fs = std::filesystem;
+
+class Add : public AddFixture {};
+
+TEST_F(Add, PacksTheMonthRereadsTheCatalogueAndExtractsToTheTree) {
+  writeMonth();
+  TZip zip;
+  int changed = 0;
+  zip.OnContentsChanged = [&](TZip&) { ++changed; };
+  zip.AddOptions = 0x26;
+  zip.SetZipFileName(kArchive);
+  zip.SetZipComment("Станция 12345: Март-2004");
+  zip.FileSpecs = {"..\\RESULT\\0403\\0403????.RE?", "..\\RESULT\\0403\\0403????.ED?", "..\\DATA\\0403\\0403????.*"};
+  changed = 0;
+  const TProgressForm* during = nullptr;
+  zip.OnZEDBeginFileEvent = [&](TZip& z, const std::string&, int32_t, int32_t, int32_t) { during = z.ProgressForm.get(); };
+
+  EXPECT_EQ(zip.Add(), 5);
+  EXPECT_FALSE(zip.AddFailed);
+  EXPECT_EQ(zip.Count(), 5);
+  EXPECT_TRUE(zip.FileSpecs.empty());
+  EXPECT_EQ(changed, 1);
+  EXPECT_NE(during, nullptr) << "the dialog exists while the engine runs";
+  EXPECT_EQ(zip.ProgressForm, nullptr);
+  EXPECT_EQ(ui.shown, 1);
+  EXPECT_EQ(zip.Entries[0].FileName, "RESULT\\0403\\0403011A.RE1");
+  EXPECT_TRUE(tempFiles().empty());
+
+  std::string output;
+  EXPECT_EQ(run("unzip -tq " + quote(archiveHost().string()), &output), 0) << output;
+  fs::path root = tmp.make("restore");
+  ASSERT_EQ(run("unzip -q " + quote(archiveHost().string()) + " -d " + quote(root.string())), 0);
+  for (const char* name : {"RESULT/0403/0403011A.RE1", "RESULT/0403/0403011B.RE2", "RESULT/0403/0403011A.ED1",
+                           "DATA/0403/0403011A.TL1", "DATA/0403/0403011A.ST1"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(readHostFile(root / name), readHostFile(cHost / name));
+  }
+  EXPECT_FALSE(fs::exists(root / "RESULT/0403/0403011A.CMT"));
+}
+
+TEST_F(Add, CyrillicCommentReadsBackAfterCreateCatalogueAndUpdate) {
+  writeMonth();
+  const std::string comment = "Архив результатов: станция 12345, Март-2004 (ВЕРГА)";
+  {
+    TZip create;
+    create.AddOptions = 0x26;
+    create.SetZipFileName(kArchive);
+    create.SetZipComment(comment);
+    create.FileSpecs = {"..\\RESULT\\0403\\0403????.RE?"};
+    ASSERT_EQ(create.Add(), 2);
+    EXPECT_EQ(create.ZipComment(), comment);
+  }
+  const std::string stored = *plat::utf8ToCp1251(comment);
+  EXPECT_EQ(readHostFile(archiveHost()).substr(readHostFile(archiveHost()).size() - stored.size()), stored);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    put("DATA/0403/0403011" + std::to_string(round) + ".TL2", "new raw " + std::to_string(round));
+    TZip update;
+    update.AddOptions = 0x26;
+    update.SetZipFileName(kArchive);
+    EXPECT_EQ(update.ZipComment(), comment) << "as catalogued again";
+    update.SetZipComment(comment);
+    update.FileSpecs = {"..\\DATA\\0403\\0403????.TL2"};
+    EXPECT_EQ(update.Add(), 1);
+    EXPECT_EQ(update.ZipComment(), comment);
+    TZip reread;
+    reread.SetZipFileName(kArchive);
+    EXPECT_EQ(reread.ZipComment(), comment) << "as updated again";
+  }
+}
+
+namespace {
+// A stand-in engine that damages the archive before the operator cancels,
+// so that only the backup can bring it back.
+int32_t ZIPDLL_CALL damagingEngine(ZipExecBlock* block) {
+  std::string host = plat::fs().hostPath(block->zipFileName);
+  std::ofstream(host, std::ios::binary | std::ios::trunc) << "half written";
+  ZipCallbackRecord record{};
+  record.callerToken = block->callerToken;
+  record.action = ZCB_BATCH_COUNT;
+  record.number = 1;
+  block->callback(&record);
+  record.action = ZCB_PROGRESS;
+  return block->callback(&record) == -1 ? 0 : 1;
+}
+}  // namespace
+
+TEST_F(Add, CancelLeavesTheArchiveByteForByteAndTheNextRunClearsIt) {
+  writeMonth();
+  {
+    TZip first;
+    first.SetZipFileName(kArchive);
+    first.FileSpecs = {"..\\RESULT\\0403\\0403011A.RE1"};
+    ASSERT_EQ(first.Add(), 1);
+  }
+  const std::string before = readHostFile(archiveHost());
+  struct Case {
+    const char* engine;
+    bool damaging;
+  };
+  for (const Case& c : {Case{"real engine", false}, Case{"engine that damages the archive", true}}) {
+    SCOPED_TRACE(c.engine);
+    UnloadZipDll();
+    libraries->execOverride = c.damaging ? &damagingEngine : nullptr;
+    TZip zip;
+    zip.AddOptions = 0x26;
+    zip.SetZipFileName(kArchive);
+    zip.FileSpecs = {"..\\RESULT\\0403\\*.*", "..\\DATA\\0403\\*.*"};
+    // The operator clicks the dialog's cancel button during the first progress.
+    zip.OnZEDProgressEvent = [](TZip& z, const std::string&, int32_t, int32_t) { z.ProgressForm->bnCancelClick(); };
+    (void)zip.Add();
+    EXPECT_TRUE(zip.AddFailed);
+    EXPECT_EQ(readHostFile(archiveHost()), before);
+    EXPECT_TRUE(tempFiles().empty());
+
+    libraries->execOverride = nullptr;
+    UnloadZipDll();
+    zip.OnZEDProgressEvent = nullptr;
+    zip.FileSpecs = {"..\\DATA\\0403\\0403011A.TL1"};
+    EXPECT_EQ(zip.Add(), 1);
+    EXPECT_FALSE(zip.AddFailed);
+    tmp.write("c/ARCHIVE/2004/200403RES.ZIP", before);
+  }
+}
+
+TEST_F(Add, NoBackupNoRun) {
+  writeMonth();
+  TZip zip;
+  zip.SetZipFileName(kArchive);
+  const std::string before = readHostFile(archiveHost());
+  ::setenv("TMPDIR", "/proc/no-such-folder", 1);  // on no drive: no temporary file can be made
+  zip.FileSpecs = {"..\\RESULT\\0403\\*.*"};
+  EXPECT_EQ(zip.Add(), 0);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_NE(ui.boxes[0].text.find("резервную копию"), std::string::npos) << ui.boxes[0].text;
+  EXPECT_EQ(ui.boxes[0].flags, plat::MB_ICONERROR);
+  EXPECT_TRUE(libraries->loads.empty()) << "the engine did not run";
+  EXPECT_EQ(readHostFile(archiveHost()), before);
+}
+
+TEST_F(Add, PreconditionsShowTheirBoxAndTouchNothing) {
+  writeMonth();
+  struct Case {
+    const char* name;
+    std::function<void(TZip&)> prepare;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"no archive", [](TZip& z) { z.FileSpecs = {"X"}; },
+       "Архив Zip должен быть открыт или создан перед\nдобавлением, удалением или извлечением файлов."},
+      {"no masks", [](TZip& z) { z.SetZipFileName(kArchive); }, "Не выбран ни один файл."},
+      {"disk of a set",
+       [](TZip& z) {
+         z.SetZipFileName(kArchive);
+         z.EndRecord.ThisDisk = 1;
+         z.FileSpecs = {"X"};
+       },
+       "Нельзя Добавить, Удалить или Извлечь из многотомного архива Zip...\nСлейте предварительно этот архив Zip на жестком диске."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui.boxes.clear();
+    TZip zip;
+    c.prepare(zip);
+    zip.BaseDirectory = "C:\\RESULT";
+    const auto specs = zip.FileSpecs;
+    EXPECT_EQ(zip.Add(), 0);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, c.text);
+    EXPECT_EQ(ui.boxes[0].flags, plat::MB_ICONINFORMATION);
+    EXPECT_EQ(zip.FileSpecs, specs) << "kept for a later run";
+    EXPECT_EQ(zip.BaseDirectory, "");
+    EXPECT_TRUE(libraries->loads.empty());
+    EXPECT_TRUE(tempFiles().empty());
+  }
+}
+
+TEST_F(Add, ExpandSpecsTakesMasksFromTheBaseFolder) {
+  writeMonth();
+  TZip zip;
+  zip.SetZipFileName(kArchive);
+  zip.AddOptions = 0x26 | kAddExpandSpecs;
+  zip.BaseDirectory = "C:\\RESULT\\0403";
+  zip.FileSpecs = {"0403????.RE?", "C:\\DATA\\0403\\0403011A.TL1"};
+  EXPECT_EQ(zip.Add(), 3);
+  EXPECT_EQ(zip.BaseDirectory, "");
+  std::vector<std::string> names;
+  for (const auto& e : zip.Entries) names.push_back(e.FileName);
+  EXPECT_EQ(names, (std::vector<std::string>{"RESULT\\0403\\0403011A.RE1", "RESULT\\0403\\0403011B.RE2",
+                                              "DATA\\0403\\0403011A.TL1"}));
+}
+
+TEST_F(Add, SecondRunIsRefusedWhileOneRuns) {
+  writeMonth();
+  TZip zip;
+  zip.SetZipFileName(kArchive);
+  zip.FileSpecs = {"..\\RESULT\\0403\\0403????.RE?"};
+  int32_t nested = -1;
+  zip.OnZEDBeginFileEvent = [&](TZip&, const std::string&, int32_t, int32_t, int32_t) {
+    if (nested != -1) return;
+    // A command started from the dialog's message processing; it is freed
+    // at once, which must not pull the library from under the run.
+    TZip other;
+    other.SetZipFileName("C:\\ARCHIVE\\2004\\200403RAW.ZIP");
+    other.FileSpecs = {"..\\DATA\\0403\\*.*"};
+    nested = other.Add();
+  };
+  EXPECT_EQ(zip.Add(), 2);
+  EXPECT_EQ(nested, 0);
+  ASSERT_FALSE(ui.boxes.empty());
+  EXPECT_EQ(ui.boxes.back().text, "Архивация уже выполняется.\nДождитесь её окончания.");
+  EXPECT_FALSE(ZipDllLoaded()) << "the deferred unload happened after the run";
+}
+
+TEST_F(Add, CommandLineToolAddsAndReports) {
+  writeMonth();
+  tmp.write("config/DRIVES.INI", "[C:]\nPath=" + cHost.string() + "\nType=fixed\n");
+  std::string output;
+  std::string tool = std::string(TALVERO_BIN_DIR) + "/talvero-zip";
+  std::string command = "cd " + quote((cHost / "TALVERO").string()) + " && TMPDIR=" + quote((cHost / "TEMP").string()) +
+                        " " + quote(tool) + " --config-dir " + quote((tmp.path() / "config").string()) +
+                        " add 'C:\\ARCHIVE\\2004\\200403RES.ZIP' '..\\RESULT\\0403\\0403????.RE?' "
+                        "'C:\\DATA\\0403\\*.TL1'";
+  ASSERT_EQ(run(command, &output), 0) << output;
+  EXPECT_EQ(output, "ADDED\t3\nFAILED\tfalse\nENTRIES\t3\n");
+  ASSERT_EQ(run(command + " --options 0x26", &output), 0) << output;
+  EXPECT_EQ(output, "ADDED\t0\nFAILED\tfalse\nENTRIES\t3\n") << "update: nothing newer";
+}
