@@ -33,9 +33,9 @@ class t_Dat_File {
   /// Closes the file, ignoring any error.
   virtual ~t_Dat_File();
 
-  /// Writes record Index (Index == RecordCount() appends); Index or -1.
-  /// The file is closed and opened again afterwards, as the station's own
-  /// software expects of a writer.
+  /// Writes record Index (Index == the count known to the object appends);
+  /// Index or -1. The file is closed and opened again afterwards, so the
+  /// record is on disk before the call returns.
   virtual int64_t WriteRecord(uint64_t Index, const void* Rec);
   /// Reads record Index into Rec (RecordSize() bytes); Index or -1.
   virtual int64_t ReadRecord(uint64_t Index, void* Rec);

@@ -24,6 +24,10 @@ const char* deletionTitle(bool results) {
   return results ? "Удаление архива результатов" : "Удаление архива \"сырых\"";
 }
 
+bool carryArchiveOn(TBackFrm& w, bool results) {
+  return w.ZipSpan ? w.SpanMonthArchive(results) : w.CopyZipToRemovable(results);
+}
+
 bool deleteIntermediateArchive(TBackFrm& w, bool results) {
   std::string source = w.ZipIntermediateDir + archiveRelativePath(w.WorkMonth, results);
   source += std::string(2, '\0');

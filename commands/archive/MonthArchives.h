@@ -37,6 +37,11 @@ std::string insertDiskText(const std::string& zipDir);
 /// результатов" or "Удаление архива \"сырых\"".
 const char* deletionTitle(bool results);
 
+/// Carries WorkMonth's intermediate archive of that half on to ZipDir: a
+/// multi-volume set when ZipSpan is on, else a plain copy. True when it
+/// arrived and was marked as saved.
+[[nodiscard]] bool carryArchiveOn(TBackFrm& w, bool results);
+
 /// Deletes the window's intermediate archive of that half for WorkMonth
 /// through the shell (into the recycle bin by RecycleFlag; the shell asks
 /// its own question). True when it was deleted; the caller reports a

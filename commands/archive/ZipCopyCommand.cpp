@@ -15,16 +15,13 @@ void TBackFrm::idZIPCopyClick() {
   if (!BeginOperation()) return;
   bool resultsDone = false;
   bool rawDone = false;
-  const auto carryOn = [this](bool results) {
-    return ZipSpan ? SpanMonthArchive(results) : CopyZipToRemovable(results);
-  };
 
   // The first disk prompt is the one box of this command that is not
   // journaled.
   if (!ZipDirRemovable ||
       plat::ui().messageBox(archives::insertDiskText(ZipDir), "Копирование на съемный диск",
                             plat::MB_ICONWARNING | plat::MB_OKCANCEL) == plat::IDOK)
-    resultsDone = carryOn(true);
+    resultsDone = archives::carryArchiveOn(*this, true);
 
   if (ZipRaw) {
     bool wanted = !ZipAskRaw || AskAndLog("Продолжить?", "Сохранение архива \"сырых\"",
@@ -34,7 +31,7 @@ void TBackFrm::idZIPCopyClick() {
     if (wanted && ZipRawSeparately && ZipDirRemovable)
       wanted = AskAndLog(archives::insertDiskText(ZipDir), "Копирование на съемный диск",
                          plat::MB_ICONWARNING | plat::MB_OKCANCEL) == plat::IDOK;
-    if (wanted) rawDone = carryOn(false);
+    if (wanted) rawDone = archives::carryArchiveOn(*this, false);
   }
 
   // A half whose intermediate copy could not be deleted counts as not done.

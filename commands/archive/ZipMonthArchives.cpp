@@ -88,7 +88,6 @@ class MonthZipRun {
            plat::IDOK;
   }
   Packing pack(TZip& zip, const ZipHalf& half, bool diskPrompt);
-  bool carryOn(bool results) { return w_.ZipSpan ? w_.SpanMonthArchive(results) : w_.CopyZipToRemovable(results); }
   void followUp();
   [[nodiscard]] bool mark(const ZipHalf& half);
 
@@ -171,14 +170,14 @@ Packing MonthZipRun::pack(TZip& zip, const ZipHalf& half, bool diskPrompt) {
 void MonthZipRun::followUp() {
   if (resultsFlag_) {
     if (w_.ZipDirRemovable) resultsFlag_ = askForDisk("Копирование на съемный диск");
-    if (resultsFlag_) resultsFlag_ = carryOn(true);
+    if (resultsFlag_) resultsFlag_ = archives::carryArchiveOn(w_, true);
   }
   if (w_.ZipRaw && rawFlag_) {
     // Without ZipRawSeparately the raw archive joins the results on their
     // disk; it asks for one only when the results did not go.
     if (w_.ZipDirRemovable && (w_.ZipRawSeparately || !resultsFlag_))
       rawFlag_ = askForDisk("Копирование на съемный диск");
-    if (rawFlag_) rawFlag_ = carryOn(false);
+    if (rawFlag_) rawFlag_ = archives::carryArchiveOn(w_, false);
   }
   if (w_.ZipCleanIntermediate) {
     for (const bool results : {true, false}) {

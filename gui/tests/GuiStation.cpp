@@ -41,6 +41,11 @@ GuiStation::GuiStation() : dir_(tmp_.path() / "station") {
     error_ = "talvero-make-station failed: " + out;
     return;
   }
+  // Deletions to the trash go to a trash of this station's own, for this
+  // process and the headless runs alike.
+  savedHome_ = qgetenv("HOME");
+  qputenv("HOME", QByteArray::fromStdString((tmp_.path() / "home").string()));
+  qunsetenv("XDG_DATA_HOME");
   savedWorkingDir_ = fs::current_path();
   fs::current_path(programFolder());
   ui.setTrace(&trace_);
@@ -54,6 +59,7 @@ GuiStation::GuiStation() : dir_(tmp_.path() / "station") {
 
 GuiStation::~GuiStation() {
   plat::ports().ui = nullptr;
+  if (!savedHome_.isNull()) qputenv("HOME", savedHome_);
   if (!savedWorkingDir_.empty()) fs::current_path(savedWorkingDir_);
 }
 

@@ -6,6 +6,7 @@
 // so a scenario's dialog lines can be compared between the two front ends.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <filesystem>
@@ -49,6 +50,7 @@ class GuiStation {
   std::filesystem::path dir_;
   std::filesystem::path batchCopy_;
   std::filesystem::path savedWorkingDir_;
+  QByteArray savedHome_;
   std::ostringstream trace_;
   QString error_;
 };

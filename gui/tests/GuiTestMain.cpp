@@ -32,20 +32,29 @@ int main(int argc, char** argv) {
   app.setApplicationName("talvero");
   if (argc == 3 && std::strcmp(argv[1], "--screenshots") == 0) return writeScreenshots(argv[2]);
 
-  // Arguments select test functions, as for any QTest program; a class
-  // without the function named is skipped.
-  QStringList args = app.arguments();
+  // Arguments select test functions, as for any QTest program; each class
+  // gets the options and the functions it has, and a class with none of the
+  // functions named is skipped.
+  const QStringList args = app.arguments();
   int failed = 0;
   for (auto& [name, factory] : guitest::registry()) {
     std::unique_ptr<QObject> test = factory();
-    if (args.size() > 1) {
-      bool has = false;
-      for (int i = 1; i < args.size() && !has; ++i)
-        has = !args[i].startsWith('-') &&
-              test->metaObject()->indexOfMethod((args[i] + "()").toUtf8()) >= 0;
-      if (!has && !args[1].startsWith('-')) continue;
+    QStringList own{args.front()};
+    bool named = false, mine = false;
+    for (int i = 1; i < args.size(); ++i) {
+      const QString function = args[i].section('(', 0, 0).section(':', 0, 0);
+      if (args[i].startsWith('-') || (i > 1 && args[i - 1] == "-o")) {
+        own << args[i];
+        continue;
+      }
+      named = true;
+      if (test->metaObject()->indexOfMethod((function + "()").toUtf8()) >= 0) {
+        own << args[i];
+        mine = true;
+      }
     }
-    failed += QTest::qExec(test.get(), args);
+    if (named && !mine) continue;
+    failed += QTest::qExec(test.get(), own);
   }
   return failed == 0 ? 0 : 1;
 }

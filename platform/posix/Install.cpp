@@ -92,6 +92,7 @@ std::optional<std::string> readDrives(const std::string& folder, std::vector<Dri
 // The Windows current folder of a host folder, or an error naming it.
 std::optional<std::string> mapCurrent(const std::vector<DriveEntry>& drives, const std::string& host,
                                       std::string& windows) {
+  if (host.empty()) return std::string("cannot determine the working folder: ") + std::strerror(errno);
   windows = windowsPathOfHost(drives, host);
   if (windows.empty())
     return "the working folder " + host + " lies on no drive of the drive table (DRIVES.INI)";

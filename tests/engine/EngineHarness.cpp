@@ -18,6 +18,7 @@ int32_t ZIPDLL_CALL recordCallback(ZipCallbackRecord* record) {
   EngineRun* run = liveRuns().at(record->callerToken);
   int index = int(run->callbacks.size());
   run->callbacks.push_back({record->action, record->number, record->text});
+  if (run->onCallback) run->onCallback(run->callbacks.back());
   return index == run->stopAt ? -1 : 0;
 }
 

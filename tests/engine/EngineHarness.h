@@ -36,6 +36,8 @@ struct EngineRun {
   int level = 9;
   /// Answers -1 to the callback whose index (0-based) this is; -1: never.
   int stopAt = -1;
+  /// Called with every callback before it is answered.
+  std::function<void(const Callback&)> onCallback;
 
   std::vector<Callback> callbacks;
   int32_t run();

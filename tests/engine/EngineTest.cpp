@@ -1,6 +1,8 @@
 // The engine module driven directly through its exec block: archives it
 // writes are checked with the real ZIP tools.
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -349,4 +351,26 @@ TEST_F(Engine, OneWorkerAndManyWorkersWriteTheSameArchive) {
   }
   ::unsetenv("ZIPDLL_THREADS");
   EXPECT_EQ(single, many);
+}
+
+TEST_F(Engine, AProcessKilledDuringTheRunLeavesTheOldArchiveReadable) {
+  writeMonth();
+  ASSERT_EQ(runFor({"..\\RESULT\\0403\\0403011A.RE1"}).run(), 1);
+  const std::string before = testing_support::readHostFile(archiveHost());
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    EngineRun engine = runFor({"..\\RESULT\\0403\\*.*", "..\\DATA\\0403\\*.*"});
+    int progress = 0;
+    engine.onCallback = [&](const enginetest::Callback& call) {
+      if (call.action == ZCB_PROGRESS && ++progress == 3) ::raise(SIGKILL);
+    };
+    engine.run();
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the run was killed in the middle";
+  EXPECT_EQ(testing_support::readHostFile(archiveHost()), before);
+  expectSound(archiveHost());
 }

@@ -51,14 +51,15 @@ class Span : public ZipFixture {
   }
   /// 7-Zip tests the set and extracts the original contents.
   void expectSevenZipReads(const fs::path& set) {
-    if (!haveTool("7z")) {
-      std::printf("7z is not installed: split set not checked by 7-Zip\n");
+    const std::string sevenZ = sevenZip();
+    if (sevenZ.empty()) {
+      std::printf("7-Zip is not installed: split set not checked by 7-Zip\n");
       return;
     }
     std::string out;
-    EXPECT_EQ(run("7z t " + quote(set.string()), &out), 0) << out;
+    EXPECT_EQ(run(sevenZ + " t " + quote(set.string()), &out), 0) << out;
     fs::path target = tmp.make("extracted");
-    ASSERT_EQ(run("7z x -y -o" + quote(target.string()) + " " + quote(set.string()), &out), 0) << out;
+    ASSERT_EQ(run(sevenZ + " x -y -o" + quote(target.string()) + " " + quote(set.string()), &out), 0) << out;
     for (const auto& e : source) {
       SCOPED_TRACE(e.name);
       EXPECT_TRUE(testing_support::readHostFile(target / e.name) == e.data);
@@ -271,9 +272,9 @@ TEST_F(Span, VolumeLimitsAndPrompts) {
     fs::copy_file(disk(n + 1) / "SET.ZIP", folder / name);
   }
   source = {};
-  if (haveTool("7z")) {
+  if (!sevenZip().empty()) {
     std::string out;
-    EXPECT_EQ(run("7z t " + quote((folder / "set.zip").string()), &out), 0) << out;
+    EXPECT_EQ(run(sevenZip() + " t " + quote((folder / "set.zip").string()), &out), 0) << out;
   }
 
   // Cancel at a later prompt: false; the disks written keep their data.
@@ -321,6 +322,7 @@ TEST_F(Span, SourceAndReadFailures) {
   TZip zip;
   zip.SetZipFileName("C:\\SRC.ZIP");
   ui.clearAnswers();
+  fs::remove(disk(1) / "SET.ZIP");
   okWithDisk(1);
   try {
     (void)zip.WriteSpan("A:\\NO\\SET.ZIP", 0, 0);

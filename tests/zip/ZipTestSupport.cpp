@@ -180,6 +180,12 @@ bool haveTool(const std::string& name) {
   return run("command -v " + quote(name) + " >/dev/null") == 0;
 }
 
+std::string sevenZip() {
+  if (haveTool("7zz")) return "7zz";
+  if (haveTool("7z")) return "7z";
+  return "";
+}
+
 std::string quote(const std::string& text) {
   std::string out = "'";
   for (char c : text) {

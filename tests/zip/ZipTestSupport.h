@@ -133,6 +133,8 @@ std::string randomBytes(size_t count, uint32_t seed);
 int run(const std::string& command, std::string* output = nullptr);
 /// Whether a program is on the PATH.
 bool haveTool(const std::string& name);
+/// 7-Zip's command ("7zz" of Debian's 7zip, else "7z"); "" when missing.
+std::string sevenZip();
 /// Single-quoted for the shell.
 std::string quote(const std::string& text);
 

@@ -2,6 +2,7 @@
 // engine module, its backup and restore, preconditions, and the tool.
 #include <fstream>
 
+
 #include "AddFixture.h"
 #include "platform/CodePage.h"
 #include "zip/ProgressForm.h"
@@ -141,7 +142,10 @@ TEST_F(Add, NoBackupNoRun) {
   TZip zip;
   zip.SetZipFileName(kArchive);
   const std::string before = readHostFile(archiveHost());
-  ::setenv("TMPDIR", "/proc/no-such-folder", 1);  // on no drive: no temporary file can be made
+  // Neither the temporary folder nor the program's folder on a drive: no
+  // temporary file can be made.
+  ::setenv("TMPDIR", "/proc/no-such-folder", 1);
+  setDisketteCapacity(capacity);  // the drive table without E:
   zip.FileSpecs = {"..\\RESULT\\0403\\*.*"};
   EXPECT_EQ(zip.Add(), 0);
   ASSERT_EQ(ui.boxes.size(), 1u);

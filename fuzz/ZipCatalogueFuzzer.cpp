@@ -1,0 +1,84 @@
+// Fuzz target: opening and cataloguing an archive, then rewriting its
+// comment. Any input must end in the catalogue or a ZipException (or the
+// platform's file error): never a crash, a hang or a read outside the file.
+//
+// Built with clang's libFuzzer by fuzz/build-zip-fuzzer.sh; the seed corpus
+// is fuzz/corpus/zip_catalogue, replayed by test_zip in every test run.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/Ports.h"
+#include "platform/posix/PosixPlatform.h"
+#include "zip/Zip.h"
+
+namespace {
+
+/// Answers OK to the first few boxes of a run, then Cancel, so that disk
+/// prompts can neither hang nor stay unexplored.
+class RefusingUi : public plat::Ui {
+ public:
+  int okLeft = 0;
+  bool findWindowByClass(const std::string&) override { return false; }
+  void setApplicationTitle(const std::string&) override {}
+  std::string applicationTitle() override { return "fuzz"; }
+  void setMainCaption(const std::string&) override {}
+  int messageBox(const std::string&, const std::string&, unsigned) override {
+    return okLeft-- > 0 ? plat::IDOK : plat::IDCANCEL;
+  }
+  void showMessage(const std::string&) override {}
+  bool inputQuery(const std::string&, const std::string&, std::string&) override { return false; }
+  void messageBeep(unsigned) override {}
+  void showException(const std::string&) override {}
+  int showMonthDialog(TfmMonth&) override { return plat::IDCANCEL; }
+  int shellQuestion(const std::string&, const std::string&, unsigned) override { return plat::IDCANCEL; }
+  void shellBegin(unsigned, unsigned, const std::string&) override {}
+  bool shellProgress(unsigned long long, unsigned long long) override { return false; }
+  void shellEnd() override {}
+  void progressShow(TProgressForm&) override {}
+  void progressHide(TProgressForm&) override {}
+  void progressUpdate(TProgressForm&) override {}
+  plat::Rect workArea() override { return {}; }
+  plat::Rect mainWindowRect() override { return {}; }
+  void processMessages() override {}
+};
+
+struct Setup {
+  std::filesystem::path folder;
+  RefusingUi ui;
+  Setup() {
+    char pattern[] = "/tmp/talvero-fuzz-XXXXXX";
+    folder = ::mkdtemp(pattern);
+    std::filesystem::create_directories(folder / "c");
+    std::filesystem::current_path(folder / "c");
+    if (plat::posix::install((folder / "config").string())) std::abort();
+    if (plat::posix::setDrives({{'C', (folder / "c").string(), plat::DRIVE_FIXED, std::nullopt}}))
+      std::abort();
+    plat::ports().ui = &ui;
+  }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static Setup setup;
+  {
+    std::ofstream out(setup.folder / "c" / "FUZZ.ZIP", std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  setup.ui.okLeft = 3;
+  try {
+    TZip zip;
+    zip.SetZipFileName("C:\\FUZZ.ZIP");
+    size_t names = 0;
+    for (const auto& entry : zip.Entries) names += entry.FileName.size() + entry.ExtraField.size();
+    if (zip.Count() > 65535 || names > 3 * 65535u * 65535u) std::abort();
+    zip.SetZipComment("fuzz");
+  } catch (const ZipException&) {
+  } catch (const std::runtime_error&) {
+  }
+  return 0;
+}

@@ -1,0 +1,103 @@
+// The progress windows: the engine's progress dialog over a TProgressForm
+// (text, bar, the cancel that sets the archive's AddFailed) and the shell's
+// progress window, whose cancel makes the shell operation stop.
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <sstream>
+
+#include "GuiTest.h"
+#include "gui/ProgressViews.h"
+#include "gui/QtUi.h"
+#include "platform/Ports.h"
+#include "platform/posix/PosixPlatform.h"
+#include "support/TempDir.h"
+#include "zip/ProgressForm.h"
+#include "zip/Zip.h"
+
+class ProgressTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() {
+    ui_ = std::make_unique<gui::QtUi>();
+    ui_->setTrace(&trace_);
+    ui_->setApplicationTitle("Архивация данных Тальвира (посв. АЭ 31475)");
+    plat::ports().ui = ui_.get();
+    // The archive component asks the file system for its temporary folder.
+    QVERIFY(!plat::posix::install(config_.str()));
+  }
+  void cleanup() {
+    ui_.reset();
+    plat::ports().ui = nullptr;
+  }
+
+  void archiveProgressShowsTheFormAndCancels() {
+    TZip zip(nullptr);
+    TProgressForm form(zip);
+    form.Show();
+    auto* view = findTopLevel<gui::ArchiveProgressView>("ProgressForm");
+    QVERIFY(view && view->isVisible());
+    QCOMPARE(view->windowTitle(), QString("Архивация данных Тальвира (посв. АЭ 31475)"));
+    QCOMPARE(view->findChild<QLabel*>("label")->text(), QString("подождите ..."));
+    QCOMPARE(view->findChild<QLabel*>("label")->x(), 10);
+
+    form.ShowFileName("RESULT/0403/0403011A.RE1");
+    form.SetProgressMax(10);
+    form.SetProgressPosition(4);
+    QCOMPARE(view->findChild<QLabel*>("label")->text(), QString("RESULT/0403/0403011A.RE1"));
+    QCOMPARE(view->findChild<QProgressBar*>("bar")->value(), 4);
+    QCOMPARE(view->findChild<QProgressBar*>("bar")->maximum(), 10);
+
+    auto* button = view->findChild<QPushButton*>("button");
+    QCOMPARE(button->text(), QString("&Отмена"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(zip.AddFailed);
+    QVERIFY(!form.Visible);
+    QVERIFY(!view->isVisible());  // hidden, not freed: the run frees the form
+
+    form.Show();  // shown again by the next batch
+    QVERIFY(view->isVisible());
+    ui_->commandFinished();
+    QVERIFY(!findTopLevel<gui::ArchiveProgressView>("ProgressForm"));
+  }
+
+  void shellProgressWindowCancels() {
+    ui_->shellBegin(plat::FO_DELETE, plat::FOF_SIMPLEPROGRESS | plat::FOF_ALLOWUNDO, "Удаление комментариев:Март-2004");
+    auto* window = findTopLevel<gui::ShellProgressWindow>("ShellProgress");
+    QVERIFY(window && window->isVisible());
+    QCOMPARE(window->windowTitle(), QString("Удаление комментариев:Март-2004"));
+    QVERIFY(ui_->shellProgress(1, 4));
+    QCOMPARE(window->findChild<QProgressBar*>("bar")->value(), 250);
+    QTest::mouseClick(window->findChild<QPushButton*>("cancel"), Qt::LeftButton);
+    QVERIFY(!ui_->shellProgress(2, 4));
+    ui_->shellEnd();
+    QVERIFY(!findTopLevel<gui::ShellProgressWindow>("ShellProgress"));
+    QCOMPARE(QString::fromStdString(trace_.str()), QString("SHELL\tdelete\t0x140\tУдаление комментариев:Март-2004\n"));
+  }
+
+  void shellWithoutSimpleProgressShowsNoWindow() {
+    ui_->shellBegin(plat::FO_COPY, plat::FOF_NOCONFIRMMKDIR, "");
+    QVERIFY(!findTopLevel<gui::ShellProgressWindow>("ShellProgress"));
+    QVERIFY(ui_->shellProgress(1, 1));
+    ui_->shellEnd();
+  }
+
+ private:
+  template <typename T>
+  static T* findTopLevel(const char* name) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QWidget* w : QApplication::allWidgets())
+      if (auto* found = qobject_cast<T*>(w); found && w->objectName() == name) return found;
+    return nullptr;
+  }
+
+  testing_support::TempDir config_;  // an empty configuration: C: is "/"
+  std::unique_ptr<gui::QtUi> ui_;
+  std::ostringstream trace_;
+};
+
+GUI_TEST(ProgressTest);
+#include "ProgressTest.moc"

@@ -1,0 +1,2 @@
+#include <QString>
+int writeScreenshots(const QString&) { return 1; }

@@ -1,0 +1,173 @@
+#include "ArchiveScenarios.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <regex>
+
+#include <gtest/gtest.h>
+
+#include "platform/CodePage.h"
+
+namespace fs = std::filesystem;
+
+namespace archcmd {
+
+namespace {
+
+std::string answerWord(int answer) {
+  switch (answer) {
+    case 1: return "ok";
+    case 2: return "cancel";
+    case 6: return "yes";
+    case 7: return "no";
+  }
+  return std::to_string(answer);
+}
+
+std::string hex(unsigned flags) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "0x%X", flags);
+  return buf;
+}
+
+int countFiles(const fs::path& folder, std::initializer_list<const char*> extensionStarts) {
+  int n = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string ext = entry.path().extension().string();
+    for (const char* start : extensionStarts)
+      if (ext.rfind(start, 0) == 0 && ext.size() == 4) ++n;
+  }
+  return n;
+}
+
+}  // namespace
+
+std::string escaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '\r': out += "\\r"; break;
+      case '\n': out += "\\n"; break;
+      case '\t': out += "\\t"; break;
+      case '\\': out += "\\\\"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+Step box(const std::string& caption, const std::string& text, unsigned flags, int answer) {
+  Step s;
+  s.kind = Step::Kind::Box;
+  s.caption = caption;
+  s.text = text;
+  s.flags = flags;
+  s.answer = answer;
+  return s;
+}
+
+Step plainBox(const std::string& caption, const std::string& text, unsigned flags, int answer) {
+  Step s = box(caption, text, flags, answer);
+  s.journaled = false;
+  return s;
+}
+
+Step line(const std::string& text) {
+  Step s;
+  s.line = text;
+  return s;
+}
+
+Step logged(const std::string& text) {
+  Step s;
+  s.kind = Step::Kind::Journal;
+  s.line = text;
+  return s;
+}
+
+std::vector<std::string> dialogLines(const std::vector<Step>& steps) {
+  std::vector<std::string> lines;
+  for (const Step& s : steps) {
+    if (s.kind == Step::Kind::Box)
+      lines.push_back("BOX\t" + escaped(s.caption) + "\t" + escaped(s.text) + "\t" + hex(s.flags) + "\t" +
+                      answerWord(s.answer));
+    else if (s.kind == Step::Kind::Line)
+      lines.push_back(s.line);
+  }
+  return lines;
+}
+
+std::vector<std::string> journalLines(const std::vector<Step>& steps) {
+  std::vector<std::string> lines;
+  for (const Step& s : steps) {
+    if (s.kind == Step::Kind::Box && s.journaled)
+      lines.push_back(s.caption + "\t" + s.text + "\t" + std::to_string(s.answer));
+    else if (s.kind == Step::Kind::Journal)
+      lines.push_back(s.line);
+  }
+  return lines;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& l : lines) text += l + "\n";
+  return text;
+}
+
+void expectJournal(const std::string& bytes, const std::vector<std::string>& expected, bool withStamp) {
+  std::string rest = bytes;
+  if (withStamp) {
+    const size_t end = bytes.find("\r\n");
+    ASSERT_NE(end, std::string::npos) << "no time-stamp line";
+    EXPECT_TRUE(std::regex_match(bytes.substr(0, end), std::regex(R"( <\d\d-\d\d-\d\d \d\d:\d\d:\d\d> )")))
+        << bytes.substr(0, end);
+    rest = bytes.substr(end + 2);
+  }
+  std::string want;
+  for (const auto& l : expected) want += l + "\r\n";
+  const auto wantBytes = plat::utf8ToCp1251(want);
+  ASSERT_TRUE(wantBytes.has_value());
+  EXPECT_EQ(rest, *wantBytes) << "journal as UTF-8:\n" << plat::cp1251ToUtf8(rest) << "expected:\n" << want;
+}
+
+std::vector<Step> begin() { return {line("MONTH\t2004-03"), line("CAPTION\t" + kCaption)}; }
+Step p1(int answer) { return box("Архивация на съемный диск", kInsertA, 0x31, answer); }
+Step p2(int answer) { return box("Копирование на съемный диск", kInsertA, 0x31, answer); }
+Step w0(int answer) { return box(kW, "Продолжить?", 0x24, answer); }
+Step r6(int added, int total) {
+  return box(kR, "Добавлено файлов:" + std::to_string(added) + "\r\nВсего в архиве:" + std::to_string(total), 0x40);
+}
+Step w6(int added, int total) {
+  return box(kCaption,
+             kW + "\r\nДобавлено файлов:" + std::to_string(added) + "\r\nВсего в архиве:" + std::to_string(total),
+             0x0);
+}
+Step c1(bool update) { return box(kCaption, update ? "Обновление архива ZIP:OK" : "Создание архива ZIP:OK", 0x0); }
+Step spanDisk(int n, int answer) {
+  return plainBox(kAppTitle,
+                  "Вставьте [ Диск " + std::to_string(n) +
+                      " ] архива Zip в дисковод\nпрежде чем нажать [ OK ] для продолжения ...",
+                  0x41, answer);
+}
+
+std::vector<Step> copied(bool results, const std::string& zipDir) {
+  const std::string title = results ? "Сохранение архива результатов" : "Сохранение архива \"сырых\"";
+  const std::string name = std::string("2004\\200403") + (results ? "RES.ZIP" : "RAW.ZIP");
+  return {logged(title + "\tC:\\STATION\\ARCHIVE\\" + name + "\t" + zipDir + name),
+          line("SHELL\tcopy\t0x300\t" + escaped(title) + "200403"), logged(title + ":OK")};
+}
+
+std::vector<Step> deleted(bool results, bool recycle) {
+  const std::string title = results ? "Удаление архива результатов" : "Удаление архива \"сырых\"";
+  const std::string name = std::string("200403") + (results ? "RES.ZIP" : "RAW.ZIP");
+  return {line(std::string("SHELL\tdelete\t") + (recycle ? "0x140" : "0x100") + "\t" + escaped(title) + "200403"),
+          plainBox("Подтверждение удаления файла",
+                   recycle ? "Вы действительно хотите отправить \"" + name + "\" в корзину?"
+                           : "Вы действительно хотите удалить \"" + name + "\"?",
+                   recycle ? 0x24 : 0x34, 6)};
+}
+
+int resultFiles(const scenario::Station& s) { return countFiles(s.root() / "RESULT/0403", {".RE", ".ED", ".CM"}); }
+int rawFiles(const scenario::Station& s) { return countFiles(s.root() / "DATA/0403", {".ST", ".TL", ".CR"}); }
+
+}  // namespace archcmd

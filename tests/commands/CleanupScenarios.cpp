@@ -1,0 +1,365 @@
+// The clean-up commands end to end, the guarded deletions first: a deletion
+// never takes a file that changed after its save, and a refusal or a cancel
+// anywhere deletes nothing of that group.
+
+#include <gtest/gtest.h>
+
+#include "ScenarioRunner.h"
+#include "platform/WinTypes.h"
+
+namespace scenarios {
+namespace {
+
+using V = std::vector<std::string>;
+constexpr const char* kStart = "ok\ntext 27612\nmonth 2004-03\n";  // the operator check and the month
+constexpr const char* kRawOp = "Удаление \"сырых\" данных";
+constexpr const char* kResultOp = "Удаление результатов обработки";
+
+std::string op(const char* operation, const char* suffix) { return std::string(operation) + suffix; }
+
+void rawFiles(Station& s) {
+  for (const char* name : {"DATA\\0403\\0403011A.ST1", "DATA\\0403\\0403011A.TL1", "DATA\\0403\\0403011A.CR1"})
+    s.saved(name, name);
+}
+
+void savedMonth(Station& s) {
+  rawFiles(s);
+  s.marker("RAW.BKM");
+}
+
+const V kAllRaw{"0403011A.CR1", "0403011A.ST1", "0403011A.TL1"};
+
+Expect lastChanceThenShell(const char* operation, const char* flags, const char* manyText) {
+  return Expect()
+      .operatorCheck()
+      .month()
+      .logged(op(operation, ": все готово!"), kLastChance, 0x124, "yes")
+      .line(std::string("SHELL\tdelete\t") + flags + "\t" + op(operation, ":Март-2004"))
+      .shown("Подтверждение удаления группы файлов", manyText, std::string(flags) == "0x140" ? 0x24 : 0x34, "yes");
+}
+
+constexpr const char* kDelete3 = "Вы действительно хотите удалить эти объекты (3 шт.)?";
+constexpr const char* kTrash3 = "Вы действительно хотите отправить эти объекты (3 шт.) в корзину?";
+
+TEST(GuardedDeletion, Scenarios) {
+  Settings forGood;
+  Settings recycle;
+  recycle.recycle = true;
+
+  runScenarios({
+      {"save, then delete the raw data: only the last question", forGood,
+       [](Station& s) { rawFiles(s); },
+       {{"idBackUp", "month 2004-03\n",
+         Expect()
+             .month()
+             .logged(kCaption, "Сохранение результатов зондирования:Файл(ы) не найден(ы)", 0x10, "ok")
+             .line("SHELL\tcopy\t0x300\tСохранение \"сырых\" данных зондирования:Март-2004")
+             .logged(kCaption, "Сохранение \"сырых\" данных зондирования:OK", 0, "ok")},
+        {"idRemoveRaw", std::string(kStart) + "yes\nyes\n",
+         lastChanceThenShell(kRawOp, "0x100", kDelete3)
+             .journalOnly(op(kRawOp, ":OK"))
+             .logged(kCaption, op(kRawOp, ":OK"), 0, "ok")}},
+       [](Station& s) {
+         EXPECT_EQ(s.tree("c/STATION/DATA/0403"), V{});
+         EXPECT_EQ(s.trashed(), V{});
+         EXPECT_TRUE(s.exists("C:\\STATION\\ARCHIVE\\2004\\200403RAW.BKM"));
+         EXPECT_EQ(s.tree("a/DATA/0403"), kAllRaw);
+       }},
+
+      {"a raw file written after the save: \"Новый файл \" and the fresh-files question", forGood,
+       [](Station& s) { rawFiles(s); },
+       {{"idBackUp", "month 2004-03\n",
+         Expect()
+             .month()
+             .logged(kCaption, "Сохранение результатов зондирования:Файл(ы) не найден(ы)", 0x10, "ok")
+             .line("SHELL\tcopy\t0x300\tСохранение \"сырых\" данных зондирования:Март-2004")
+             .logged(kCaption, "Сохранение \"сырых\" данных зондирования:OK", 0, "ok")},
+        {"idRemoveRaw", std::string(kStart) + "no\n",
+         Expect()
+             .operatorCheck()
+             .month()
+             .line("MSG\tНовый файл 0403011A.TL1")
+             .logged(op(kRawOp, ": Есть свежие файлы!"), kMayBeLost, 0x124, "no"),
+         0, [](Station& s) { s.tmp.write("c/STATION/DATA/0403/0403011A.TL1", "one more record"); }}},
+       [](Station& s) { EXPECT_EQ(s.tree("c/STATION/DATA/0403"), kAllRaw); }},
+
+      {"archive attribute on an old file", forGood,
+       [](Station& s) {
+         savedMonth(s);
+         s.attributes("C:\\STATION\\DATA\\0403\\0403011A.CR1", plat::FILE_ATTRIBUTE_ARCHIVE);
+       },
+       {{"idRemoveRaw", std::string(kStart) + "no\n",
+         Expect()
+             .operatorCheck()
+             .month()
+             .line("MSG\tНовый файл 0403011A.CR1")
+             .logged(op(kRawOp, ": Есть свежие файлы!"), kMayBeLost, 0x124, "no")}},
+       [](Station& s) { EXPECT_EQ(s.tree("c/STATION/DATA/0403"), kAllRaw); }},
+
+      {"a time stamp in the future; the operator goes on, into the trash", recycle,
+       [](Station& s) {
+         savedMonth(s);
+         const std::string st = "C:\\STATION\\DATA\\0403\\0403011A.ST1";
+         s.age(st, 2030, 1, 1);
+         s.attributes(st, plat::FILE_ATTRIBUTE_NORMAL);
+       },
+       {{"idRemoveRaw", std::string(kStart) + "yes\nyes\nyes\n",
+         Expect()
+             .operatorCheck()
+             .month()
+             .line("MSG\tНовый файл 0403011A.ST1")
+             .logged(op(kRawOp, ": Есть свежие файлы!"), kMayBeLost, 0x124, "yes")
+             .logged(op(kRawOp, ": все готово!"), kLastChance, 0x124, "yes")
+             .line(std::string("SHELL\tdelete\t0x140\t") + op(kRawOp, ":Март-2004"))
+             .shown("Подтверждение удаления группы файлов", kTrash3, 0x24, "yes")
+             .journalOnly(op(kRawOp, ":OK"))
+             .logged(kCaption, op(kRawOp, ":OK"), 0, "ok")}},
+       [](Station& s) {
+         EXPECT_EQ(s.tree("c/STATION/DATA/0403"), V{});
+         EXPECT_EQ(s.trashed(), kAllRaw);
+         EXPECT_EQ(s.trashInfo("0403011A.CR1"), "[Trash Info]\nPath=" + s.host("c/STATION/DATA/0403/0403011A.CR1") +
+                                                   "\nDeletionDate=2004-04-05T14:03:27\n");
+       }},
+
+      {"no marker: the warning, then the last question", forGood, [](Station& s) { rawFiles(s); },
+       {{"idRemoveRaw", std::string(kStart) + "yes\nyes\nyes\n",
+         Expect()
+             .operatorCheck()
+             .month()
+             .logged(op(kRawOp, ": Нет отметки об архивации!"), kMayBeLost, 0x124, "yes")
+             .logged(op(kRawOp, ": все готово!"), kLastChance, 0x124, "yes")
+             .line(std::string("SHELL\tdelete\t0x100\t") + op(kRawOp, ":Март-2004"))
+             .shown("Подтверждение удаления группы файлов", kDelete3, 0x34, "yes")
+             .journalOnly(op(kRawOp, ":OK"))
+             .logged(kCaption, op(kRawOp, ":OK"), 0, "ok")}},
+       [](Station& s) { EXPECT_EQ(s.tree("c/STATION/DATA/0403"), V{}); }},
+
+      {"no marker, refused: nothing goes", forGood, [](Station& s) { rawFiles(s); },
+       {{"idRemoveRaw", std::string(kStart) + "no\n",
+         Expect().operatorCheck().month().logged(op(kRawOp, ": Нет отметки об архивации!"), kMayBeLost, 0x124, "no")}},
+       [](Station& s) { EXPECT_EQ(s.tree("c/STATION/DATA/0403"), kAllRaw); }},
+
+      {"raw data already gone: the not-found box, then :OK", forGood, [](Station& s) { s.marker("RAW.BKM"); },
+       {{"idRemoveRaw", kStart,
+         Expect()
+             .operatorCheck()
+             .month()
+             .logged(kCaption, op(kRawOp, ":Файл(ы) не найден(ы)"), 0x10, "ok")
+             .logged(kCaption, op(kRawOp, ":OK"), 0, "ok")}},
+       nullptr},
+
+      {"refused in the shell's own question: nothing goes, the error box", forGood, savedMonth,
+       {{"idRemoveRaw", std::string(kStart) + "yes\nno\n",
+         Expect()
+             .operatorCheck()
+             .month()
+             .logged(op(kRawOp, ": все готово!"), kLastChance, 0x124, "yes")
+             .line(std::string("SHELL\tdelete\t0x100\t") + op(kRawOp, ":Март-2004"))
+             .shown("Подтверждение удаления группы файлов", kDelete3, 0x34, "no")
+             .logged(kCaption, op(kRawOp, ":Ошибка удаления файла(ов)"), 0x10, "ok")}},
+       [](Station& s) { EXPECT_EQ(s.tree("c/STATION/DATA/0403"), kAllRaw); }},
+
+      {"cancelled in the progress window: nothing goes, nothing in the trash", recycle, savedMonth,
+       {{"idRemoveRaw", std::string(kStart) + "yes\nyes\n",
+         lastChanceThenShell(kRawOp, "0x140", kTrash3)
+             .logged(kCaption, op(kRawOp, ":Ошибка удаления файла(ов)"), 0x10, "ok"),
+         3}},
+       [](Station& s) {
+         EXPECT_EQ(s.tree("c/STATION/DATA/0403"), kAllRaw);
+         EXPECT_EQ(s.trashed(), V{});
+       }},
+
+      {"Файлы ПО ВЕРГА: results refused at the last question, raw data follows, no final box", forGood,
+       [](Station& s) {
+         savedMonth(s);
+         s.saved("RESULT\\0403\\0403011A.RE1");
+         s.marker("RES.BKM");
+       },
+       {{"idRemoveFiles", std::string(kStart) + "no\nyes\nyes\n",
+         Expect()
+             .operatorCheck()
+             .month()
+             .logged(op(kResultOp, ": все готово!"), kLastChance, 0x124, "no")
+             .logged(op(kRawOp, ": все готово!"), kLastChance, 0x124, "yes")
+             .line(std::string("SHELL\tdelete\t0x100\t") + op(kRawOp, ":Март-2004"))
+             .shown("Подтверждение удаления группы файлов", kDelete3, 0x34, "yes")
+             .journalOnly(op(kRawOp, ":OK"))}},
+       [](Station& s) {
+         EXPECT_EQ(s.tree("c/STATION/RESULT/0403"), V{"0403011A.RE1"});
+         EXPECT_EQ(s.tree("c/STATION/DATA/0403"), V{});
+       }},
+
+      {"Файлы ПО ВЕРГА: only .RE? files, both groups deleted, the final box", forGood,
+       [](Station& s) {
+         savedMonth(s);
+         s.saved("RESULT\\0403\\0403011A.RE1");
+         s.marker("RES.BKM");
+       },
+       {{"idRemoveFiles", std::string(kStart) + "yes\nyes\nyes\nyes\n",
+         Expect()
+             .operatorCheck()
+             .month()
+             .logged(op(kResultOp, ": все готово!"), kLastChance, 0x124, "yes")
+             .line(std::string("SHELL\tdelete\t0x100\t") + op(kResultOp, ":Март-2004"))
+             .shown("Подтверждение удаления файла", "Вы действительно хотите удалить \"0403011A.RE1\"?", 0x34, "yes")
+             .journalOnly(op(kResultOp, ":OK"))
+             .logged(op(kRawOp, ": все готово!"), kLastChance, 0x124, "yes")
+             .line(std::string("SHELL\tdelete\t0x100\t") + op(kRawOp, ":Март-2004"))
+             .shown("Подтверждение удаления группы файлов", kDelete3, 0x34, "yes")
+             .journalOnly(op(kRawOp, ":OK"))
+             .logged(kCaption, "Удаление файлов ПО ВЕРГА:OK", 0, "ok")}},
+       [](Station& s) {
+         EXPECT_EQ(s.tree("c/STATION/RESULT/0403"), V{});
+         EXPECT_EQ(s.tree("c/STATION/DATA/0403"), V{});
+       }},
+  });
+}
+
+std::string recordFile(size_t bytes) {
+  std::string data = "HEADER-15-BYTES";
+  data += '\x0A';
+  data += '\0';
+  return data + std::string(bytes, 'r');
+}
+
+TEST(OtherCleanups, Scenarios) {
+  Settings forGood;
+  Settings recycle;
+  recycle.recycle = true;
+  Settings rawOnlyRecycle;
+  rawOnlyRecycle.removeAll = false;
+  rawOnlyRecycle.recycle = true;
+  const std::string empties = "Удаление \"пустышек\"";
+
+  auto sevenEmpty = [](Station& s) {
+    for (int i = 1; i <= 7; ++i) s.put("DATA\\0403\\04030" + std::to_string(i) + "0A.TL1", recordFile(0));
+    s.put("DATA\\0403\\0403010A.CR1", recordFile(100));
+  };
+  const std::string listing =
+      "0403010A.TL1(17)\t0403020A.TL1(17)\t0403030A.TL1(17)\t0403040A.TL1(17)\t0403050A.TL1(17)\t...";
+
+  runScenarios({
+      {"empty files: six of seven go for good, the recycle setting notwithstanding", recycle, sevenEmpty,
+       {{"idClearEmpty", "month 2004-03\nok\nyes\nyes\n",
+         Expect()
+             .month()
+             .logged(empties, listing, 0x141, "ok")
+             .shown(empties + ": все готово!", kLastChance, 0x124, "yes")
+             .line("SHELL\tdelete\t0x100\t" + empties + ":Март-2004")
+             .shown("Подтверждение удаления группы файлов", "Вы действительно хотите удалить эти объекты (6 шт.)?",
+                    0x34, "yes")
+             .logged(kCaption, empties + ":OK", 0, "ok")}},
+       [](Station& s) {
+         EXPECT_EQ(s.tree("c/STATION/DATA/0403"), (V{"0403010A.CR1", "0403070A.TL1"}));
+         EXPECT_EQ(s.trashed(), V{});
+       }},
+
+      {"empty files: declined at the last chance, which is not journaled", forGood, sevenEmpty,
+       {{"idClearEmpty", "month 2004-03\nok\nno\n",
+         Expect().month().logged(empties, listing, 0x141, "ok").shown(empties + ": все готово!", kLastChance, 0x124, "no")}},
+       [](Station& s) { EXPECT_EQ(s.tree("c/STATION/DATA/0403").size(), 8u); }},
+
+      {"empty files: no month folder", forGood,
+       [](Station& s) { std::filesystem::remove_all(s.host("c/STATION/DATA/0403")); },
+       {{"idClearEmpty", "month 2004-03\n",
+         Expect().month().logged(kCaption, empties + ": Папка не найдена", 0x10, "ok")}},
+       nullptr},
+
+      {"training folders emptied with their subfolders, nothing journaled", recycle,
+       [](Station& s) {
+         s.put("SIMUL\\RESULT\\0403011A.RE1");
+         s.put("SIMUL\\DATA\\SUB\\0403011A.ST1");
+       },
+       {{"idClearSimul", "yes\n",
+         Expect()
+             .line("CAPTION\tАрхивация:Удаление результатов тренировки")
+             .line("SHELL\tdelete\t0x100\tУдаление результатов тренировки")
+             .shown("Подтверждение удаления группы файлов", "Вы действительно хотите удалить эти объекты (2 шт.)?",
+                    0x34, "yes")
+             .line("MSG\tУдаление результатов тренировки:OK")}},
+       [](Station& s) {
+         EXPECT_EQ(s.tree("c/STATION/SIMUL"), (V{"DATA", "RESULT"}));
+         EXPECT_EQ(s.trashed(), V{});
+       }},
+
+      {"notes into the trash; notes elsewhere stay", recycle,
+       [](Station& s) {
+         s.put("RESULT\\0403\\0403011A.CMT");
+         s.put("RESULT\\0403\\0403021A.CMT");
+         s.put("RESULT\\0403\\0402011A.CMT");
+         s.put("DATA\\0403\\0403011A.CMT");
+       },
+       {{"idRemoveComments", std::string(kStart) + "yes\nyes\n",
+         Expect()
+             .operatorCheck()
+             .month()
+             .logged("Удаление комментариев: все готово!", kLastChance, 0x124, "yes")
+             .line("SHELL\tdelete\t0x140\tУдаление комментариев:Март-2004")
+             .shown("Подтверждение удаления группы файлов",
+                    "Вы действительно хотите отправить эти объекты (2 шт.) в корзину?", 0x24, "yes")
+             .logged(kCaption, "Удаление комментариев:OK", 0, "ok")}},
+       [](Station& s) {
+         EXPECT_EQ(s.trashed(), (V{"0403011A.CMT", "0403021A.CMT"}));
+         EXPECT_EQ(s.trashInfo("0403021A.CMT"), "[Trash Info]\nPath=" + s.host("c/STATION/RESULT/0403/0403021A.CMT") +
+                                                   "\nDeletionDate=2004-04-05T14:03:27\n");
+         EXPECT_EQ(s.tree("c/STATION/RESULT/0403"), V{"0402011A.CMT"});
+         EXPECT_EQ(s.tree("c/STATION/DATA/0403"), V{"0403011A.CMT"});
+       }},
+
+      {"notes: No at the last question", forGood, [](Station& s) { s.put("RESULT\\0403\\0403011A.CMT"); },
+       {{"idRemoveComments", std::string(kStart) + "no\n",
+         Expect().operatorCheck().month().logged("Удаление комментариев: все готово!", kLastChance, 0x124, "no")}},
+       [](Station& s) { EXPECT_EQ(s.tree("c/STATION/RESULT/0403"), V{"0403011A.CMT"}); }},
+
+      {"month folders: results folder with leftovers goes, raw folder with the month's files stays", forGood,
+       [](Station& s) {
+         s.put("RESULT\\0403\\README.TXT", "readme");
+         s.tmp.make("c/STATION/RESULT/0403/SUB");
+         s.put("DATA\\0403\\0403011A.ST1");
+       },
+       {{"idRemovePaths", std::string(kStart) + "ok\nyes\nyes\n",
+         Expect()
+             .operatorCheck()
+             .month()
+             .logged("Удаление папки результатов обработки:В папке еще остались файлы!",
+                     "README.TXT <10-03-04 12:00:00> 6 Б \r", 0x131, "ok")
+             .logged("Удаление папки результатов обработки: все готово!",
+                     "Последний шанс отказаться!\rВы УВЕРЕНЫ, что хотите удалить папку?", 0x124, "yes")
+             .line("SHELL\tdelete\t0x100\tУдаление папки результатов обработки200403")
+             .shown("Подтверждение удаления папки", "Вы действительно хотите удалить папку \"0403\" и все ее содержимое?",
+                    0x34, "yes")
+             .logged(kCaption, "Удаление папки результатов обработки:OK", 0, "ok")
+             .logged(kCaption, "Удаление папки \"сырых\" данных:В папке есть файлы ПО ВЕРГА!", 0x10, "ok")}},
+       [](Station& s) {
+         EXPECT_EQ(s.tree("c/STATION/RESULT"), V{});
+         EXPECT_EQ(s.tree("c/STATION/DATA"), (V{"0403", "0403/0403011A.ST1"}));
+       }},
+
+      {"month folders, RemoveAll off: the raw folder with another month's file into the trash", rawOnlyRecycle,
+       [](Station& s) {
+         s.put("DATA\\0403\\0402011A.ST1", "feb!");
+         s.put("DATA\\0403\\SUB\\X.TXT");
+       },
+       {{"idRemovePaths", std::string(kStart) + "ok\nyes\nyes\n",
+         Expect()
+             .operatorCheck()
+             .month()
+             .logged("Удаление папки \"сырых\" данных:В папке еще остались файлы!",
+                     "0402011A.ST1 <10-03-04 12:00:00> 4 Б \r", 0x131, "ok")
+             .logged("Удаление папки \"сырых\" данных: все готово!",
+                     "Последний шанс отказаться!\rВы УВЕРЕНЫ, что хотите удалить папку?", 0x124, "yes")
+             .line("SHELL\tdelete\t0x140\tУдаление папки \"сырых\" данных200403")
+             .shown("Подтверждение удаления папки",
+                    "Вы действительно хотите отправить папку \"0403\" и все ее содержимое в корзину?", 0x24, "yes")
+             .logged(kCaption, "Удаление папки \"сырых\" данных:OK", 0, "ok")}},
+       [](Station& s) {
+         EXPECT_EQ(s.tree("c/STATION/DATA"), V{});
+         EXPECT_EQ(s.trashed(), V{"0403"});
+         EXPECT_EQ(s.trashInfo("0403"),
+                   "[Trash Info]\nPath=" + s.host("c/STATION/DATA/0403") + "\nDeletionDate=2004-04-05T14:03:27\n");
+       }},
+  });
+}
+
+}  // namespace
+}  // namespace scenarios

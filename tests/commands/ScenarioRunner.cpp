@@ -1,0 +1,191 @@
+#include "ScenarioRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/AnswerScript.h"
+#include "app/ProgramEntry.h"
+#include "app/ScriptedUi.h"
+#include "platform/CodePage.h"
+#include "platform/DateTime.h"
+#include "platform/Ports.h"
+
+namespace scenarios {
+
+namespace fsys = std::filesystem;
+
+namespace {
+
+constexpr const char* kIndex = "27612";
+
+std::string hex(unsigned value) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "0x%X", value);
+  return buf;
+}
+
+std::string answerNumber(const char* word) {
+  const std::string w = word;
+  if (w == "ok") return "1";
+  if (w == "cancel") return "2";
+  if (w == "yes") return "6";
+  if (w == "no") return "7";
+  return w;
+}
+
+int32_t stamp(int year, int month, int day) {
+  return plat::dateTimeToFileDate(plat::encodeDateTime({year, month, day, 12, 0, 0, 0}));
+}
+
+std::string lines(const std::vector<std::string>& items, const char* end) {
+  std::string text;
+  for (const auto& item : items) text += item + end;
+  return text;
+}
+
+}  // namespace
+
+std::string Settings::ini() const {
+  auto flag = [](bool b) { return b ? "1" : "0"; };
+  return std::string("[Сохранение]\nСохранение=1\nПуть=") + saveDir + "\nСырые=" + flag(saveRaw) +
+         "\nЗапрос сырых=" + flag(askRaw) + "\nСырые отдельно=" + flag(rawSeparately) +
+         "\n[Архивация]\nАрхивация=0\n[Удаление]\nВсе=" + flag(removeAll) + "\nСырые=1\nКорзина=" +
+         flag(recycle) + "\n";
+}
+
+Station::Station(const std::string& settings) {
+  tmp.write("config/AE_STN.INI", std::string("[STATION]\nINDEX=") + kIndex + "\n");
+  tmp.write("config/TALVERO.INI", settings);
+  tmp.make("c/STATION/RESULT/0403");
+  tmp.make("c/STATION/DATA/0403");
+}
+
+std::string Station::put(const std::string& relative, const std::string& bytes) {
+  std::string hostRelative = relative;
+  for (auto& ch : hostRelative)
+    if (ch == '\\') ch = '/';
+  tmp.write("c/STATION/" + hostRelative, bytes);
+  const std::string path = "C:\\STATION\\" + relative;
+  age(path, 2004, 3, 10);
+  return path;
+}
+
+void Station::age(const std::string& path, int year, int month, int day) {
+  ASSERT_TRUE(plat::fs().setFileAge(path, stamp(year, month, day))) << path;
+}
+
+void Station::attributes(const std::string& path, uint32_t attr) {
+  ASSERT_TRUE(plat::fs().setAttributes(path, attr)) << path;
+}
+
+std::string Station::saved(const std::string& relative, const std::string& bytes) {
+  const std::string path = put(relative, bytes);
+  attributes(path, plat::FILE_ATTRIBUTE_NORMAL);
+  return path;
+}
+
+void Station::marker(const char* name) {
+  const std::string path = put(std::string("ARCHIVE\\2004\\200403") + name, "");
+  age(path, 2004, 4, 1);
+  attributes(path, plat::FILE_ATTRIBUTE_READONLY | plat::FILE_ATTRIBUTE_HIDDEN | plat::FILE_ATTRIBUTE_SYSTEM);
+}
+
+bool Station::exists(const std::string& path) { return plat::fs().fileExists(path) || plat::fs().directoryExists(path); }
+
+uint32_t Station::attributesOf(const std::string& path) { return plat::fs().getAttributes(path); }
+
+std::vector<std::string> Station::tree(const std::string& relativeHost) const {
+  std::vector<std::string> names;
+  const fsys::path folder = tmp.path() / relativeHost;
+  std::error_code ec;
+  for (fsys::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    names.push_back(fsys::relative(it->path(), folder).string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<std::string> Station::trashed() const {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (fsys::directory_iterator it(fsys::path(ports.trash()) / "files", ec), end; !ec && it != end; it.increment(ec))
+    names.push_back(it->path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string Station::trashInfo(const std::string& name) const {
+  return testing_support::readHostFile(fsys::path(ports.trash()) / "info" / (name + ".trashinfo"));
+}
+
+std::string Station::host(const std::string& relativeHost) const { return (tmp.path() / relativeHost).string(); }
+
+Expect& Expect::operatorCheck() {
+  dialog.push_back("BOX\tПодтверждение операции\tПроцедура описана в руководстве\t0x131\tok");
+  dialog.push_back("INPUT\tПодтверждение операции\tПроцедура описана в руководстве\t*****\t" + std::string(kIndex));
+  return *this;
+}
+
+Expect& Expect::month() {
+  dialog.push_back("MONTH\t2004-03\t2004-03");
+  dialog.push_back(std::string("CAPTION\t") + kCaption);
+  journal.push_back(" <05-04-04 14:03:27> ");
+  return *this;
+}
+
+Expect& Expect::logged(const std::string& caption, const std::string& text, unsigned flags, const char* answer) {
+  shown(caption, text, flags, answer);
+  journal.push_back(caption + "\t" + text + "\t" + answerNumber(answer));
+  return *this;
+}
+
+Expect& Expect::shown(const std::string& caption, const std::string& text, unsigned flags, const char* answer) {
+  dialog.push_back("BOX\t" + escapeField(caption) + "\t" + escapeField(text) + "\t" + hex(flags) + "\t" + answer);
+  return *this;
+}
+
+Expect& Expect::line(const std::string& raw) {
+  dialog.push_back(raw);
+  return *this;
+}
+
+Expect& Expect::journalOnly(const std::string& text) {
+  journal.push_back(text);
+  return *this;
+}
+
+void runScenarios(const std::vector<Scenario>& table) {
+  for (const auto& scenario : table) {
+    SCOPED_TRACE(scenario.name);
+    Station station(scenario.settings.ini());
+    if (scenario.prepare) scenario.prepare(station);
+    std::vector<std::string> journal;
+    for (size_t i = 0; i < scenario.steps.size(); ++i) {
+      const Step& step = scenario.steps[i];
+      SCOPED_TRACE("step " + std::to_string(i + 1) + ": " + step.command);
+      if (step.before) step.before(station);
+      // Start-up and first activation, as the headless driver runs them.
+      station.ports.answer(std::string("ok\ntext ") + kIndex + "\n" + step.answers);
+      auto window = CreateMainWindow();
+      ASSERT_NE(window, nullptr);
+      window->FormActivate();
+      ASSERT_FALSE(window->IsClosed()) << station.ports.output();
+      station.ports.take();
+      station.ports.cancelProgressAt(step.cancelProgressAt);
+      MenuItem* item = window->FindItem(step.command);
+      ASSERT_NE(item, nullptr);
+      ASSERT_TRUE(window->IsItemShown(step.command));
+      item->onClick();
+      EXPECT_EQ(station.ports.take(), lines(step.expect.dialog, "\n"));
+      EXPECT_FALSE(station.ports.answerMissing());
+      journal.insert(journal.end(), step.expect.journal.begin(), step.expect.journal.end());
+    }
+    const auto expectedJournal = plat::utf8ToCp1251(lines(journal, "\r\n"));
+    ASSERT_TRUE(expectedJournal.has_value());
+    EXPECT_EQ(testing_support::readHostFile(station.tmp.path() / "c/STATION/ARCHIVE/2004/200403.LOG"),
+              *expectedJournal);
+    if (scenario.check) scenario.check(station);
+  }
+}
+
+}  // namespace scenarios

@@ -1,0 +1,100 @@
+// Scenario runner for the menu commands: a generated station in a temporary
+// folder, the commands run end to end as the headless driver runs them
+// (start-up, first activation, the menu item) with the driver's Ui printing
+// every dialog and taking scripted answers, and the results compared: the
+// dialog lines of each step, the month journal's bytes, the files left.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/ScriptedPorts.h"
+#include "support/TempDir.h"
+
+namespace scenarios {
+
+/// The station of one scenario: C:\STATION\ with RESULT\0403\ and
+/// DATA\0403\ (March 2004), the diskette drive A:, settings from Settings.
+class Station {
+ public:
+  explicit Station(const std::string& settings);
+
+  /// Writes a file below C:\STATION\ ("DATA\\0403\\0403011A.ST1") with a
+  /// time in March 2004 (the 10th, noon); answers its Windows path.
+  std::string put(const std::string& relative, const std::string& bytes = "data");
+  /// Sets a file's time (2004-03-dd hh:00) or attributes.
+  void age(const std::string& windowsPath, int year, int month, int day);
+  void attributes(const std::string& windowsPath, uint32_t attr);
+  /// A file in the state a save leaves it: attributes NORMAL.
+  std::string saved(const std::string& relative, const std::string& bytes = "data");
+  /// The backup marker as a save writes it, dated 1 April 2004.
+  void marker(const char* name);
+
+  bool exists(const std::string& windowsPath);
+  uint32_t attributesOf(const std::string& windowsPath);
+  /// Names below a host folder of the temporary tree ("a/RESULT"), sorted,
+  /// "sub/name" style.
+  std::vector<std::string> tree(const std::string& relativeHost) const;
+  /// The trash's files/ entries.
+  std::vector<std::string> trashed() const;
+  std::string trashInfo(const std::string& name) const;
+  std::string host(const std::string& relativeHost) const;
+
+  testing_support::TempDir tmp;
+  testing_support::ScriptedPorts ports{tmp};
+};
+
+/// Settings of TALVERO.INI for the scenarios.
+struct Settings {
+  const char* saveDir = "A:\\";
+  bool saveRaw = true, askRaw = false, rawSeparately = false;
+  bool removeAll = true, recycle = false;
+  std::string ini() const;
+};
+
+/// What one step is expected to show and journal.
+struct Expect {
+  std::vector<std::string> dialog;
+  std::vector<std::string> journal;
+
+  /// The operator check of the deletions, passed.
+  Expect& operatorCheck();
+  /// The month dialog answered March 2004 and BeginOperation's caption and
+  /// time-stamp line.
+  Expect& month();
+  /// A box journaled by AskAndLog.
+  Expect& logged(const std::string& caption, const std::string& text, unsigned flags, const char* answer);
+  /// A box or shell question that is not journaled.
+  Expect& shown(const std::string& caption, const std::string& text, unsigned flags, const char* answer);
+  /// Any other dialog line, fields separated by TAB, already escaped.
+  Expect& line(const std::string& raw);
+  /// A journal line without a box.
+  Expect& journalOnly(const std::string& text);
+};
+
+struct Step {
+  std::string command;   // menu item name
+  std::string answers;   // after the start-up's
+  Expect expect;
+  int cancelProgressAt = 0;                   // a progress report cancelled
+  std::function<void(Station&)> before = {};  // done before the step
+};
+
+struct Scenario {
+  const char* name;
+  Settings settings;
+  std::function<void(Station&)> prepare;
+  std::vector<Step> steps;
+  std::function<void(Station&)> check;  // the files left
+};
+
+/// Runs every scenario under SCOPED_TRACE, each on a new station.
+void runScenarios(const std::vector<Scenario>& table);
+
+inline constexpr const char* kCaption = "Архивация:Март-2004";
+inline constexpr const char* kLastChance = "Последний шанс отказаться!\rВы УВЕРЕНЫ, что хотите удалить файл(ы)?";
+inline constexpr const char* kMayBeLost = "Данные могут быть потеряны безвозвратно!\rВы УВЕРЕНЫ, что хотите их стереть?";
+
+}  // namespace scenarios
