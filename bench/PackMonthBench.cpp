@@ -158,8 +158,8 @@ void BM_InfoZip(benchmark::State& state) {
 }
 
 const int kCores = int(std::max(2u, std::thread::hardware_concurrency()));
-BENCHMARK(BM_Engine)->ArgsProduct({{1, kCores}, {10, 40}})->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_InfoZip)->ArgsProduct({{9, 6}, {10, 40}})->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Engine)->ArgsProduct({{1, kCores}, {10, 40}})->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InfoZip)->ArgsProduct({{9, 6}, {10, 40}})->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void printSummary() {
   std::printf("\n%-32s %10s %12s %10s %12s\n", "packing the month", "seconds", "archive", "peak KiB", "zip -9 / it");

@@ -51,6 +51,10 @@ MainWindow::MainWindow(TBackFrm& form, QtUi& ui) : QMainWindow(nullptr), form_(f
   setWindowTitle(QString::fromStdString(form.Caption()));
   ui_.setMainWindow(this);
 
+  QFont font = this->font();
+  font.setPixelSize(11);  // the form's font height
+  setFont(font);
+
   auto* client = new QWidget(this);
   client->setFixedSize(236, 74);
   setCentralWidget(client);
@@ -84,6 +88,7 @@ void MainWindow::addItems(QWidget* container, const MenuItem& item) {
   for (const MenuItem& child : item.items) {
     if (child.caption == "-") {
       QAction* separator = makeAction(child, container);
+      separator->setText({});  // a separator with text is drawn as a heading
       separator->setSeparator(true);
       container->addAction(separator);
       continue;

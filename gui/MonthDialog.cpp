@@ -37,6 +37,9 @@ MonthDialog::MonthDialog(TfmMonth& form, QWidget* parent)
   setObjectName(QStringLiteral("fmMonth"));
   setWindowTitle(QStringLiteral("Задайте месяц"));
   setFixedSize(125, 159);
+  QFont font = this->font();
+  font.setPixelSize(11);  // the dialog's controls are laid out for an 11-pixel font
+  setFont(font);
 
   seYear_ = new StepOnlySpinBox(this);
   seYear_->setObjectName(QStringLiteral("seYear"));

@@ -80,6 +80,32 @@ TEST(SpanMonthArchive, TheRawArchiveGoesOverThreeDisketteTheResultsFitOne) {
   EXPECT_EQ(scenario::filesBelow(st.root() / "ARCHIVE/2004"), (Lines{"200403.LOG", "200403RAW.BKM", "200403RES.BKM"}));
 }
 
+TEST(SpanMonthArchive, WithoutRawSeparatelyTheRawSetStartsAtTheWritersOwnPrompt) {
+  testing_support::TempDir tmp;
+  Station st(tmp);
+  ZipSettings s;
+  s.span = true;
+  s.rawSeparately = false;
+  s.askRaw = false;
+  st.configure(s);  // diskettes of 1.44 MB, intermediate archives kept
+  const int nRes = resultFiles(st), nRaw = rawFiles(st);
+
+  const auto r = st.run("idBackupZip", "month 2004-03\nok\nok\n" + medium(st.disk(2)) + "ok\n" +
+                                           medium(st.disk(3)) + "ok\n");
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  const auto steps = seq(begin(), r6(nRes, nRes), w6(nRaw, nRaw), p2(), spanDisk(1), logged(kSpanRes + ":OK"),
+                         spanDisk(1), spanDisk(2), logged(kSpanRaw + ":OK"), c1());
+  EXPECT_EQ(joined(r.lines), joined(dialogLines(steps)));
+  expectJournal(st.journal("200403"), journalLines(steps));
+  EXPECT_EQ(Station::labelOf(st.disk(2)), "PKBACK# 001");
+  EXPECT_EQ(Station::labelOf(st.disk(3)), "PKBACK# 002");
+  EXPECT_TRUE(scenario::sevenZipTestsSet({st.disk(2) / "200403RAW.ZIP", st.disk(3) / "200403RAW.ZIP"},
+                                         tmp.path() / "set"));
+  // Both intermediate archives stay, marked as saved.
+  for (const char* name : {"200403RES.ZIP", "200403RAW.ZIP"})
+    EXPECT_EQ(st.attributes(kIntermediate + name), plat::FILE_ATTRIBUTE_NORMAL) << name;
+}
+
 TEST(SpanMonthArchive, ACancelledDiskPromptLeavesTheHalfUnsaved) {
   testing_support::TempDir tmp;
   Station st(tmp);

@@ -374,3 +374,15 @@ TEST_F(Engine, AProcessKilledDuringTheRunLeavesTheOldArchiveReadable) {
   EXPECT_EQ(testing_support::readHostFile(archiveHost()), before);
   expectSound(archiveHost());
 }
+
+TEST_F(Engine, TemporaryFolderOnAnotherDrive) {
+  writeMonth();
+  EngineRun engine = runFor({"..\\RESULT\\0403\\0403????.RE?"});
+  engine.tempDirectory = "A:\\";  // the archive is on C:, so no rename can carry it over
+  EXPECT_EQ(engine.run(), 2);
+  expectSound(archiveHost());
+  EXPECT_TRUE(fs::is_empty(disk(1)));
+  EXPECT_EQ(names(archiveHost()), (std::vector<std::string>{"RESULT/0403/0403011A.RE1", "RESULT/0403/0403011B.RE2"}));
+  for (const auto& entry : fs::directory_iterator(cHost / "ARCHIVE"))
+    EXPECT_EQ(entry.path().filename(), "200403RES.ZIP") << "no work file left beside the archive";
+}
