@@ -111,7 +111,7 @@ class ProbeTest : public QObject {
       if (QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)) || QFile::exists(QString("/tmp/.X%1-lock").arg(n)))
         continue;
       const QByteArray name = ":" + QByteArray::number(n);
-      server_.start(xvfb, {name, "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
+      server_.start(xvfb, {name, "-noreset", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
       if (!server_.waitForStarted()) QSKIP("Xvfb does not start");
       const bool up = QTest::qWaitFor([&] {
         return server_.state() != QProcess::Running || gui::x11DisplayReachable(name.constData());

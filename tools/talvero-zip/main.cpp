@@ -4,6 +4,8 @@
 //   talvero-zip [--config-dir DIR] [--answers FILE|-] list ARCHIVE
 //   talvero-zip [--config-dir DIR] [--answers FILE|-] comment ARCHIVE TEXT
 //   talvero-zip [--config-dir DIR] [--answers FILE|-] span ARCHIVE TARGET
+//   talvero-zip [--config-dir DIR] [--answers FILE|-] add ARCHIVE [--options N] MASK...
+//   (add: see AddCommand.h)
 //
 // ARCHIVE and TARGET are Windows paths of the drive table, or absolute host
 // paths on one of its drives. Dialogs print as the headless driver's lines
