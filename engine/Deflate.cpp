@@ -7,7 +7,7 @@
 #include <zlib.h>
 
 #include <cerrno>
-#include <cstring>
+#include <system_error>
 
 namespace zipdll ZIPDLL_HIDDEN {
 
@@ -42,8 +42,9 @@ class HostFile {
   int fd_;
 };
 
+// Called on worker threads: std::error_code's message is thread-safe.
 std::string readError(const std::string& path) {
-  return "Невозможно прочитать файл " + path + ": " + std::strerror(errno);
+  return "Невозможно прочитать файл " + path + ": " + std::error_code(errno, std::generic_category()).message();
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ struct ZipHalf {
   bool results;              // RESULT\ side, else DATA\.
   const char* title;         // R / W of the boxes
   const char* updateTitle;   // the title of the "archive missing" question
-  const char* specs[3];      // masks handed to the component, in this order
+  const char* masks[3];      // masks handed to the component, in this order
   const char* resetOrder[3]; // the same masks, in the order they are marked
   const char* heading;       // first line of the archive comment (after the station)
   const char* marker;        // marker file name after "yyyymm"
@@ -113,7 +113,7 @@ Packing MonthZipRun::pack(TZip& zip, const ZipHalf& half, bool diskPrompt) {
     return Packing::NotPacked;
   }
   bool anyPresent = false;
-  for (const char* spec : half.specs) anyPresent = anyPresent || plat::fs().fileExists(prefix + spec);
+  for (const char* mask : half.masks) anyPresent = anyPresent || plat::fs().fileExists(prefix + mask);
   if (!anyPresent) {
     if (half.results)
       w_.AskAndLog(title + ":Файл(ы) не найден(ы)", kCreateCaption, plat::MB_ICONINFORMATION);
@@ -151,7 +151,7 @@ Packing MonthZipRun::pack(TZip& zip, const ZipHalf& half, bool diskPrompt) {
   // Only this half's masks: lines left over from a run the component
   // refused would otherwise go into this archive too.
   zip.FileSpecs.clear();
-  for (const char* spec : half.specs) zip.FileSpecs.push_back(prefix + spec);
+  for (const char* mask : half.masks) zip.FileSpecs.push_back(prefix + mask);
   const int32_t added = zip.Add();
   // A new archive into which nothing was added holds none of the month's
   // files: the half is not packed and must not be marked as saved.

@@ -1,5 +1,5 @@
-// The user's trash, as the freedesktop.org Trash specification lays it out,
-// so the desktop's trash can show and restore what the shell deleted with
+// The user's trash, laid out as freedesktop.org's trash standard has it, so
+// the desktop's trash can show and restore what the shell deleted with
 // FOF_ALLOWUNDO.
 //
 // A file or folder on the file system of $XDG_DATA_HOME (~/.local/share)
