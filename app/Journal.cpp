@@ -50,7 +50,7 @@ std::string toJournalBytes(std::string_view line, bool& exact) {
 }  // namespace
 
 bool TBackFrm::BeginOperation() {
-  const std::string yearFolder = RootDir + "ARCHIVE\\" + plat::formatDateTime("yyyy\\", WorkMonth);
+  const std::string yearFolder = archiveYearFolder(WorkMonth);
   if (!plat::fs().directoryExists(yearFolder) && !plat::fs().forceDirectories(yearFolder)) {
     plat::ui().messageBox(yearFolder + ":Не могу создать папку", "ARCHIVE\\", plat::MB_ICONERROR);
     return false;

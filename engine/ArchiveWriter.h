@@ -35,6 +35,6 @@ class ArchiveWriter {
 
 /// The message of an archive that would pass the classic limits.
 inline constexpr const char* kTooLargeMessage =
-    "Архив превысил бы 4 ГБ или 65535 файлов: такой архив Zip не создаётся.";
+    "Архив превысил бы 4 ГБ или 65534 файла: такой архив Zip не создаётся.";
 
 }  // namespace zipdll

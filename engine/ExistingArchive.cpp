@@ -58,7 +58,11 @@ ExistingArchive readExistingArchive(plat::File& file) {
   uint32_t centralSize = get32(&end[12]), centralOffset = get32(&end[16]);
   if (thisDisk != 0 || centralDisk != 0 || onDisk != total)
     throw EngineError("Многотомный архив не может быть дополнен.");
-  if (total == 0xFFFF || centralSize == 0xFFFFFFFF || centralOffset == 0xFFFFFFFF)
+  // A Zip64 archive has its locator right in front of the end record.
+  constexpr uint32_t kZip64LocatorSignature = 0x07064b50;
+  if (endPos >= 20 && get32(readAt(file, endPos - 20, 4).data()) == kZip64LocatorSignature)
+    throw EngineError("Архив формата Zip64 не поддерживается.");
+  if (centralSize == 0xFFFFFFFF || centralOffset == 0xFFFFFFFF)
     throw EngineError("Архив формата Zip64 не поддерживается.");
   if (centralSize > uint64_t(endPos)) throw EngineError("Архив повреждён: центральный каталог.");
   // Bytes in front of the archive shift every offset by the same amount.

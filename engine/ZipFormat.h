@@ -1,6 +1,6 @@
 // ZIP records as the published format (PKWARE APPNOTE) defines them: local
 // header, central header, end record. Classic (non-Zip64) archives only:
-// every size and offset must stay below 0xFFFFFFFF, entries below 65536.
+// every size and offset must stay below 0xFFFFFFFF, entries below 65535.
 #pragma once
 
 #include <cstdint>
@@ -19,9 +19,10 @@ inline constexpr size_t kLocalHeaderSize = 30;
 inline constexpr size_t kCentralHeaderSize = 46;
 inline constexpr size_t kEndRecordSize = 22;
 
-/// Sizes and offsets must stay below this (0xFFFFFFFF means Zip64).
+/// Sizes and offsets must stay below this (0xFFFFFFFF means Zip64), and so
+/// must the entry count (0xFFFF tells readers to look for Zip64 records).
 inline constexpr uint64_t kClassicLimit = 0xFFFFFFFFull;
-inline constexpr size_t kMaxEntries = 0xFFFF;
+inline constexpr size_t kMaxEntries = 0xFFFE;
 inline constexpr size_t kMaxComment = 0xFFFF;
 
 inline constexpr uint16_t kMethodStored = 0;

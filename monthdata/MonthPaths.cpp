@@ -38,6 +38,20 @@ std::string MonthFilePrefix(bool IsResults, plat::TDateTime Month) {
   return MonthFolder(IsResults, Month) + plat::formatDateTime("yymm", Month);
 }
 
+const std::array<const char*, 3>& monthDataMasks(bool IsResults) {
+  static const std::array<const char*, 3> results{"????.RE?", "????.ED?", "????.CMT"};
+  static const std::array<const char*, 3> raw{"????.ST?", "????.TL?", "????.CR?"};
+  return IsResults ? results : raw;
+}
+
+std::string archiveYearFolder(plat::TDateTime Month) {
+  return RootDir + "ARCHIVE\\" + plat::formatDateTime("yyyy\\", Month);
+}
+
+std::string backupMarkPath(bool IsResults, plat::TDateTime Month) {
+  return archiveYearFolder(Month) + plat::formatDateTime("yyyymm", Month) + (IsResults ? "RES.BKM" : "RAW.BKM");
+}
+
 uint32_t DriveTypeOf(const std::string& Path) {
   if (Path.empty()) return plat::DRIVE_NO_ROOT_DIR;
   std::string drive = plat::extractFileDrive(Path);

@@ -5,6 +5,7 @@
 // grouped in "yyyy\" folders when ByYears is set.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -22,6 +23,16 @@ bool LocateWorkstation();
 std::string MonthFolder(bool IsResults, plat::TDateTime Month);
 /// MonthFolder followed by the file prefix "yymm".
 std::string MonthFilePrefix(bool IsResults, plat::TDateTime Month);
+/// The masks of a month's data files, each to follow MonthFilePrefix: the
+/// results "????.RE?", "????.ED?", "????.CMT" (the notes), the raw data
+/// "????.ST?", "????.TL?", "????.CR?", in the order the commands take them.
+const std::array<const char*, 3>& monthDataMasks(bool IsResults);
+/// RootDir + "ARCHIVE\" + "yyyy\": the folder of the month's journal and
+/// backup markers.
+std::string archiveYearFolder(plat::TDateTime Month);
+/// The backup marker of a month's results or raw data: archiveYearFolder +
+/// "yyyymm" + "RES.BKM" or "RAW.BKM".
+std::string backupMarkPath(bool IsResults, plat::TDateTime Month);
 /// The drive type of the drive holding Path; 1 for an empty Path.
 uint32_t DriveTypeOf(const std::string& Path);
 /// 1-based position of the last Ch in Text; length + 1 when there is none.

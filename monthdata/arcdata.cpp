@@ -16,6 +16,12 @@ bool isFolder(const plat::FindData& f) { return (f.attr & plat::FILE_ATTRIBUTE_D
 
 }  // namespace
 
+bool anyFileMatches(const std::string& Mask) {
+  for (const auto& f : plat::fs().findFiles(Mask, plat::faAnyFile))
+    if (!isFolder(f)) return true;
+  return false;
+}
+
 bool ResetAttributes(const std::string& Mask) {
   const std::string folder = plat::extractFilePath(Mask);
   for (const auto& f : plat::fs().findFiles(Mask, plat::faArchive)) {

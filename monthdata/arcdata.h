@@ -25,6 +25,13 @@ struct NamedSize {
 };
 using NamedSizeList = std::vector<NamedSize>;
 
+/// True when some entry of the mask is a file (hidden and system ones
+/// count), wherever it stands in the listing. The platform's file-exists
+/// test looks at the first entry only, so a folder whose name fits the mask
+/// would hide the files listed after it; where the answer decides whether
+/// files are saved or deleted, this test is asked instead.
+[[nodiscard]] bool anyFileMatches(const std::string& Mask);
+
 /// Sets every ordinary file of the mask (no folders, hidden or system
 /// files) to exactly NORMAL. At the first file that refuses: shows its name
 /// + ":Ошибка доступа файла(ов)" and answers false (later files untouched).

@@ -15,16 +15,12 @@
 namespace {
 
 struct SaveHalf {
-  bool results;         // the RESULT\ side, else DATA\.
+  bool results;  // the RESULT\ side, else DATA\.
   const char* title;
-  const char* masks[3];
-  const char* marker;
 };
 
-const SaveHalf kResultsHalf{true, "Сохранение результатов зондирования",
-                            {"????.RE?", "????.ED?", "????.CMT"}, "RES.BKM"};
-const SaveHalf kRawHalf{false, "Сохранение \"сырых\" данных зондирования",
-                        {"????.ST?", "????.TL?", "????.CR?"}, "RAW.BKM"};
+const SaveHalf kResultsHalf{true, "Сохранение результатов зондирования"};
+const SaveHalf kRawHalf{false, "Сохранение \"сырых\" данных зондирования"};
 
 enum class HalfOutcome { Saved, NotSaved, EndCommand };
 
@@ -36,9 +32,13 @@ HalfOutcome saveHalf(TBackFrm& w, const SaveHalf& half, bool askForDisk) {
     return HalfOutcome::NotSaved;
   }
 
+  // Every mask that has a file goes to the shell, also when a folder named
+  // like the month's files comes first in the listing: all three masks are
+  // marked as saved after the copy, so none may be left out of it.
+  const auto& masks = monthDataMasks(half.results);
   std::string sources;  // masks that have a file, each closed by a NUL
-  for (const char* mask : half.masks) {
-    if (!plat::fs().fileExists(prefix + mask)) continue;
+  for (const char* mask : masks) {
+    if (!anyFileMatches(prefix + mask)) continue;
     sources += prefix + mask;
     sources += '\0';
   }
@@ -63,11 +63,9 @@ HalfOutcome saveHalf(TBackFrm& w, const SaveHalf& half, bool askForDisk) {
 
   // Marked only after a complete copy; a failure here has shown its own
   // message and ends the command.
-  for (const char* mask : half.masks)
+  for (const char* mask : masks)
     if (!ResetAttributes(prefix + mask)) return HalfOutcome::EndCommand;
-  const std::string marker = RootDir + "ARCHIVE\\" + plat::formatDateTime("yyyy\\", w.WorkMonth) +
-                             plat::formatDateTime("yyyymm", w.WorkMonth) + half.marker;
-  if (!WriteBackupMark(marker)) return HalfOutcome::EndCommand;
+  if (!WriteBackupMark(backupMarkPath(half.results, w.WorkMonth))) return HalfOutcome::EndCommand;
 
   w.AskAndLog(title + ":OK", w.Caption(), plat::MB_OK);
   return HalfOutcome::Saved;

@@ -30,25 +30,19 @@ struct ZipHalf {
   const char* title;         // R / W of the boxes
   const char* updateTitle;   // the title of the "archive missing" question
   const char* masks[3];      // masks handed to the component, in this order
-  const char* resetOrder[3]; // the same masks, in the order they are marked
   const char* heading;       // first line of the archive comment (after the station)
-  const char* marker;        // marker file name after "yyyymm"
 };
 
 const ZipHalf kResultsHalf{true,
                            "Создание/обновление архива ZIP с результатами обработки",
                            "Обновление архива ZIP с результатами обработки",
                            {"????.RE?", "????.ED?", "????.CMT"},
-                           {"????.RE?", "????.ED?", "????.CMT"},
-                           "Результаты обработки данных радиозондирования",
-                           "RES.BKM"};
+                           "Результаты обработки данных радиозондирования"};
 const ZipHalf kRawHalf{false,
                        "Создание/обновление архива ZIP с \"сырыми\" данными",
                        "Обновление архива ZIP с \"сырыми\" данными",
                        {"????.CR?", "????.TL?", "????.ST?"},
-                       {"????.ST?", "????.TL?", "????.CR?"},
-                       "\"Сырые\" данные радиозондирования",
-                       "RAW.BKM"};
+                       "\"Сырые\" данные радиозондирования"};
 
 constexpr const char* kCreateCaption = "Создание архива ZIP";
 
@@ -193,10 +187,9 @@ void MonthZipRun::followUp() {
 
 bool MonthZipRun::mark(const ZipHalf& half) {
   const std::string prefix = RootDir + MonthFilePrefix(half.results, w_.WorkMonth);
-  for (const char* mask : half.resetOrder)
+  for (const char* mask : monthDataMasks(half.results))
     if (!ResetAttributes(prefix + mask)) return false;
-  return WriteBackupMark(RootDir + "ARCHIVE\\" + plat::formatDateTime("yyyy\\", w_.WorkMonth) +
-                         plat::formatDateTime("yyyymm", w_.WorkMonth) + half.marker);
+  return WriteBackupMark(backupMarkPath(half.results, w_.WorkMonth));
 }
 
 void MonthZipRun::run() {

@@ -14,20 +14,16 @@ namespace cleanup {
 
 struct FileGroup {
   bool results;                 // the RESULT\ side, else DATA\.
-  const char* masks[3];         // after the month's prefix
-  const char* marker;           // marker name after "yyyymm"
   const char* op;               // operation text
   unsigned folderMissingFlags;  // flags of the folder-missing box
   const char* notFoundOp;       // operation text of the not-found box
   bool onlyPresentMasks;        // the shell gets only the masks that match
 };
 
-const FileGroup kRawGroup{false, {"????.ST?", "????.TL?", "????.CR?"}, "RAW.BKM",
-                          "Удаление \"сырых\" данных", plat::MB_ICONERROR,
-                          "Удаление \"сырых\" данных", true};
-const FileGroup kResultGroup{true, {"????.RE?", "????.ED?", "????.CMT"}, "RES.BKM",
-                             "Удаление результатов обработки", plat::MB_OK,
-                             "Удаление файлов ПО ВЕРГА", false};
+const FileGroup kRawGroup{false, "Удаление \"сырых\" данных", plat::MB_ICONERROR, "Удаление \"сырых\" данных",
+                          true};
+const FileGroup kResultGroup{true, "Удаление результатов обработки", plat::MB_OK, "Удаление файлов ПО ВЕРГА",
+                             false};
 
 namespace {
 
@@ -45,8 +41,7 @@ GroupOutcome guardedDeletion(TBackFrm& w, const FileGroup& group) {
 
   // The reference time: the save's, or now when the operator goes on
   // without a marker (then only attributes and future times tell).
-  const std::string marker = RootDir + "ARCHIVE\\" + plat::formatDateTime("yyyy\\", w.WorkMonth) +
-                             plat::formatDateTime("yyyymm", w.WorkMonth) + group.marker;
+  const std::string marker = backupMarkPath(group.results, w.WorkMonth);
   int32_t reference = 0;
   if (plat::fs().fileExists(marker)) {
     reference = plat::fs().fileAge(marker);
@@ -58,7 +53,8 @@ GroupOutcome guardedDeletion(TBackFrm& w, const FileGroup& group) {
 
   std::string sources;
   bool anyPresent = false;
-  for (const char* mask : group.masks) {
+  const auto& masks = monthDataMasks(group.results);
+  for (const char* mask : masks) {
     const bool present = plat::fs().fileExists(prefix + mask);
     anyPresent = anyPresent || present;
     if (present || !group.onlyPresentMasks) addToList(sources, prefix + mask);
@@ -70,7 +66,7 @@ GroupOutcome guardedDeletion(TBackFrm& w, const FileGroup& group) {
   }
 
   bool fresh = false;
-  for (const char* mask : group.masks) {
+  for (const char* mask : masks) {
     if (!NoFreshFiles(prefix + mask, reference)) {
       fresh = true;
       break;

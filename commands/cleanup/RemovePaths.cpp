@@ -17,12 +17,11 @@ namespace {
 
 struct FolderGroup {
   bool results;
-  const char* masks[3];
   const char* op;
 };
 
-const FolderGroup kResultFolder{true, {"????.RE?", "????.ED?", "????.CMT"}, "Удаление папки результатов обработки"};
-const FolderGroup kRawFolder{false, {"????.ST?", "????.TL?", "????.CR?"}, "Удаление папки \"сырых\" данных"};
+const FolderGroup kResultFolder{true, "Удаление папки результатов обработки"};
+const FolderGroup kRawFolder{false, "Удаление папки \"сырых\" данных"};
 
 // True when the folder was deleted.
 bool deleteMonthFolder(TBackFrm& w, const FolderGroup& group) {
@@ -34,9 +33,11 @@ bool deleteMonthFolder(TBackFrm& w, const FolderGroup& group) {
     return false;
   }
 
+  // The month's files of the processing software keep the folder, also
+  // when a subfolder named like one of them comes first in the listing.
   const std::string prefix = RootDir + MonthFilePrefix(group.results, w.WorkMonth);
-  for (const char* mask : group.masks) {
-    if (plat::fs().fileExists(prefix + mask)) {
+  for (const char* mask : monthDataMasks(group.results)) {
+    if (anyFileMatches(prefix + mask)) {
       w.AskAndLog(op + ":В папке есть файлы ПО ВЕРГА!", w.Caption(), plat::MB_ICONERROR);
       return false;
     }

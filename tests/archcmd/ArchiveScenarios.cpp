@@ -1,34 +1,20 @@
 #include "ArchiveScenarios.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <regex>
 
 #include <gtest/gtest.h>
 
+#include "app/AnswerScript.h"
+#include "app/ScriptedUi.h"
 #include "platform/CodePage.h"
+#include "support/DialogLines.h"
 
 namespace fs = std::filesystem;
 
 namespace archcmd {
 
 namespace {
-
-std::string answerWord(int answer) {
-  switch (answer) {
-    case 1: return "ok";
-    case 2: return "cancel";
-    case 6: return "yes";
-    case 7: return "no";
-  }
-  return std::to_string(answer);
-}
-
-std::string hex(unsigned flags) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "0x%X", flags);
-  return buf;
-}
 
 int countFiles(const fs::path& folder, std::initializer_list<const char*> extensionStarts) {
   int n = 0;
@@ -41,20 +27,6 @@ int countFiles(const fs::path& folder, std::initializer_list<const char*> extens
 }
 
 }  // namespace
-
-std::string escaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '\r': out += "\\r"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      case '\\': out += "\\\\"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
 
 Step box(const std::string& caption, const std::string& text, unsigned flags, int answer) {
   Step s;
@@ -89,8 +61,7 @@ std::vector<std::string> dialogLines(const std::vector<Step>& steps) {
   std::vector<std::string> lines;
   for (const Step& s : steps) {
     if (s.kind == Step::Kind::Box)
-      lines.push_back("BOX\t" + escaped(s.caption) + "\t" + escaped(s.text) + "\t" + hex(s.flags) + "\t" +
-                      answerWord(s.answer));
+      lines.push_back(testing_support::boxLine(s.caption, s.text, s.flags, buttonWord(s.answer)));
     else if (s.kind == Step::Kind::Line)
       lines.push_back(s.line);
   }
@@ -154,13 +125,13 @@ std::vector<Step> copied(bool results, const std::string& zipDir) {
   const std::string title = results ? "Сохранение архива результатов" : "Сохранение архива \"сырых\"";
   const std::string name = std::string("2004\\200403") + (results ? "RES.ZIP" : "RAW.ZIP");
   return {logged(title + "\tC:\\STATION\\ARCHIVE\\" + name + "\t" + zipDir + name),
-          line("SHELL\tcopy\t0x300\t" + escaped(title) + "200403"), logged(title + ":OK")};
+          line("SHELL\tcopy\t0x300\t" + escapeField(title) + "200403"), logged(title + ":OK")};
 }
 
 std::vector<Step> deleted(bool results, bool recycle) {
   const std::string title = results ? "Удаление архива результатов" : "Удаление архива \"сырых\"";
   const std::string name = std::string("200403") + (results ? "RES.ZIP" : "RAW.ZIP");
-  return {line(std::string("SHELL\tdelete\t") + (recycle ? "0x140" : "0x100") + "\t" + escaped(title) + "200403"),
+  return {line(std::string("SHELL\tdelete\t") + (recycle ? "0x140" : "0x100") + "\t" + escapeField(title) + "200403"),
           plainBox("Подтверждение удаления файла",
                    recycle ? "Вы действительно хотите отправить \"" + name + "\" в корзину?"
                            : "Вы действительно хотите удалить \"" + name + "\"?",

@@ -30,6 +30,18 @@ Step line(const std::string& text);
 /// A line written to the journal only.
 Step logged(const std::string& text);
 
+/// The steps and runs of steps given, in order, as one run.
+inline void append(std::vector<Step>& steps, const Step& step) { steps.push_back(step); }
+inline void append(std::vector<Step>& steps, const std::vector<Step>& more) {
+  steps.insert(steps.end(), more.begin(), more.end());
+}
+template <class... Parts>
+std::vector<Step> seq(const Parts&... parts) {
+  std::vector<Step> steps;
+  (append(steps, parts), ...);
+  return steps;
+}
+
 std::vector<std::string> dialogLines(const std::vector<Step>& steps);
 std::vector<std::string> journalLines(const std::vector<Step>& steps);
 
@@ -63,9 +75,6 @@ std::vector<Step> copied(bool results, const std::string& zipDir);
 /// The shell's deletion of a half's intermediate archive with the trash
 /// question answered yes.
 std::vector<Step> deleted(bool results, bool recycle);
-
-/// Escapes a field as the driver prints it.
-std::string escaped(const std::string& text);
 
 /// Files of the sample month in the results and raw-data halves.
 int resultFiles(const scenario::Station& s);

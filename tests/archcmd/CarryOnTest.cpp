@@ -20,15 +20,6 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-void append(std::vector<Step>& v, const Step& s) { v.push_back(s); }
-void append(std::vector<Step>& v, const std::vector<Step>& more) { v.insert(v.end(), more.begin(), more.end()); }
-template <class... Parts>
-std::vector<Step> seq(const Parts&... parts) {
-  std::vector<Step> v;
-  (append(v, parts), ...);
-  return v;
-}
-
 const std::string kIntermediate = "C:\\STATION\\ARCHIVE\\2004\\";
 const std::string kSpanRes = "Создание многотомного архива с результатами обработки";
 const std::string kSpanRaw = "Создание многотомного архива с \"сырыми\" данными";

@@ -21,15 +21,6 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-void append(std::vector<Step>& v, const Step& s) { v.push_back(s); }
-void append(std::vector<Step>& v, const std::vector<Step>& more) { v.insert(v.end(), more.begin(), more.end()); }
-template <class... Parts>
-std::vector<Step> seq(const Parts&... parts) {
-  std::vector<Step> v;
-  (append(v, parts), ...);
-  return v;
-}
-
 const std::string kNotZip = "not a ZIP archive, whatever its name says\n";
 
 struct Case {

@@ -21,15 +21,6 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-void append(std::vector<Step>& v, const Step& s) { v.push_back(s); }
-void append(std::vector<Step>& v, const std::vector<Step>& more) { v.insert(v.end(), more.begin(), more.end()); }
-template <class... Parts>
-std::vector<Step> seq(const Parts&... parts) {
-  std::vector<Step> v;
-  (append(v, parts), ...);
-  return v;
-}
-
 const std::string kOperator = "ok\ntext 27612\n";
 const std::vector<Step> kOperatorCheck = {
     line("BOX\tПодтверждение операции\tПроцедура описана в руководстве\t0x131\tok"),

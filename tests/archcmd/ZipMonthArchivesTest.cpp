@@ -24,15 +24,6 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-void append(std::vector<Step>& v, const Step& s) { v.push_back(s); }
-void append(std::vector<Step>& v, const std::vector<Step>& more) { v.insert(v.end(), more.begin(), more.end()); }
-template <class... Parts>
-std::vector<Step> seq(const Parts&... parts) {
-  std::vector<Step> v;
-  (append(v, parts), ...);
-  return v;
-}
-
 const std::string kIntermediate = "C:\\STATION\\ARCHIVE\\2004\\";
 const Lines kMarkersOnly = {"200403.LOG", "200403RAW.BKM", "200403RES.BKM"};
 const Lines kArchivesKept = {"200403.LOG", "200403RAW.BKM", "200403RAW.ZIP", "200403RES.BKM", "200403RES.ZIP"};

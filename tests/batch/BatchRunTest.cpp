@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Subprocess.h"
+#include "support/Subprocess.h"
 #include "app/Version.h"
 #include "support/TempDir.h"
 
@@ -29,7 +29,7 @@ class BatchRun : public ::testing::Test {
  protected:
   void SetUp() override {
     station_ = tmp_.path() / "station";
-    testing_support::ProcessSpec make;
+    testing_support::ProcessRequest make;
     make.argv = {programPath("talvero-make-station"), station_.string(), "--months", "1",
                  "--last-month", "2004-03"};
     const ProcessResult made = runProcess(make);
@@ -55,16 +55,16 @@ class BatchRun : public ::testing::Test {
 
   ProcessResult run(const std::vector<std::string>& argv, const std::string& input = "",
                     std::vector<std::pair<std::string, std::string>> env = {}) {
-    testing_support::ProcessSpec spec;
-    spec.argv = argv;
-    spec.workingDir = programFolder();
-    spec.env = std::move(env);
+    testing_support::ProcessRequest request;
+    request.argv = argv;
+    request.workingDir = programFolder();
+    request.env = std::move(env);
     // Never the configuration of whoever runs the tests.
-    spec.env.push_back({"XDG_CONFIG_HOME", (tmp_.path() / "no-xdg").string()});
-    spec.env.push_back({"HOME", (tmp_.path() / "no-home").string()});
-    spec.unsetEnv = {"TALVERO_CONFIG_DIR"};
-    spec.input = input;
-    return runProcess(spec);
+    request.env.push_back({"XDG_CONFIG_HOME", (tmp_.path() / "no-xdg").string()});
+    request.env.push_back({"HOME", (tmp_.path() / "no-home").string()});
+    request.unsetEnv = {"TALVERO_CONFIG_DIR"};
+    request.input = input;
+    return runProcess(request);
   }
 
   testing_support::TempDir tmp_;

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <map>
 
-#include "Subprocess.h"
+#include "support/Subprocess.h"
 #include "platform/CodePage.h"
 #include "support/TempDir.h"
 
@@ -19,10 +19,10 @@ using testing_support::readHostFile;
 namespace {
 
 testing_support::ProcessResult makeStation(const fs::path& dir, std::vector<std::string> options) {
-  testing_support::ProcessSpec spec;
-  spec.argv = {testing_support::programPath("talvero-make-station"), dir.string()};
-  spec.argv.insert(spec.argv.end(), options.begin(), options.end());
-  return testing_support::runProcess(spec);
+  testing_support::ProcessRequest request;
+  request.argv = {testing_support::programPath("talvero-make-station"), dir.string()};
+  request.argv.insert(request.argv.end(), options.begin(), options.end());
+  return testing_support::runProcess(request);
 }
 
 unsigned recordSizeOf(const std::string& bytes) {

@@ -27,6 +27,13 @@ void savedMonth(Station& s) {
   s.marker("RAW.BKM");
 }
 
+// Result files (only a .RE?) and raw data, both saved.
+void savedResultsAndRaw(Station& s) {
+  savedMonth(s);
+  s.saved("RESULT\\0403\\0403011A.RE1");
+  s.marker("RES.BKM");
+}
+
 const V kAllRaw{"0403011A.CR1", "0403011A.ST1", "0403011A.TL1"};
 
 Expect lastChanceThenShell(const char* operation, const char* flags, const char* manyText) {
@@ -170,11 +177,7 @@ TEST(GuardedDeletion, Scenarios) {
        }},
 
       {"Файлы ПО ВЕРГА: results refused at the last question, raw data follows, no final box", forGood,
-       [](Station& s) {
-         savedMonth(s);
-         s.saved("RESULT\\0403\\0403011A.RE1");
-         s.marker("RES.BKM");
-       },
+       savedResultsAndRaw,
        {{"idRemoveFiles", std::string(kStart) + "no\nyes\nyes\n",
          Expect()
              .operatorCheck()
@@ -190,11 +193,7 @@ TEST(GuardedDeletion, Scenarios) {
        }},
 
       {"Файлы ПО ВЕРГА: only .RE? files, both groups deleted, the final box", forGood,
-       [](Station& s) {
-         savedMonth(s);
-         s.saved("RESULT\\0403\\0403011A.RE1");
-         s.marker("RES.BKM");
-       },
+       savedResultsAndRaw,
        {{"idRemoveFiles", std::string(kStart) + "yes\nyes\nyes\nyes\n",
          Expect()
              .operatorCheck()
@@ -334,6 +333,18 @@ TEST(OtherCleanups, Scenarios) {
          EXPECT_EQ(s.tree("c/STATION/RESULT"), V{});
          EXPECT_EQ(s.tree("c/STATION/DATA"), (V{"0403", "0403/0403011A.ST1"}));
        }},
+
+      {"month folders: a subfolder named like the month's files does not hide them", rawOnlyRecycle,
+       [](Station& s) {
+         s.tmp.make("c/STATION/DATA/0403/0403000A.ST1");
+         s.put("DATA\\0403\\0403011A.ST1");
+       },
+       {{"idRemovePaths", kStart,
+         Expect()
+             .operatorCheck()
+             .month()
+             .logged(kCaption, "Удаление папки \"сырых\" данных:В папке есть файлы ПО ВЕРГА!", 0x10, "ok")}},
+       [](Station& s) { EXPECT_EQ(s.tree("c/STATION/DATA/0403"), (V{"0403000A.ST1", "0403011A.ST1"})); }},
 
       {"month folders, RemoveAll off: the raw folder with another month's file into the trash", rawOnlyRecycle,
        [](Station& s) {

@@ -127,6 +127,24 @@ TEST(SaveToRemovable, Scenarios) {
              .logged(kCaption, std::string(kRaw) + ": Папка не найдена", 0x10, "ok")}},
        nullptr},
 
+      {"a folder named like a raw file comes first: the files after it are copied before they are marked",
+       diskette,
+       [](Station& s) {
+         s.tmp.make("c/STATION/DATA/0403/0403000A.ST1");
+         s.put("DATA\\0403\\0403011A.ST1", "st");
+         s.put("DATA\\0403\\0403011A.TL1", "tl");
+       },
+       {{"idBackUp", "month 2004-03\n",
+         Expect()
+             .month()
+             .logged(kCaption, std::string(kResults) + ":Файл(ы) не найден(ы)", 0x10, "ok")
+             .line(shellCopy(kRaw))
+             .logged(kCaption, std::string(kRaw) + ":OK", 0, "ok")}},
+       [](Station& s) {
+         EXPECT_EQ(s.tree("a/DATA/0403"), (V{"0403000A.ST1", "0403011A.ST1", "0403011A.TL1"}));
+         EXPECT_EQ(s.attributesOf("C:\\STATION\\DATA\\0403\\0403011A.ST1"), plat::FILE_ATTRIBUTE_NORMAL);
+       }},
+
       {"only notes in the results folder, save folder on the hard disk", hardDisk,
        [](Station& s) {
          s.put("RESULT\\0403\\0403011A.CMT", "note");

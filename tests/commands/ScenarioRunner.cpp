@@ -6,10 +6,10 @@
 
 #include "app/AnswerScript.h"
 #include "app/ProgramEntry.h"
-#include "app/ScriptedUi.h"
 #include "platform/CodePage.h"
 #include "platform/DateTime.h"
 #include "platform/Ports.h"
+#include "support/DialogLines.h"
 
 namespace scenarios {
 
@@ -18,21 +18,6 @@ namespace fsys = std::filesystem;
 namespace {
 
 constexpr const char* kIndex = "27612";
-
-std::string hex(unsigned value) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "0x%X", value);
-  return buf;
-}
-
-std::string answerNumber(const char* word) {
-  const std::string w = word;
-  if (w == "ok") return "1";
-  if (w == "cancel") return "2";
-  if (w == "yes") return "6";
-  if (w == "no") return "7";
-  return w;
-}
 
 int32_t stamp(int year, int month, int day) {
   return plat::dateTimeToFileDate(plat::encodeDateTime({year, month, day, 12, 0, 0, 0}));
@@ -135,12 +120,12 @@ Expect& Expect::month() {
 
 Expect& Expect::logged(const std::string& caption, const std::string& text, unsigned flags, const char* answer) {
   shown(caption, text, flags, answer);
-  journal.push_back(caption + "\t" + text + "\t" + answerNumber(answer));
+  journal.push_back(caption + "\t" + text + "\t" + std::to_string(testing_support::answerNumber(answer)));
   return *this;
 }
 
 Expect& Expect::shown(const std::string& caption, const std::string& text, unsigned flags, const char* answer) {
-  dialog.push_back("BOX\t" + escapeField(caption) + "\t" + escapeField(text) + "\t" + hex(flags) + "\t" + answer);
+  dialog.push_back(testing_support::boxLine(caption, text, flags, answer));
   return *this;
 }
 

@@ -386,3 +386,17 @@ TEST_F(Engine, TemporaryFolderOnAnotherDrive) {
   for (const auto& entry : fs::directory_iterator(cHost / "ARCHIVE"))
     EXPECT_EQ(entry.path().filename(), "200403RES.ZIP") << "no work file left beside the archive";
 }
+
+TEST_F(Engine, RefusesToPassTheClassicEntryLimit) {
+  std::vector<HandEntry> entries;
+  for (int i = 0; i < 65535; ++i) entries.push_back(HandEntry{"E" + std::to_string(i), "", 11, 20, 0, "", false});
+  const std::string full = buildArchive(entries);
+  tmp.write("c/ARCHIVE/200403RES.ZIP", full);
+  put("RESULT/0403/ONE.MORE", "x");
+  EngineRun engine = runFor({"..\\RESULT\\0403\\ONE.MORE"});
+  EXPECT_EQ(engine.run(), 0);
+  ASSERT_EQ(engine.messages().size(), 1u);
+  EXPECT_NE(engine.messages()[0].find("65534"), std::string::npos) << engine.messages()[0];
+  EXPECT_EQ(testing_support::readHostFile(archiveHost()), full);
+  EXPECT_TRUE(tempFolderEmpty());
+}

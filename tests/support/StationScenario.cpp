@@ -1,8 +1,6 @@
 #include "support/StationScenario.h"
 
-#include <fcntl.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -13,66 +11,13 @@
 
 #include "platform/Ports.h"
 #include "platform/posix/PosixPlatform.h"
+#include "support/Subprocess.h"
 
 namespace fs = std::filesystem;
 
 namespace scenario {
 
 namespace {
-
-std::string binary(const std::string& name) { return std::string(TALVERO_BIN_DIR) + "/" + name; }
-
-struct Child {
-  int status = -1;
-  std::string out, err;
-};
-
-// Runs a program with files for its standard streams (nothing can block).
-Child runChild(const std::vector<std::string>& args, const fs::path& workingDir,
-               const std::vector<std::pair<std::string, std::string>>& env,
-               const testing_support::TempDir& io) {
-  const fs::path outFile = io.path() / "run.stdout";
-  const fs::path errFile = io.path() / "run.stderr";
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-
-  const pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    const int in = open("/dev/null", O_RDONLY);
-    const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || err < 0) _exit(126);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(err, 2);
-    if (!workingDir.empty() && chdir(workingDir.c_str()) != 0) _exit(126);
-    unsetenv("TALVERO_CONFIG_DIR");
-    for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int wstatus = 0;
-  if (waitpid(pid, &wstatus, 0) != pid) throw std::runtime_error("waitpid failed");
-  Child c;
-  c.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-  c.out = testing_support::readHostFile(outFile);
-  c.err = testing_support::readHostFile(errFile);
-  return c;
-}
-
-std::vector<std::string> splitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
 
 const char* flag(bool on) { return on ? "1" : "0"; }
 
@@ -86,9 +31,10 @@ void writeText(const fs::path& file, const std::string& text) {
 
 Station::Station(const testing_support::TempDir& tmp, const std::string& lastMonth)
     : dir_(tmp.path() / "station"), tmp_(tmp) {
-  const Child made = runChild({binary("talvero-make-station"), dir_.string(), "--months", "1",
-                               "--last-month", lastMonth},
-                              {}, {}, tmp);
+  testing_support::ProcessRequest make;
+  make.argv = {testing_support::programPath("talvero-make-station"), dir_.string(), "--months", "1",
+               "--last-month", lastMonth};
+  const testing_support::ProcessResult made = testing_support::runProcess(make);
   if (made.status != 0) throw std::runtime_error("talvero-make-station failed: " + made.err);
   fs::create_directories(hard());
   setDisketteCapacity(capacity_);
@@ -133,18 +79,20 @@ void Station::setDisketteCapacity(uint64_t bytes) {
 
 RunResult Station::run(const std::string& command, const std::string& answers) {
   const fs::path script = tmp_.write("run.answers", "ok\ntext 27612\n" + answers);
-  const Child c = runChild({binary("talvero-batch"), "--config-dir", config().string(), "--answers",
-                            script.string(), command},
-                           root() / "BACKUP",
-                           {{"XDG_CONFIG_HOME", (tmp_.path() / "xdg").string()},
-                            {"HOME", (tmp_.path() / "home").string()},
-                            {"XDG_DATA_HOME", (tmp_.path() / "home/.local/share").string()}},
-                           tmp_);
+  testing_support::ProcessRequest batch;
+  batch.argv = {testing_support::programPath("talvero-batch"), "--config-dir", config().string(), "--answers",
+                script.string(), command};
+  batch.workingDir = root() / "BACKUP";
+  batch.env = {{"XDG_CONFIG_HOME", (tmp_.path() / "xdg").string()},
+               {"HOME", (tmp_.path() / "home").string()},
+               {"XDG_DATA_HOME", (tmp_.path() / "home/.local/share").string()}};
+  batch.unsetEnv = {"TALVERO_CONFIG_DIR"};
+  const testing_support::ProcessResult c = testing_support::runProcess(batch);
   RunResult r;
   r.status = c.status;
   r.out = c.out;
   r.err = c.err;
-  const auto all = splitLines(c.out);
+  const auto all = testing_support::linesOf(c.out);
   // The start-up ends with the operator check's input line.
   auto from = std::find_if(all.begin(), all.end(), [](const std::string& l) { return l.rfind("INPUT\t", 0) == 0; });
   from = from == all.end() ? all.begin() : from + 1;
@@ -208,7 +156,7 @@ bool sevenZipTestsSet(const std::vector<fs::path>& volumes, const fs::path& work
 std::vector<std::string> entriesOf(const fs::path& archive) {
   std::string out;
   runShell("zipinfo -1 '" + archive.string() + "'", &out);
-  return splitLines(out);
+  return testing_support::linesOf(out);
 }
 
 std::vector<std::string> filesBelow(const fs::path& folder) {

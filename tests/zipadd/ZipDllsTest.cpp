@@ -159,20 +159,25 @@ class PasswordUi : public FakeUi {
 class Callback : public AddFixture {
  protected:
   void SetUp() override {
-    AddFixture::SetUp();
+    AddFixture::SetUp();  // installs the platform the component needs
     plat::ports().ui = &pui;
-    zip.ProgressForm = std::make_unique<TProgressForm>(zip);
-    zip.ProgressForm->Show();
+    zipHolder = std::make_unique<TZip>();
+    token = std::make_unique<ZipCallerToken>(zip());
+    zip().ProgressForm = std::make_unique<TProgressForm>(zip());
+    zip().ProgressForm->Show();
   }
   void TearDown() override {
-    zip.ProgressForm.reset();
+    token.reset();
+    zipHolder.reset();
     plat::ports().ui = &ui;
     AddFixture::TearDown();
   }
 
+  TZip& zip() { return *zipHolder; }
+
   int32_t send(uint32_t action, int32_t number = 0, const std::string& text = "", int32_t answer = 0) {
     record = ZipCallbackRecord{};
-    record.callerToken = token.value();
+    record.callerToken = token->value();
     record.action = action;
     record.number = number;
     record.answer = answer;
@@ -181,43 +186,43 @@ class Callback : public AddFixture {
   }
 
   PasswordUi pui;
-  TZip zip;
-  ZipCallerToken token{zip};
+  std::unique_ptr<TZip> zipHolder;
+  std::unique_ptr<ZipCallerToken> token;
   ZipCallbackRecord record{};
 };
 
 TEST_F(Callback, BatchProgressAndEndUpdateTheRunStateAndDialog) {
   std::vector<std::string> events;
-  zip.OnZEDBeginFileEvent = [&](TZip&, const std::string& f, int32_t size, int32_t count, int32_t bytes) {
+  zip().OnZEDBeginFileEvent = [&](TZip&, const std::string& f, int32_t size, int32_t count, int32_t bytes) {
     events.push_back("begin " + f + " " + std::to_string(size) + " " + std::to_string(count) + " " + std::to_string(bytes));
   };
-  zip.OnZEDProgressEvent = [&](TZip&, const std::string& f, int32_t done, int32_t total) {
+  zip().OnZEDProgressEvent = [&](TZip&, const std::string& f, int32_t done, int32_t total) {
     events.push_back("progress " + f + " " + std::to_string(done) + " " + std::to_string(total));
   };
-  zip.OnZEDEndBatchEvent = [&](TZip&, int32_t skipped, int32_t count, int32_t bytes) {
+  zip().OnZEDEndBatchEvent = [&](TZip&, int32_t skipped, int32_t count, int32_t bytes) {
     events.push_back("end " + std::to_string(skipped) + " " + std::to_string(count) + " " + std::to_string(bytes));
   };
   EXPECT_EQ(send(ZCB_BATCH_BYTES, 0), 0);
-  EXPECT_EQ(zip.ProgressScale, 1.0f);
+  EXPECT_EQ(zip().ProgressScale, 1.0f);
   EXPECT_EQ(send(ZCB_BATCH_COUNT, 2), 0);
   EXPECT_EQ(send(ZCB_BATCH_BYTES, 131070), 0);
-  EXPECT_EQ(zip.ProgressForm->bar.Max, 65535);
+  EXPECT_EQ(zip().ProgressForm->bar.Max, 65535);
   EXPECT_EQ(send(ZCB_SKIPPED, 0, "C:\\X"), 0);
   EXPECT_EQ(send(ZCB_BEGIN_FILE, 70000, "C:\\A.RE1"), 0);
-  EXPECT_EQ(zip.ProgressForm->label.Caption, "C:\\A.RE1");
+  EXPECT_EQ(zip().ProgressForm->label.Caption, "C:\\A.RE1");
   EXPECT_EQ(send(ZCB_PROGRESS, 65535), 0);
-  EXPECT_EQ(zip.BytesDone, 65535);
-  EXPECT_EQ(zip.ProgressForm->bar.Position, 32768) << "32767.5 rounds to even";
+  EXPECT_EQ(zip().BytesDone, 65535);
+  EXPECT_EQ(zip().ProgressForm->bar.Position, 32768) << "32767.5 rounds to even";
   for (uint32_t nothing : {0u, 4u, 7u, 12u, 99u}) EXPECT_EQ(send(nothing, 5, "x"), 0);
   EXPECT_EQ(send(ZCB_END_BATCH), 0);
-  EXPECT_FALSE(zip.ProgressForm->Visible);
+  EXPECT_FALSE(zip().ProgressForm->Visible);
   EXPECT_EQ(events, (std::vector<std::string>{"begin C:\\A.RE1 70000 2 131070", "progress C:\\A.RE1 65535 131070",
                                               "end 1 2 131070"}));
   EXPECT_GT(pui.processed, 0) << "window messages are processed at every call";
 
-  zip.AddFailed = true;
+  zip().AddFailed = true;
   EXPECT_EQ(send(ZCB_BATCH_COUNT, 9), -1);
-  EXPECT_EQ(zip.BatchCount, 2) << "nothing is handled once the run failed";
+  EXPECT_EQ(zip().BatchCount, 2) << "nothing is handled once the run failed";
 }
 
 TEST_F(Callback, PasswordQuestion) {
@@ -227,7 +232,7 @@ TEST_F(Callback, PasswordQuestion) {
   EXPECT_STREQ(record.text, "geheim");
   EXPECT_EQ(record.answer, 1);
   EXPECT_EQ(record.number, 2);
-  EXPECT_TRUE(zip.ProgressForm->Visible);
+  EXPECT_TRUE(zip().ProgressForm->Visible);
 
   struct Case {
     int followUp;
@@ -235,14 +240,14 @@ TEST_F(Callback, PasswordQuestion) {
   };
   for (const Case& c : {Case{plat::IDYES, false}, Case{plat::IDNO, true}}) {
     SCOPED_TRACE(c.followUp);
-    zip.AddFailed = false;
+    zip().AddFailed = false;
     pui.answer(c.followUp);
     EXPECT_EQ(send(ZCB_PASSWORD, 1, "A.RE1", 5), c.failed ? -1 : 0);
     EXPECT_EQ(pui.prompts.back(), "Неверный пароль, поробуйте еще ...");
     EXPECT_EQ(pui.boxes.back().flags, 0x24u);
     EXPECT_EQ(record.answer, 0);
     EXPECT_EQ(record.number, 0);
-    EXPECT_EQ(zip.AddFailed, c.failed);
+    EXPECT_EQ(zip().AddFailed, c.failed);
   }
 }
 
@@ -254,13 +259,13 @@ TEST_F(Callback, CrcAndOverwriteQuestions) {
   };
   for (const Crc& c : {Crc{plat::IDYES, 1, false}, Crc{plat::IDNO, 0, false}, Crc{plat::IDCANCEL, 7, true}}) {
     SCOPED_TRACE(c.button);
-    zip.AddFailed = false;
+    zip().AddFailed = false;
     pui.answer(c.button);
     send(ZCB_CRC_ERROR, 0, "A.RE1", 7);
     EXPECT_EQ(pui.boxes.back().text, "\"A.RE1\" может быть поврежден (ошибка CRC).\nИзвлечь его? ...");
     EXPECT_EQ(pui.boxes.back().flags, 0x123u);
     EXPECT_EQ(record.answer, c.answer);
-    EXPECT_EQ(zip.AddFailed, c.failed);
+    EXPECT_EQ(zip().AddFailed, c.failed);
   }
 
   struct Overwrite {
@@ -274,8 +279,8 @@ TEST_F(Callback, CrcAndOverwriteQuestions) {
                              Overwrite{8, 1, plat::IDYES, 1, 0x43}, Overwrite{8, 0, plat::IDNO, 0, 0x113},
                              Overwrite{8, 0, plat::IDCANCEL, 0, 0x113}}) {
     SCOPED_TRACE(std::to_string(c.mode) + "/" + std::to_string(c.olderBit) + "/" + std::to_string(c.button));
-    zip.AddFailed = false;
-    zip.OverwriteMode = c.mode;
+    zip().AddFailed = false;
+    zip().OverwriteMode = c.mode;
     size_t boxes = pui.boxes.size();
     if (c.button) pui.answer(c.button);
     send(ZCB_OVERWRITE, 5, "A.RE1", c.olderBit);
@@ -284,6 +289,6 @@ TEST_F(Callback, CrcAndOverwriteQuestions) {
     if (c.button) {
       EXPECT_EQ(pui.boxes.back().flags, c.flags);
     }
-    EXPECT_EQ(zip.AddFailed, c.button == plat::IDCANCEL);
+    EXPECT_EQ(zip().AddFailed, c.button == plat::IDCANCEL);
   }
 }

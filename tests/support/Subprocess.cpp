@@ -1,4 +1,4 @@
-#include "Subprocess.h"
+#include "support/Subprocess.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -11,16 +11,16 @@
 
 namespace testing_support {
 
-ProcessResult runProcess(const ProcessSpec& spec) {
+ProcessResult runProcess(const ProcessRequest& request) {
   // Files rather than pipes: nothing can block however much the child
   // writes.
   TempDir io;
-  const auto inFile = io.write("stdin", spec.input);
+  const auto inFile = io.write("stdin", request.input);
   const auto outFile = io.path() / "stdout";
   const auto errFile = io.path() / "stderr";
 
   std::vector<char*> argv;
-  for (const auto& a : spec.argv) argv.push_back(const_cast<char*>(a.c_str()));
+  for (const auto& a : request.argv) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
 
   const pid_t pid = fork();
@@ -33,9 +33,9 @@ ProcessResult runProcess(const ProcessSpec& spec) {
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
-    if (!spec.workingDir.empty() && chdir(spec.workingDir.c_str()) != 0) _exit(126);
-    for (const auto& name : spec.unsetEnv) unsetenv(name.c_str());
-    for (const auto& [name, value] : spec.env) setenv(name.c_str(), value.c_str(), 1);
+    if (!request.workingDir.empty() && chdir(request.workingDir.c_str()) != 0) _exit(126);
+    for (const auto& name : request.unsetEnv) unsetenv(name.c_str());
+    for (const auto& [name, value] : request.env) setenv(name.c_str(), value.c_str(), 1);
     execv(argv[0], argv.data());
     _exit(127);
   }

@@ -16,7 +16,7 @@ struct ProcessResult {
   std::string err;
 };
 
-struct ProcessSpec {
+struct ProcessRequest {
   std::vector<std::string> argv;  // argv[0] is the program's path
   std::filesystem::path workingDir;
   std::vector<std::pair<std::string, std::string>> env;  // set in the child
@@ -24,7 +24,7 @@ struct ProcessSpec {
   std::string input;                                     // standard input
 };
 
-ProcessResult runProcess(const ProcessSpec& spec);
+ProcessResult runProcess(const ProcessRequest& request);
 
 /// The path of a program built by this project.
 std::string programPath(const std::string& name);

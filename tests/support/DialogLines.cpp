@@ -1,0 +1,25 @@
+#include "support/DialogLines.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "app/AnswerScript.h"
+#include "app/ScriptedUi.h"
+
+namespace testing_support {
+
+std::string boxLine(const std::string& caption, const std::string& text, unsigned flags,
+                    const std::string& answer) {
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "0x%X", flags);
+  return "BOX\t" + escapeField(caption) + "\t" + escapeField(text) + "\t" + hex + "\t" + answer;
+}
+
+int answerNumber(const std::string& word) {
+  const auto answer = AnswerScript::parseLine(word, 0);
+  if (!answer || answer->kind != ScriptAnswer::Kind::Button)
+    throw std::invalid_argument("not a button answer: " + word);
+  return answer->button;
+}
+
+}  // namespace testing_support
