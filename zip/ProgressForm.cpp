@@ -47,6 +47,10 @@ void TProgressForm::SetProgressPosition(int32_t Position) {
   plat::ui().progressUpdate(*this);
 }
 
+TProgressForm::~TProgressForm() {
+  if (Visible) Hide();
+}
+
 void TProgressForm::Show() {
   Visible = true;
   plat::ui().progressShow(*this);

@@ -41,6 +41,10 @@ class TProgressForm {
   /// Builds the dialog for the TZip that runs the engine; placed centred over
   /// the main window, or on the work area when there is none.
   explicit TProgressForm(TZip& Owner);
+  /// Hides a dialog still shown, so no view outlives the form it shows.
+  ~TProgressForm();
+  TProgressForm(const TProgressForm&) = delete;
+  TProgressForm& operator=(const TProgressForm&) = delete;
 
   void ShowFileName(const std::string& Text);
   void SetProgressMax(int32_t Max);

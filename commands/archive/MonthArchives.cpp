@@ -16,8 +16,8 @@ std::string archiveRelativePath(plat::TDateTime month, bool results) {
   return plat::formatDateTime("yyyy\\", month) + archiveName(month, results);
 }
 
-std::string insertDiskText(const std::string& zipDir) {
-  return "Вставьте дискету в дисковод " + zipDir.substr(0, 1);
+std::string insertDiskText(const std::string& folder) {
+  return "Вставьте дискету в дисковод " + folder.substr(0, 1);
 }
 
 const char* deletionTitle(bool results) {

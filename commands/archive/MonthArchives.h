@@ -30,8 +30,9 @@ std::string archiveName(plat::TDateTime month, bool results);
 /// "yyyy\" + archiveName: the archive's place below a ZIP folder.
 std::string archiveRelativePath(plat::TDateTime month, bool results);
 
-/// "Вставьте дискету в дисковод " + the drive letter of `zipDir`.
-std::string insertDiskText(const std::string& zipDir);
+/// "Вставьте дискету в дисковод " + the drive letter of `folder` (the
+/// save folder or the ZIP folder).
+std::string insertDiskText(const std::string& folder);
 
 /// Title of the intermediate archive's deletion: "Удаление архива
 /// результатов" or "Удаление архива \"сырых\"".

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/frmBack.h"
+#include "commands/archive/MonthArchives.h"
 #include "monthdata/MonthPaths.h"
 #include "monthdata/arcdata.h"
 #include "monthdata/selmonth.h"
@@ -48,7 +49,7 @@ HalfOutcome saveHalf(TBackFrm& w, const SaveHalf& half, bool askForDisk) {
   }
 
   if (askForDisk &&
-      w.AskAndLog("Вставьте дискету в дисковод " + w.SaveDir.substr(0, 1), "Копирование на съемный диск",
+      w.AskAndLog(archives::insertDiskText(w.SaveDir), "Копирование на съемный диск",
                   plat::MB_ICONWARNING | plat::MB_OKCANCEL) != plat::IDOK)
     return HalfOutcome::NotSaved;
 

@@ -75,10 +75,23 @@ int copyHostFile(const std::string& from, const std::string& to) {
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     if (::futimens(out, times) != 0) error = errno;
   }
+  // The copy is on the medium before it takes the real name: a source is
+  // marked as saved once its copy succeeded, and a diskette or stick may be
+  // pulled as soon as the command ends.
+  if (!error && ::fsync(out) != 0) error = errno;
   if (::close(out) != 0 && !error) error = errno;
   ::close(in);
   if (!error && ::rename(temp.c_str(), to.c_str()) != 0) error = errno;
-  if (error) ::unlink(temp.c_str());
+  if (error) {
+    ::unlink(temp.c_str());
+    return error;
+  }
+  // And so is its name.
+  const int folder = ::open(hostParent(to).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder >= 0) {
+    if (::fsync(folder) != 0 && errno != EINVAL) error = errno;
+    ::close(folder);
+  }
   return error;
 }
 

@@ -1,8 +1,9 @@
 // Copying one host file the way CopyFile does: contents, permissions and
 // modification time; the copy keeps the source's Windows attributes and
 // gains ARCHIVE. The copy is written under a temporary name beside the
-// target and renamed over it only when complete, so a failed copy never
-// leaves a half file under the real name.
+// target, flushed to its medium, and renamed over it only when complete, so
+// a failed copy never leaves a half file under the real name and a copy
+// reported done is on the disk.
 #pragma once
 
 #include <string>

@@ -45,6 +45,17 @@ Expect lastChanceThenShell(const char* operation, const char* flags, const char*
       .shown("Подтверждение удаления группы файлов", manyText, std::string(flags) == "0x140" ? 0x24 : 0x34, "yes");
 }
 
+// "На съемный диск" of a month that has only raw data: the save the
+// deletions then test against.
+Step saveRawData() {
+  return {"idBackUp", "month 2004-03\n",
+          Expect()
+              .month()
+              .logged(kCaption, "Сохранение результатов зондирования:Файл(ы) не найден(ы)", 0x10, "ok")
+              .line("SHELL\tcopy\t0x300\tСохранение \"сырых\" данных зондирования:Март-2004")
+              .logged(kCaption, "Сохранение \"сырых\" данных зондирования:OK", 0, "ok")};
+}
+
 constexpr const char* kDelete3 = "Вы действительно хотите удалить эти объекты (3 шт.)?";
 constexpr const char* kTrash3 = "Вы действительно хотите отправить эти объекты (3 шт.) в корзину?";
 
@@ -56,12 +67,7 @@ TEST(GuardedDeletion, Scenarios) {
   runScenarios({
       {"save, then delete the raw data: only the last question", forGood,
        [](Station& s) { rawFiles(s); },
-       {{"idBackUp", "month 2004-03\n",
-         Expect()
-             .month()
-             .logged(kCaption, "Сохранение результатов зондирования:Файл(ы) не найден(ы)", 0x10, "ok")
-             .line("SHELL\tcopy\t0x300\tСохранение \"сырых\" данных зондирования:Март-2004")
-             .logged(kCaption, "Сохранение \"сырых\" данных зондирования:OK", 0, "ok")},
+       {saveRawData(),
         {"idRemoveRaw", std::string(kStart) + "yes\nyes\n",
          lastChanceThenShell(kRawOp, "0x100", kDelete3)
              .journalOnly(op(kRawOp, ":OK"))
@@ -75,12 +81,7 @@ TEST(GuardedDeletion, Scenarios) {
 
       {"a raw file written after the save: \"Новый файл \" and the fresh-files question", forGood,
        [](Station& s) { rawFiles(s); },
-       {{"idBackUp", "month 2004-03\n",
-         Expect()
-             .month()
-             .logged(kCaption, "Сохранение результатов зондирования:Файл(ы) не найден(ы)", 0x10, "ok")
-             .line("SHELL\tcopy\t0x300\tСохранение \"сырых\" данных зондирования:Март-2004")
-             .logged(kCaption, "Сохранение \"сырых\" данных зондирования:OK", 0, "ok")},
+       {saveRawData(),
         {"idRemoveRaw", std::string(kStart) + "no\n",
          Expect()
              .operatorCheck()

@@ -1,0 +1,53 @@
+// Fuzz entry functions for the readers of outside bytes (settings files,
+// the drive table, the answers script, record files), shared by the
+// libFuzzer programs (fuzz/FuzzMain.cpp, built by fuzz/build-fuzzers.sh) and
+// by test_fuzzreplay, which feeds them every input kept in fuzz/corpus/.
+//
+// Each function takes one input and answers 0. A broken rule of the reader
+// (a value that is not UTF-8, a count that disagrees with the file size, a
+// record read past the end) throws FuzzCheckFailed: uncaught in the fuzzer,
+// so libFuzzer stops on it as on any crash; reported as a failure by the
+// replay. Sanitizer reports and hangs are found by the fuzzer itself.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace fuzz {
+
+struct FuzzCheckFailed : std::logic_error {
+  using std::logic_error::logic_error;
+};
+
+/// TALVERO.INI / AE_STN.INI bytes: parsing, the program's own keys read as
+/// strings, integers and booleans, and the integer parser on the bytes.
+int fuzzIniFile(const uint8_t* data, size_t size);
+
+/// DRIVES.INI bytes: the drive table parsed and a working folder mapped
+/// through it. The process's own drive table is left alone.
+int fuzzDrivesIni(const uint8_t* data, size_t size);
+
+/// An answers script of the headless driver, read to its end.
+int fuzzAnswerScript(const uint8_t* data, size_t size);
+
+/// A record file (".TL?", ".CR?") on a drive of its own: opened, counted,
+/// read at its edges, judged empty or not.
+int fuzzRecordFile(const uint8_t* data, size_t size);
+
+using FuzzEntry = int (*)(const uint8_t* data, size_t size);
+
+struct FuzzTarget {
+  const char* name;  // the corpus folder fuzz/corpus/<name> and the program <name>_fuzzer
+  FuzzEntry entry;
+};
+
+inline constexpr FuzzTarget kFuzzTargets[] = {
+    {"ini_file", fuzzIniFile},
+    {"drives_ini", fuzzDrivesIni},
+    {"answer_script", fuzzAnswerScript},
+    {"record_file", fuzzRecordFile},
+};
+
+}  // namespace fuzz

@@ -1,0 +1,2 @@
+// The fuzzers' entry functions, replayed here on their corpora.
+#include "../../fuzz/FuzzTargets.cpp"
