@@ -10,7 +10,7 @@ packages=(
   libdeflate-dev zlib1g-dev                 # the compression engine
   qt6-base-dev libxcb1-dev                  # the desktop program
   xvfb xauth fonts-dejavu-core               # desktop tests and screenshots under X
-  zip unzip p7zip-full attr                 # real tools the tests check archives and attributes with
+  zip unzip p7zip-full attr python3         # real tools the tests check archives and attributes with
 )
 
 missing=()
