@@ -22,14 +22,14 @@ void ArchiveWriter::write(const void* data, size_t count) {
   if (count == 0) return;
   // The archive, central directory included, must end below 4 GiB.
   if (offset_ + count >= kClassicLimit) throw EngineError(kTooLargeMessage);
-  if (out_.write(data, int64_t(count)) != int64_t(count)) throw EngineError(kWriteFailed);
+  if (out_.write(data, int64_t(count)) != int64_t(count)) throw EngineError(writeFailureText(kWriteFailed));
   offset_ += count;
 }
 
 void ArchiveWriter::patch(uint64_t at, std::string_view bytes) {
   if (!out_.seek(int64_t(at)) || out_.write(bytes.data(), int64_t(bytes.size())) != int64_t(bytes.size()) ||
       !out_.seek(int64_t(offset_)))
-    throw EngineError(kWriteFailed);
+    throw EngineError(writeFailureText(kWriteFailed));
 }
 
 void ArchiveWriter::copyFrom(plat::File& from, uint64_t at, uint64_t count) {

@@ -211,7 +211,7 @@ class Run {
     writer.write(endRecord(uint16_t(plan_.size()), uint32_t(central.size()), centralOffset,
                            text(block_.comment)));
     pool_.reset();
-    if (!out->close()) throw EngineError("Ошибка записи временного файла архива.");
+    if (!out->close()) throw EngineError(writeFailureText("Ошибка записи временного файла архива."));
   }
 
   void startWorkers() {
@@ -299,8 +299,9 @@ class Run {
       (void)fs.deleteFile(tempPath);
       return;
     }
+    const std::string failure = writeFailureText("Невозможно заменить архив " + zipPath_ + ".");
     if (!beside.empty()) (void)fs.deleteFile(beside);
-    throw EngineError("Невозможно заменить архив " + zipPath_ + ".");
+    throw EngineError(failure);
   }
 
   const ZipExecBlock& block_;
@@ -337,7 +338,9 @@ int32_t runEngine(const ZipExecBlock& block) {
   } catch (...) {
     callbacks.message("Внутренняя ошибка.");
   }
-  return 0;
+  // A failed run answers less than 0, so that the caller can tell it from a
+  // run that found nothing to add.
+  return -1;
 }
 
 }  // namespace zipdll

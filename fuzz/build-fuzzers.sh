@@ -71,7 +71,8 @@ if [ "${FUZZ_NO_BUILD:-}" != 1 ]; then
   done
 fi
 
-[ -z "$seconds" ] && exit 0
+# No time (or 0, which libFuzzer takes as "for ever"): build only.
+[ -z "$seconds" ] || [ "$seconds" = 0 ] && exit 0
 for name in "${targets[@]}"; do
   echo "=== $name: $seconds s"
   if [ "$name" = zip_catalogue ]; then

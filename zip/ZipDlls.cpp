@@ -21,6 +21,7 @@ struct LibraryState {
   bool busy = false;           // an engine run is in progress
   bool unloadPending = false;  // a TZip was destroyed during the run
   std::exception_ptr failure;  // raised inside a callback, rethrown after the run
+  std::string lastMessage;     // the engine's last message of the run
 };
 
 LibraryState& library() {
@@ -165,7 +166,9 @@ void handleAction(TZip& Zip, ZipCallbackRecord& Record) {
       hideDialog(Zip);
       break;
     case ZCB_MESSAGE:
-      break;  // the engine's messages are not shown
+      // Not shown; the last one explains a failed run (see ExecZipDll).
+      library().lastMessage.assign(Record.text, strnlen(Record.text, sizeof Record.text));
+      break;
     case ZCB_BATCH_COUNT:
       Zip.BatchCount = Record.number;
       break;
@@ -260,8 +263,16 @@ int32_t ExecZipDll(ZipExecBlock& Block) {
     }
   } done{state};
   state.failure = nullptr;
+  state.lastMessage.clear();
   const int32_t result = state.exec(&Block);
   if (state.failure) std::rethrow_exception(std::exchange(state.failure, nullptr));
+  // The engine answers less than 0 when the run failed (a full disk, an
+  // unreadable file...), 0 when it found nothing to add or was cancelled.
+  // A failure is raised with the engine's own explanation: as a count of 0
+  // the caller would take an existing archive for up to date and mark the
+  // month's files as saved.
+  if (result < 0)
+    throw ZipException(state.lastMessage.empty() ? std::string("Ошибка архивации.") : state.lastMessage);
   return result;
 }
 

@@ -17,8 +17,9 @@ namespace plat::posix {
 
 namespace {
 
-int copyContents(int in, int out) {
+int copyContents(int in, int out, std::optional<uint64_t> maxBytes) {
   std::vector<char> buffer(1 << 16);
+  uint64_t copied = 0;
   for (;;) {
     ssize_t n = ::read(in, buffer.data(), buffer.size());
     if (n < 0) {
@@ -26,6 +27,8 @@ int copyContents(int in, int out) {
       return errno;
     }
     if (n == 0) return 0;
+    copied += static_cast<uint64_t>(n);
+    if (maxBytes && copied > *maxBytes) return ENOSPC;
     for (ssize_t done = 0; done < n;) {
       ssize_t w = ::write(out, buffer.data() + done, static_cast<size_t>(n - done));
       if (w < 0) {
@@ -52,7 +55,7 @@ void copyAttributes(int in, int out) {
 
 }  // namespace
 
-int copyHostFile(const std::string& from, const std::string& to) {
+int copyHostFile(const std::string& from, const std::string& to, std::optional<uint64_t> maxBytes) {
   int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return errno;
   struct stat st{};
@@ -68,7 +71,7 @@ int copyHostFile(const std::string& from, const std::string& to) {
     ::close(in);
     return error;
   }
-  int error = copyContents(in, out);
+  int error = copyContents(in, out, maxBytes);
   if (!error && ::fchmod(out, st.st_mode & 07777) != 0) error = errno;
   if (!error) {
     copyAttributes(in, out);

@@ -6,11 +6,16 @@
 // reported done is on the disk.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace plat::posix {
 
 /// Answers 0 or the errno of the failure (nothing is left behind then).
-int copyHostFile(const std::string& from, const std::string& to);
+/// With `maxBytes`, a source that has grown past it since it was measured
+/// fails with ENOSPC (the room claimed for it on a limited medium).
+int copyHostFile(const std::string& from, const std::string& to,
+                 std::optional<uint64_t> maxBytes = std::nullopt);
 
 }  // namespace plat::posix

@@ -14,6 +14,7 @@
 #include "platform/posix/DriveTable.h"
 #include "platform/posix/HostCopy.h"
 #include "platform/posix/HostFiles.h"
+#include "platform/posix/MediumCapacity.h"
 #include "platform/posix/PathResolver.h"
 #include "platform/posix/PosixFile.h"
 
@@ -23,6 +24,18 @@ namespace {
 
 bool sameHostFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The medium a resolved path lies on when its drive has a Capacity (the
+// label file, which takes no room, excepted).
+std::optional<MediumLimit> limitedMediumOf(const ResolvedPath& resolved) {
+  auto medium = mediumLimitOf(resolved.drive);
+  if (medium && resolved.host == joinHost(medium->hostFolder, kLabelFile)) return std::nullopt;
+  return medium;
+}
+
+bool isInsideHost(const std::string& host, const std::string& folder) {
+  return folder == "/" || host == folder || host.compare(0, folder.size() + 1, folder + "/") == 0;
 }
 
 bool failReadOnly(const std::string& path, const std::string& what) {
@@ -238,7 +251,14 @@ class PosixFileSystem final : public FileSystem {
       failErrno(errno, resolved->windows, "cannot open");
       return nullptr;
     }
-    return makePosixFile(fd, resolved->windows, mode == OpenMode::Create && exists);
+    // A file open for writing on a limited medium starts from a fresh
+    // figure of the room in use (taken after the open truncated the file).
+    std::optional<MediumLimit> medium;
+    if (mode != OpenMode::Read) {
+      medium = limitedMediumOf(*resolved);
+      if (medium) (void)measureMedium(*medium);
+    }
+    return makePosixFile(fd, resolved->windows, mode == OpenMode::Create && exists, std::move(medium));
   }
 
   bool deleteFile(const std::string& path) override {
@@ -275,12 +295,36 @@ class PosixFileSystem final : public FileSystem {
         return failReadOnly(target->windows, "replace");
       }
     }
-    if (::rename(source->host.c_str(), targetHost.c_str()) == 0) return true;
-    if (errno != EXDEV || S_ISDIR(sourceStat.st_mode))
-      return failErrno(errno, source->windows, "cannot rename");
+    // A move onto a limited medium from elsewhere brings its bytes along.
+    // They are claimed whole before anything moves, the replaced file's
+    // room given back after, as a copy does (on a medium of its own the
+    // move would be one).
+    auto medium = limitedMediumOf(*target);
+    uint64_t claimed = 0;
+    if (medium && !isInsideHost(source->host, medium->hostFolder)) {
+      const uint64_t bytes = S_ISDIR(sourceStat.st_mode) ? bytesInUse(source->host)
+                             : S_ISREG(sourceStat.st_mode) ? static_cast<uint64_t>(sourceStat.st_size)
+                                                           : 0;
+      (void)measureMedium(*medium);
+      claimed = claimRoom(*medium, bytes, true);
+      if (claimed < bytes) return failDiskFull(*medium, target->windows, bytes);
+    }
+    const bool replacing = claimed && targetHost == target->host &&
+                           ::lstat(targetHost.c_str(), &targetStat) == 0 && S_ISREG(targetStat.st_mode);
+    const uint64_t replaced = replacing ? static_cast<uint64_t>(targetStat.st_size) : 0;
+    auto moved = [&] {
+      if (medium && claimed) releaseRoom(*medium, replaced);
+      return true;
+    };
+    auto failed = [&](int error, const std::string& path, const char* what) {
+      if (medium) releaseRoom(*medium, claimed);
+      return failErrno(error, path, what);
+    };
+    if (::rename(source->host.c_str(), targetHost.c_str()) == 0) return moved();
+    if (errno != EXDEV || S_ISDIR(sourceStat.st_mode)) return failed(errno, source->windows, "cannot rename");
     // Another host file system: copy, then remove the original.
-    if (int error = copyHostFile(source->host, targetHost))
-      return failErrno(error, target->windows, "cannot move to");
+    if (int error = copyHostFile(source->host, targetHost)) return failed(error, target->windows, "cannot move to");
+    (void)moved();
     if (::unlink(source->host.c_str()) != 0)
       return failErrno(errno, source->windows, "moved, but cannot remove");
     return true;
@@ -303,8 +347,25 @@ class PosixFileSystem final : public FileSystem {
         return fail(EINVAL, target->windows, "cannot copy \"" + source->windows + "\" onto itself");
       if (isReadOnly(target->host)) return failReadOnly(target->windows, "replace");
     }
-    if (int error = copyHostFile(source->host, target->host))
+    // On a limited medium the copy claims its whole size first: it is
+    // written beside the file it replaces, whose room comes back only when
+    // the copy takes its name. A copy that does not fit writes nothing.
+    auto medium = limitedMediumOf(*target);
+    const uint64_t size = static_cast<uint64_t>(sourceStat.st_size);
+    if (medium) {
+      (void)measureMedium(*medium);
+      if (claimRoom(*medium, size, true) < size) return failDiskFull(*medium, target->windows, size);
+    }
+    const uint64_t replaced = medium && statHost(target->host, targetStat) && S_ISREG(targetStat.st_mode)
+                                  ? static_cast<uint64_t>(targetStat.st_size)
+                                  : 0;
+    if (int error = copyHostFile(source->host, target->host, medium ? std::optional<uint64_t>(size) : std::nullopt)) {
+      if (!medium) return failErrno(error, target->windows, "cannot copy to");
+      releaseRoom(*medium, size);
+      if (error == ENOSPC) return failDiskFull(*medium, target->windows, size);
       return failErrno(error, target->windows, "cannot copy to");
+    }
+    if (medium) releaseRoom(*medium, replaced);
     return true;
   }
 

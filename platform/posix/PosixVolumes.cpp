@@ -22,13 +22,12 @@
 #include "platform/WinTypes.h"
 #include "platform/posix/DriveTable.h"
 #include "platform/posix/HostFiles.h"
+#include "platform/posix/MediumCapacity.h"
 #include "platform/posix/PathResolver.h"
 
 namespace plat::posix {
 
 namespace {
-
-constexpr const char* kLabelFile = ".windows-label";
 
 std::optional<struct statvfs> fileSystemOf(const DriveEntry& drive, const std::string& root) {
   struct statvfs vfs{};
@@ -82,9 +81,9 @@ class PosixVolumes final : public Volumes {
     auto vfs = fileSystemOf(*drive, root);
     if (!vfs) return std::nullopt;
     uint64_t free = static_cast<uint64_t>(vfs->f_bavail) * vfs->f_frsize;
-    if (drive->capacity) {
-      const uint64_t used = bytesInUse(drive->hostPath);
-      free = std::min(free, *drive->capacity > used ? *drive->capacity - used : 0);
+    if (auto medium = mediumLimitOf(*drive)) {
+      const uint64_t used = measureMedium(*medium);
+      free = std::min(free, medium->capacity > used ? medium->capacity - used : 0);
     }
     return free;
   }
@@ -176,20 +175,6 @@ class PosixVolumes final : public Volumes {
 };
 
 }  // namespace
-
-uint64_t bytesInUse(const std::string& hostFolder) {
-  uint64_t total = 0;
-  std::error_code ec;
-  std::filesystem::recursive_directory_iterator it(hostFolder, std::filesystem::directory_options::skip_permission_denied, ec), end;
-  for (; !ec && it != end; it.increment(ec)) {
-    std::error_code statError;
-    if (!it->is_regular_file(statError) || it->is_symlink(statError)) continue;
-    if (it.depth() == 0 && it->path().filename() == kLabelFile) continue;  // a label takes no room
-    const auto size = it->file_size(statError);
-    if (!statError) total += size;
-  }
-  return total;
-}
 
 Volumes& posixVolumes() {
   static PosixVolumes instance;

@@ -10,7 +10,4 @@ namespace plat::posix {
 
 Volumes& posixVolumes();
 
-/// Bytes held by the regular files under a host folder (links not followed).
-uint64_t bytesInUse(const std::string& hostFolder);
-
 }  // namespace plat::posix

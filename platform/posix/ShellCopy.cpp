@@ -4,7 +4,10 @@
 // system's CopyFile does that), so a cancel or a failure never leaves a
 // half file under the real name. An existing target draws the replace
 // question: Yes, Yes to all, No (that file is skipped, and the operation
-// then reports failure) or Cancel (the operation stops).
+// then reports failure) or Cancel (the operation stops). A full target disk
+// stops the operation too, after one box that says so: the operator is not
+// shown the same failure for every file that is left.
+#include <cerrno>
 #include <cstdint>
 
 #include "platform/Ports.h"
@@ -60,7 +63,12 @@ class Copier {
     if (readOnly && !fs().setAttributes(target, FILE_ATTRIBUTE_NORMAL))
       return failed(text::fill(text::kCannotCopy, source.name));
     if (!fs().copyFile(source.windows, target, false)) {
+      const bool diskFull = lastError().code == ENOSPC;
       if (readOnly) (void)fs().setAttributes(target, targetAttr);
+      if (diskFull) {
+        reportShellError(text::kCopyErrorCaption, text::fill(text::kDiskFull, source.name));
+        return Outcome::Aborted;
+      }
       return failed(text::fill(text::kCannotCopy, source.name));
     }
     return session_.progress(source.size) ? Outcome::Done : Outcome::Aborted;

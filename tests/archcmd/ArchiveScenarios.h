@@ -3,6 +3,7 @@
 // lines), turned into the dialog lines and journal lines of the run.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,11 @@ std::vector<Step> copied(bool results, const std::string& zipDir);
 /// The shell's deletion of a half's intermediate archive with the trash
 /// question answered yes.
 std::vector<Step> deleted(bool results, bool recycle);
+
+/// A 2.88 MB diskette: the sample month's raw archive (about 1.8 MB) fills
+/// more than a 1.44 MB one, so the scenarios that carry a whole month onto
+/// one diskette put this one in A:.
+inline constexpr uint64_t kWholeMonthDiskette = 2949120;
 
 /// Files of the sample month in the results and raw-data halves.
 int resultFiles(const scenario::Station& s);

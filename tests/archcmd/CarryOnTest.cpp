@@ -138,6 +138,7 @@ TEST(ZipCopyCommand, BothArchivesOntoTheDisketteThenTheIntermediateCopiesDeleted
   ZipSettings s;
   s.clean = true;
   st.configure(s);
+  st.setDisketteCapacity(kWholeMonthDiskette);
   const std::string before = updateMonth(st);
   const auto r = st.run("idZIPCopy", "month 2004-03\nok\nyes\nok\nyes\nyes\n");
   EXPECT_EQ(r.status, 0) << r.out << r.err;
@@ -186,6 +187,7 @@ TEST(ZipCopyCommand, WhatIsNotCopiedStaysAndThereIsNoClosingBox) {
     s.clean = true;
     s.rawSeparately = c.rawSeparately;
     st.configure(s);
+    st.setDisketteCapacity(kWholeMonthDiskette);
     std::string before = updateMonth(st);
     if (c.name.find("gone") != std::string::npos) fs::remove(st.root() / "ARCHIVE/2004/200403RES.ZIP");
 

@@ -1,7 +1,7 @@
 // Errors of the archive component end the command with an ERROR line: the
 // engine that cannot be loaded, a drive without its medium, a stray file
-// under the month's archive name. Nothing half made is left behind and
-// nothing is marked as saved.
+// under the month's archive name, a diskette too small for the archive.
+// Nothing half made is left behind and nothing is marked as saved.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "ArchiveScenarios.h"
+#include "platform/WinTypes.h"
 #include "support/StationScenario.h"
 #include "support/TempDir.h"
 
@@ -103,6 +104,51 @@ TEST(ComponentErrors, EndTheCommandAndLeaveNothingHalfMade) {
         EXPECT_EQ(testing_support::readHostFile(old), kNotZip);
       }
     }
+  }
+}
+
+TEST(ComponentErrors, ADisketteTooSmallForTheRawArchiveEndsTheCommand) {
+  // The sample month's raw archive (about 1.8 MB) does not fit the 1.44 MB
+  // diskette beside the results archive. Written straight onto the
+  // diskette, the engine's run fails: whether the archive is new or already
+  // there, the command ends with the reason, the old archive keeps what it
+  // held, and nothing of the month is taken for saved.
+  const std::string kFull = "ERROR\tНевозможно заменить архив A:\\\\2004\\\\200403RAW.ZIP.\\nНедостаточно места на диске.";
+  struct FullCase {
+    std::string name;
+    bool rawArchiveThere;
+  };
+  for (const FullCase& c : {FullCase{"a new raw archive", false}, FullCase{"an existing raw archive", true}}) {
+    SCOPED_TRACE(c.name);
+    testing_support::TempDir tmp;
+    Station st(tmp);
+    st.configure(straightToDisk());
+    const int nRes = resultFiles(st);
+    Lines onDisk = {"2004/200403RES.ZIP"};
+    if (c.rawArchiveThere) {
+      fs::create_directories(st.disk(1) / "2004");
+      ASSERT_EQ(scenario::runShell("cd '" + st.root().string() + "' && zip -q '" +
+                                   (st.disk(1) / "2004/200403RAW.ZIP").string() + "' DATA/0403/0403010A.ST1"),
+                0);
+      onDisk.insert(onDisk.begin(), "2004/200403RAW.ZIP");
+    }
+
+    const auto r = st.run("idBackupZip", std::string("month 2004-03\nok\nyes\nok\n") + (c.rawArchiveThere ? "yes\n" : ""));
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    auto steps = seq(begin(), p1(), r6(nRes, nRes), w0(), p1());
+    if (c.rawArchiveThere)
+      steps.push_back(box("Создание архива ZIP:Март-2004", kW + ":Архив уже существует. Продолжить?", 0x24, 6));
+    steps.push_back(line(kFull));
+    EXPECT_EQ(joined(r.lines), joined(dialogLines(steps)));
+    expectJournal(st.journal("200403"), journalLines(steps));
+
+    EXPECT_EQ(scenario::filesBelow(st.disk(1)), onDisk) << "no half archive, no work file";
+    EXPECT_TRUE(scenario::unzipTests(st.disk(1) / "2004/200403RES.ZIP"));
+    if (c.rawArchiveThere) {
+      EXPECT_EQ(scenario::entriesOf(st.disk(1) / "2004/200403RAW.ZIP"), (Lines{"DATA/0403/0403010A.ST1"}));
+    }
+    EXPECT_EQ(scenario::filesBelow(st.root() / "ARCHIVE/2004"), (Lines{"200403.LOG"})) << "no marker";
+    EXPECT_TRUE(st.attributes("C:\\STATION\\DATA\\0403\\0403010A.ST1") & plat::FILE_ATTRIBUTE_ARCHIVE);
   }
 }
 

@@ -96,6 +96,7 @@ void run(const Scenario& c) {
   testing_support::TempDir tmp;
   Station st(tmp);
   st.configure(c.settings);
+  st.setDisketteCapacity(kWholeMonthDiskette);
   const int nRes = resultFiles(st), nRaw = rawFiles(st);
   if (c.prepare) c.prepare(st);
   const std::vector<Step> steps = c.steps(nRes, nRaw);
@@ -253,6 +254,7 @@ std::string commentOf(const fs::path& archive) {
 TEST(ZipMonthArchives, ExistingArchivesAreUpdatedOrLeftAlone) {
   testing_support::TempDir tmp;
   Station st(tmp);
+  st.setDisketteCapacity(kWholeMonthDiskette);
   const int nRes = resultFiles(st), nRaw = rawFiles(st);
   ASSERT_EQ(st.run("idUpdateZip", "month 2004-03\nyes\nyes\nyes\n").status, 0);
   const fs::path res = st.root() / "ARCHIVE/2004/200403RES.ZIP";

@@ -6,6 +6,7 @@
 #include "platform/DateTime.h"
 #include "platform/Ports.h"
 #include "platform/WinTypes.h"
+#include "platform/posix/PosixPlatform.h"
 
 namespace scenarios {
 namespace {
@@ -84,6 +85,36 @@ TEST(SaveToRemovable, Scenarios) {
          EXPECT_EQ(s.attributesOf("C:\\STATION\\RESULT\\0403\\0403011A.RE1"), plat::FILE_ATTRIBUTE_ARCHIVE);
          EXPECT_FALSE(s.exists("C:\\STATION\\ARCHIVE\\2004\\200403RES.BKM"));
          EXPECT_TRUE(s.exists("C:\\STATION\\ARCHIVE\\2004\\200403RAW.BKM"));
+       }},
+
+      {"diskette full in the middle of the results: no half file, that half neither marked nor closed", diskette,
+       [](Station& s) {
+         // A diskette of 4000 bytes: the results' first file fits, the second
+         // not; the raw files (a few dozen bytes) fit in what is left.
+         ASSERT_FALSE(plat::posix::setDrives({{'C', s.host("c"), plat::DRIVE_FIXED, {}},
+                                              {'A', s.host("a"), plat::DRIVE_REMOVABLE, 4000}}));
+         month(s);
+         s.put("RESULT\\0403\\0403011A.RE1", std::string(2500, 'r'));
+         s.put("RESULT\\0403\\0403011A.ED1", std::string(2500, 'e'));
+       },
+       {{"idBackUp", "month 2004-03\nok\n",
+         Expect()
+             .month()
+             .logged(kDisk, kInsert, 0x31, "ok")
+             .line(shellCopy(kResults))
+             .shown("Ошибка при копировании файла или папки",
+                    "Не удается скопировать \"0403011A.ED1\": недостаточно места на диске.", 0x10, "ok")
+             .logged(kCaption, std::string(kResults) + ":Ошибка копирования файла(ов)", 0x10, "ok")
+             .line(shellCopy(kRaw))
+             .logged(kCaption, std::string(kRaw) + ":OK", 0, "ok")}},
+       [](Station& s) {
+         EXPECT_EQ(s.tree("a/RESULT/0403"), V{"0403011A.RE1"});  // whole files only, no work file
+         for (const char* name : {"C:\\STATION\\RESULT\\0403\\0403011A.RE1", "C:\\STATION\\RESULT\\0403\\0403011A.ED1",
+                                  "C:\\STATION\\RESULT\\0403\\0403011A.CMT"})
+           EXPECT_EQ(s.attributesOf(name), plat::FILE_ATTRIBUTE_ARCHIVE) << name;
+         EXPECT_FALSE(s.exists("C:\\STATION\\ARCHIVE\\2004\\200403RES.BKM"));
+         EXPECT_TRUE(s.exists("C:\\STATION\\ARCHIVE\\2004\\200403RAW.BKM"));
+         EXPECT_EQ(s.attributesOf("C:\\STATION\\DATA\\0403\\0403011A.ST1"), plat::FILE_ATTRIBUTE_NORMAL);
        }},
 
       {"raw question answered No after the results", askRaw, month,

@@ -281,7 +281,7 @@ TEST_F(Engine, RefusesFilesAbove4GiBBeforeWriting) {
   ::close(fd);
 
   EngineRun engine = runFor({"..\\DATA\\0403\\*.*"});
-  EXPECT_EQ(engine.run(), 0);
+  EXPECT_EQ(engine.run(), -1);
   ASSERT_EQ(engine.messages().size(), 1u);
   EXPECT_NE(engine.messages()[0].find("4 ГБ"), std::string::npos) << engine.messages()[0];
   for (const auto& call : engine.callbacks) EXPECT_EQ(call.action, ZCB_MESSAGE) << "refused before the batch";
@@ -289,11 +289,40 @@ TEST_F(Engine, RefusesFilesAbove4GiBBeforeWriting) {
   EXPECT_TRUE(tempFolderEmpty());
 }
 
+TEST_F(Engine, AFullDisketteFailsTheRunAndKeepsTheOldArchive) {
+  // A: holds 300000 bytes; the new archive would not fit beside the old one.
+  put("RESULT/0403/0403011A.RE1", "first");
+  put("RESULT/0403/0403011B.RE1", randomBytes(200000, 5));
+  put("RESULT/0403/0403011C.RE1", randomBytes(200000, 6));
+  insert(1);
+  ASSERT_EQ(runFor({"..\\RESULT\\0403\\0403011A.RE1"}, "A:\\200403RES.ZIP").run(), 1);
+  const std::string before = testing_support::readHostFile(disk(1) / "200403RES.ZIP");
+  struct Case {
+    const char* name;
+    std::string tempDirectory;
+  };
+  for (const Case& c : {Case{"written aside on C:, then moved", "C:\\TEMP\\"},
+                        Case{"written aside on the diskette itself", "A:\\"}}) {
+    SCOPED_TRACE(c.name);
+    EngineRun engine = runFor({"..\\RESULT\\0403\\*.RE1"}, "A:\\200403RES.ZIP");
+    engine.tempDirectory = c.tempDirectory;
+    EXPECT_EQ(engine.run(), -1);
+    ASSERT_FALSE(engine.messages().empty());
+    EXPECT_NE(engine.messages().back().find("Недостаточно места на диске."), std::string::npos)
+        << engine.messages().back();
+    EXPECT_EQ(testing_support::readHostFile(disk(1) / "200403RES.ZIP"), before);
+    std::vector<std::string> onDisk;
+    for (const auto& e : fs::directory_iterator(disk(1))) onDisk.push_back(e.path().filename().string());
+    EXPECT_EQ(onDisk, std::vector<std::string>{"200403RES.ZIP"}) << "no work file left on the diskette";
+    EXPECT_TRUE(tempFolderEmpty());
+  }
+}
+
 TEST_F(Engine, DamagedOrMissingInputsChangeNothing) {
   put("RESULT/0403/A.RE1", "A");
   tmp.write("c/ARCHIVE/200403RES.ZIP", "this is not an archive at all, just text");
   EngineRun damaged = runFor({"..\\RESULT\\0403\\*.*"});
-  EXPECT_EQ(damaged.run(), 0);
+  EXPECT_EQ(damaged.run(), -1);
   EXPECT_EQ(damaged.messages().size(), 1u);
   EXPECT_EQ(testing_support::readHostFile(archiveHost()), "this is not an archive at all, just text");
 
@@ -394,7 +423,7 @@ TEST_F(Engine, RefusesToPassTheClassicEntryLimit) {
   tmp.write("c/ARCHIVE/200403RES.ZIP", full);
   put("RESULT/0403/ONE.MORE", "x");
   EngineRun engine = runFor({"..\\RESULT\\0403\\ONE.MORE"});
-  EXPECT_EQ(engine.run(), 0);
+  EXPECT_EQ(engine.run(), -1);
   ASSERT_EQ(engine.messages().size(), 1u);
   EXPECT_NE(engine.messages()[0].find("65534"), std::string::npos) << engine.messages()[0];
   EXPECT_EQ(testing_support::readHostFile(archiveHost()), full);

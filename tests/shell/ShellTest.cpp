@@ -141,6 +141,22 @@ TEST_F(Shell, CancelledCopyLeavesOnlyWholeFiles) {
   EXPECT_EQ(readHostFile(onC("DST/F2.RE1")), std::string(1000, '2'));
 }
 
+TEST_F(Shell, AFullDisketteStopsTheCopyWithOneBoxAndNoHalfFile) {
+  ASSERT_FALSE(plat::posix::setDrives({{'C', (tmp.path() / "c").string(), plat::DRIVE_FIXED, {}},
+                                       {'A', (tmp.path() / "a").string(), plat::DRIVE_REMOVABLE, 2500}}));
+  put("SRC/F1.RE1", std::string(1000, '1'));
+  put("SRC/F2.RE1", std::string(1000, '2'));
+  put("SRC/F3.RE1", std::string(1000, '3'));  // no room left for it
+  put("SRC/F4.RE1", std::string(100, '4'));   // would fit, but the copy has stopped
+  EXPECT_FALSE(run(plat::FO_COPY, kCopyFlags, {"C:\\SRC\\*.*"}, {"A:\\DST\\"}));
+  EXPECT_EQ(ports.take(),
+            "SHELL\tcopy\t0x300\tTitle\n"
+            "BOX\tОшибка при копировании файла или папки\tНе удается скопировать \"F3.RE1\": недостаточно места на "
+            "диске.\t0x10\tok\n");
+  EXPECT_EQ(tree(tmp.path() / "a/DST"), (std::set<std::string>{"F1.RE1", "F2.RE1"}));
+  EXPECT_EQ(plat::volumes().freeSpace("A:\\"), 500u);
+}
+
 TEST_F(Shell, AMaskThatMatchesNothingIsSuccess) {
   tmp.make("c/EMPTY");
   EXPECT_TRUE(run(plat::FO_COPY, kCopyFlags, {"C:\\EMPTY\\*.RE?"}, {"A:\\X\\"}));

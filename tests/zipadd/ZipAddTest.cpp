@@ -137,6 +137,38 @@ TEST_F(Add, CancelLeavesTheArchiveByteForByteAndTheNextRunClearsIt) {
   }
 }
 
+TEST_F(Add, AFailedRunIsRaisedWithTheEnginesReasonAndNothingIsFound) {
+  // A: holds 300000 bytes: the month's results do not fit beside the old
+  // archive. A failed run must not pass for one that found nothing to add.
+  put("RESULT/0403/0403011A.RE1", "first");
+  put("RESULT/0403/0403011B.RE1", randomBytes(200000, 5));
+  put("RESULT/0403/0403011C.RE1", randomBytes(200000, 6));
+  insert(1);
+  {
+    TZip first;
+    first.SetZipFileName("A:\\200403RES.ZIP");
+    first.FileSpecs = {"..\\RESULT\\0403\\0403011A.RE1"};
+    ASSERT_EQ(first.Add(), 1);
+  }
+  const std::string before = readHostFile(disk(1) / "200403RES.ZIP");
+  TZip zip;
+  zip.AddOptions = 0x26;
+  zip.SetZipFileName("A:\\200403RES.ZIP");
+  zip.FileSpecs = {"..\\RESULT\\0403\\*.XYZ"};
+  EXPECT_EQ(zip.Add(), 0) << "nothing to add is no failure";
+  zip.FileSpecs = {"..\\RESULT\\0403\\*.RE1"};
+  try {
+    (void)zip.Add();
+    ADD_FAILURE() << "the full diskette was not reported";
+  } catch (const ZipException& error) {
+    EXPECT_NE(std::string(error.what()).find("Недостаточно места на диске."), std::string::npos) << error.what();
+  }
+  EXPECT_FALSE(zip.AddFailed) << "not a cancel";
+  EXPECT_EQ(readHostFile(disk(1) / "200403RES.ZIP"), before);
+  EXPECT_TRUE(tempFiles().empty()) << "backup and work files removed";
+  EXPECT_EQ(zip.Count(), 1);
+}
+
 TEST_F(Add, NoBackupNoRun) {
   writeMonth();
   TZip zip;
