@@ -42,7 +42,7 @@ inline void put32(uint8_t* p, uint32_t v) {
 /// follow it).
 struct CentralHeader {
   uint32_t Signature = kCentralHeaderSignature;
-  uint8_t SpecVersion = 0;  // version made by: specification version (50 = 5.0)
+  uint8_t SpecVersion = 0;  // version made by: ZIP format version (50 = 5.0)
   uint8_t HostSystem = 0;   // version made by: host (0 MS-DOS, 6 OS/2 HPFS, ...)
   uint16_t VersionNeeded = 0;
   uint16_t Flags = 0;

@@ -142,13 +142,13 @@ TEST_F(Catalogue, BytesInFrontAndOemNames) {
   EXPECT_EQ(zip.ZipComment(), plat::cp866ToUtf8(*plat::utf8ToCp1251("комментарий")));
 
   struct Case {
-    uint8_t host, spec;
+    uint8_t host, madeBy;
     bool oem;
   };
   for (const Case& c : {Case{0, 20, true}, Case{6, 20, true}, Case{11, 50, true},
                         Case{11, 20, false}, Case{3, 30, false}, Case{10, 50, false}}) {
-    SCOPED_TRACE(std::to_string(c.host) + "/" + std::to_string(c.spec));
-    tmp.write("c/HOST.ZIP", buildArchive({{"A/B.TXT", "x", c.host, c.spec}}));
+    SCOPED_TRACE(std::to_string(c.host) + "/" + std::to_string(c.madeBy));
+    tmp.write("c/HOST.ZIP", buildArchive({{"A/B.TXT", "x", c.host, c.madeBy}}));
     TZip probe;
     probe.SetZipFileName("C:\\HOST.ZIP");
     EXPECT_EQ(probe.OemNames, c.oem);

@@ -23,19 +23,19 @@ TEST(PathUtilities, AddBackslashSlashesAndExpandSpec) {
   }
   EXPECT_EQ(SlashesToBackslashes("RESULT/0403/X.RE1"), "RESULT\\0403\\X.RE1");
 
-  struct Spec {
+  struct ExpandCase {
     const char* base;
     const char* mask;
     const char* out;
   };
-  for (const Spec& c : {
-           Spec{"C:\\BASE", "\\ABS\\*.*", "\\ABS\\*.*"},   // rooted: unchanged
-           Spec{"C:\\BASE", "D:\\X\\*.TL?", "D:\\X\\*.TL?"},  // drive letter: unchanged
-           Spec{"C:\\BASE", "..\\R\\*.RE?", "C:\\BASE\\..\\R\\*.RE?"},
-           Spec{"C:\\BASE\\", "X.TXT", "C:\\BASE\\X.TXT"},  // one backslash only
-           Spec{"C:\\BASE", "\\A", "C:\\BASE\\\\A"},        // two characters: relative
-           Spec{"C:\\BASE", "D:", "C:\\BASE\\D:"},
-           Spec{"", "X.TXT", "X.TXT"},
+  for (const ExpandCase& c : {
+           ExpandCase{"C:\\BASE", "\\ABS\\*.*", "\\ABS\\*.*"},   // rooted: unchanged
+           ExpandCase{"C:\\BASE", "D:\\X\\*.TL?", "D:\\X\\*.TL?"},  // drive letter: unchanged
+           ExpandCase{"C:\\BASE", "..\\R\\*.RE?", "C:\\BASE\\..\\R\\*.RE?"},
+           ExpandCase{"C:\\BASE\\", "X.TXT", "C:\\BASE\\X.TXT"},  // one backslash only
+           ExpandCase{"C:\\BASE", "\\A", "C:\\BASE\\\\A"},        // two characters: relative
+           ExpandCase{"C:\\BASE", "D:", "C:\\BASE\\D:"},
+           ExpandCase{"", "X.TXT", "X.TXT"},
        }) {
     SCOPED_TRACE(std::string(c.base) + " + " + c.mask);
     EXPECT_EQ(ExpandSpec(c.base, c.mask), c.out);

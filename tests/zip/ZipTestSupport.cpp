@@ -118,7 +118,7 @@ std::string buildArchive(const std::vector<HandEntry>& entries, const std::strin
   for (size_t i = 0; i < entries.size(); ++i) {
     const auto& e = entries[i];
     add32(out, 0x02014b50);
-    out += static_cast<char>(e.spec);
+    out += static_cast<char>(e.madeBy);
     out += static_cast<char>(e.host);
     add16(out, 20);
     add16(out, static_cast<uint16_t>(e.flags | (e.descriptor ? 8 : 0)));

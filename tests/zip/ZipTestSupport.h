@@ -106,14 +106,14 @@ class ZipFixture : public ::testing::Test {
 
 /// One entry of a hand-made archive (stored, no compression).
 struct HandEntry {
-  HandEntry(std::string name_, std::string data_, uint8_t host_ = 0, uint8_t spec_ = 20,
+  HandEntry(std::string name_, std::string data_, uint8_t host_ = 0, uint8_t madeBy_ = 20,
             uint16_t flags_ = 0, std::string comment_ = "", bool descriptor_ = false)
-      : name(std::move(name_)), data(std::move(data_)), host(host_), spec(spec_), flags(flags_),
+      : name(std::move(name_)), data(std::move(data_)), host(host_), madeBy(madeBy_), flags(flags_),
         comment(std::move(comment_)), descriptor(descriptor_) {}
   std::string name;          // stored bytes
   std::string data;
   uint8_t host = 0;          // version made by: host system
-  uint8_t spec = 20;         // version made by: specification version
+  uint8_t madeBy = 20;       // version made by: ZIP format version (20 = 2.0)
   uint16_t flags = 0;
   std::string comment;       // stored bytes
   bool descriptor = false;   // write a data descriptor (flag bit 3)
