@@ -87,6 +87,6 @@ std::string usageText() {
          "                    Without it every dialog that asks is refused.\n"
          "\n"
          "Exit status: 0 the command ran; 1 the program ended at start-up or first\n"
-         "activation; 2 usage error or command not available; 3 the command's menu\n"
-         "item is hidden by the settings; 4 an answer was missing.\n";
+         "activation; 2 usage error; 3 the command's menu item is hidden by the\n"
+         "settings; 4 an answer was missing.\n";
 }

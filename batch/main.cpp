@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/CommandNotAvailable.h"
 #include "app/ProgramEntry.h"
 #include "app/ScriptedUi.h"
 #include "app/Version.h"
@@ -67,9 +66,6 @@ int run(const CommandLine& cl, ScriptedUi& ui) {
   MenuItem* item = window->FindItem(cl.command);
   try {
     item->onClick();
-  } catch (const CommandNotAvailable& e) {
-    std::cerr << "talvero-batch: " << cl.command << " is not available yet (" << e.what() << ")\n";
-    return kUsage;
   } catch (const std::exception& e) {
     // The default exception handler: the message is shown and the window
     // stays usable, so the run counts as done.
