@@ -178,18 +178,20 @@ class PosixFileSystem final : public FileSystem {
     return true;
   }
 
-  int32_t fileAge(const std::string& path) override {
+  // The host status of a file (not a folder) named by a Windows path; false
+  // with lastError set when there is none.
+  static bool statFile(const std::string& path, struct stat& st) {
     auto resolved = resolvePath(path);
-    if (!resolved) return -1;
+    if (!resolved) return false;
+    if (!statHost(resolved->host, st)) return failErrno(errno, resolved->windows, "cannot find");
+    if (S_ISDIR(st.st_mode))
+      return fail(EISDIR, resolved->windows, "\"" + resolved->windows + "\" is a folder");
+    return true;
+  }
+
+  int32_t fileAge(const std::string& path) override {
     struct stat st{};
-    if (!statHost(resolved->host, st)) {
-      failErrno(errno, resolved->windows, "cannot find");
-      return -1;
-    }
-    if (S_ISDIR(st.st_mode)) {
-      fail(EISDIR, resolved->windows, "\"" + resolved->windows + "\" is a folder");
-      return -1;
-    }
+    if (!statFile(path, st)) return -1;
     return packedFromHostTime(st.st_mtime);
   }
 
@@ -211,17 +213,8 @@ class PosixFileSystem final : public FileSystem {
   }
 
   int64_t fileSize(const std::string& path) override {
-    auto resolved = resolvePath(path);
-    if (!resolved) return -1;
     struct stat st{};
-    if (!statHost(resolved->host, st)) {
-      failErrno(errno, resolved->windows, "cannot find");
-      return -1;
-    }
-    if (S_ISDIR(st.st_mode)) {
-      fail(EISDIR, resolved->windows, "\"" + resolved->windows + "\" is a folder");
-      return -1;
-    }
+    if (!statFile(path, st)) return -1;
     return st.st_size;
   }
 
