@@ -44,6 +44,13 @@ class File {
   [[nodiscard]] virtual bool close() = 0;
 };
 
+/// What a file holds, told by its size and the CRC-32 of its bytes: the
+/// evidence a copy or an archive entry gives that it saved the file.
+struct ContentEvidence {
+  int64_t size = 0;
+  uint32_t crc32 = 0;
+};
+
 enum class OpenMode {
   Read,            // existing file, read only
   ReadWrite,       // existing file, read and write (fails on READONLY)
@@ -104,6 +111,12 @@ class FileSystem {
   /// CopyFile: contents and modification time; a new copy reports ARCHIVE.
   [[nodiscard]] virtual bool copyFile(const std::string& from, const std::string& to,
                                       bool failIfExists) = 0;
+
+  /// Reads a file back from its medium: its pages are flushed to the
+  /// device and dropped from the cache first, so the figures tell what the
+  /// disk holds, not what was just written to memory. nullopt (lastError
+  /// set) when it cannot be read whole or changed while it was read.
+  virtual std::optional<ContentEvidence> readBack(const std::string& path) = 0;
 
   /// The host path a Windows path resolves to, for front ends and tests
   /// (empty when the drive is not in the table).

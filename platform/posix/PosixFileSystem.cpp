@@ -15,6 +15,7 @@
 #include "platform/posix/HostCopy.h"
 #include "platform/posix/HostFiles.h"
 #include "platform/posix/MediumCapacity.h"
+#include "platform/posix/MediumReadBack.h"
 #include "platform/posix/PathResolver.h"
 #include "platform/posix/PosixFile.h"
 
@@ -360,6 +361,17 @@ class PosixFileSystem final : public FileSystem {
     }
     if (medium) releaseRoom(*medium, replaced);
     return true;
+  }
+
+  std::optional<ContentEvidence> readBack(const std::string& path) override {
+    auto resolved = resolvePath(path);
+    if (!resolved) return std::nullopt;
+    HostContent content;
+    if (int error = readBackHostFile(resolved->host, content)) {
+      failErrno(error, resolved->windows, "cannot read back");
+      return std::nullopt;
+    }
+    return ContentEvidence{content.size, content.crc32};
   }
 
   std::string hostPath(const std::string& path) override {
