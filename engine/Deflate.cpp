@@ -7,7 +7,8 @@
 #include <zlib.h>
 
 #include <cerrno>
-#include <system_error>
+
+#include "engine/FileFailures.h"
 
 namespace zipdll ZIPDLL_HIDDEN {
 
@@ -42,11 +43,6 @@ class HostFile {
   int fd_;
 };
 
-// Called on worker threads: std::error_code's message is thread-safe.
-std::string readError(const std::string& path) {
-  return "Невозможно прочитать файл " + path + ": " + std::error_code(errno, std::generic_category()).message();
-}
-
 }  // namespace
 
 WholeCompressor::WholeCompressor(int level) : level_(level) {
@@ -62,18 +58,18 @@ CompressedFile WholeCompressor::compressFile(const std::string& hostPath) {
   HostFile file(hostPath);
   int64_t size = file.ok() ? file.size() : -1;
   if (size < 0) {
-    result.error = readError(hostPath);
+    result.errorCode = errno;
     return result;
   }
   // One byte more than the size tells a file that grew since it was found.
   std::vector<char> input(size_t(size) + 1);
   int64_t got = file.read(input.data(), input.size());
   if (got < 0) {
-    result.error = readError(hostPath);
+    result.errorCode = errno;
     return result;
   }
   if (got > size) {
-    result.error = "Файл " + hostPath + " изменился во время упаковки.";
+    result.changed = true;
     return result;
   }
   input.resize(size_t(got));
@@ -97,10 +93,10 @@ CompressedFile WholeCompressor::compressFile(const std::string& hostPath) {
   return result;
 }
 
-StreamedFile streamFile(const std::string& hostPath, int level, ArchiveWriter& out,
-                        const std::function<void(uint64_t)>& progress) {
+StreamedFile streamFile(const std::string& hostPath, const std::string& windowsPath, int level,
+                        ArchiveWriter& out, const std::function<void(uint64_t)>& progress) {
   HostFile file(hostPath);
-  if (!file.ok()) throw EngineError(readError(hostPath));
+  if (!file.ok()) throw EngineError(unreadableFileText(windowsPath, errno));
   z_stream stream{};
   if (deflateInit2(&stream, level, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY) != Z_OK)
     throw EngineError("Ошибка инициализации zlib.");
@@ -116,7 +112,7 @@ StreamedFile streamFile(const std::string& hostPath, int level, ArchiveWriter& o
   bool last = false;
   while (!last) {
     int64_t got = file.read(input.data(), kChunk);
-    if (got < 0) throw EngineError(readError(hostPath));
+    if (got < 0) throw EngineError(unreadableFileText(windowsPath, errno));
     last = got < int64_t(kChunk);
     crc = crc32(crc, input.data(), uInt(got));
     result.size += uint64_t(got);

@@ -25,7 +25,8 @@ inline constexpr uint64_t kInMemoryLimit = 8u << 20;
 
 struct CompressedFile {
   bool ok = false;
-  std::string error;          // when !ok: why the file could not be read
+  int errorCode = 0;          // when !ok: errno of the failed read, or 0
+  bool changed = false;       // when !ok: the file grew since it was found
   uint16_t method = 0;        // stored or deflated
   uint32_t crc = 0;
   uint64_t size = 0;          // bytes read
@@ -57,8 +58,9 @@ struct StreamedFile {
 
 /// Deflates a file straight into the archive, calling `progress` with the
 /// bytes read after each chunk (it throws RunCancelled to stop). Throws
-/// EngineError when the file cannot be read or the archive not written.
-StreamedFile streamFile(const std::string& hostPath, int level, ArchiveWriter& out,
-                        const std::function<void(uint64_t)>& progress);
+/// EngineError, naming the file by `windowsPath`, when the file cannot be
+/// read or the archive not written.
+StreamedFile streamFile(const std::string& hostPath, const std::string& windowsPath, int level,
+                        ArchiveWriter& out, const std::function<void(uint64_t)>& progress);
 
 }  // namespace zipdll

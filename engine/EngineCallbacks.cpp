@@ -12,7 +12,7 @@ namespace {
 void copyText(char (&field)[512], std::string_view text) {
   size_t n = std::min(text.size(), sizeof field - 1);
   while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-  std::memcpy(field, text.data(), n);
+  if (n > 0) std::memcpy(field, text.data(), n);  // an empty view may have no data at all
   field[n] = '\0';
 }
 

@@ -10,9 +10,10 @@
 #include "engine/Deflate.h"
 #include "engine/EngineCallbacks.h"
 #include "engine/ExistingArchive.h"
+#include "engine/FileFailures.h"
 #include "engine/MaskExpansion.h"
+#include "engine/StoredNames.h"
 #include "engine/ZipFormat.h"
-#include "platform/CodePage.h"
 #include "platform/Ports.h"
 #include "platform/WinPath.h"
 
@@ -28,10 +29,11 @@ constexpr size_t kWindowJobsPerWorker = 32;
 constexpr int kIdleCallbackMs = 50;
 constexpr uint32_t kStoredAttributeBits = 0x27;  // READONLY HIDDEN SYSTEM ARCHIVE
 
-/// A file that will be written, with its stored name encoded.
-struct PlannedFile {
+/// A file of the masks with its name as the archive will carry it.
+struct NamedFile {
   SourceFile source;
-  std::string rawName;
+  StoredName stored;
+  std::string text;  // what the entry is known by (storedNameText)
 };
 
 /// One entry of the new archive, in order.
@@ -111,15 +113,18 @@ class Run {
   void readOldArchive() {
     auto& fs = plat::fs();
     if (!fs.fileExists(zipPath_)) return;
+    hadArchive_ = true;
     oldFile_ = fs.open(zipPath_, plat::OpenMode::Read);
     if (!oldFile_) throw EngineError("Невозможно открыть архив " + zipPath_ + ".");
     old_ = readExistingArchive(*oldFile_);
   }
 
+  /// Every file the masks match, each once, or EngineError naming the file
+  /// that cannot be packed: the count the caller reports is never short.
   void findFiles() {
     auto& fs = plat::fs();
     std::string archiveHost = fs.hostPath(fs.expandFileName(zipPath_));
-    std::map<std::string, bool> seen;
+    std::map<std::string, size_t> byText;  // entry text -> index into sources_
     for (int32_t i = 0; i < block_.maskCount && block_.masks; ++i) {
       const ZipMaskRecord& record = block_.masks[i];
       std::string mask = text(record.mask);
@@ -131,39 +136,50 @@ class Run {
       auto found = expandMask(mask, options);
       if (found.empty()) callbacks_.message("Нет файлов, отвечающих маске " + mask + ".");
       for (auto& file : found) {
+        if (file.hostPath.empty()) throw EngineError(unreadableFileText(file.windowsPath, file.hostError));
         if (file.hostPath == archiveHost) continue;  // never pack the archive into itself
-        if (!seen.emplace(plat::upperLatin(file.storedName), true).second) continue;
-        if (file.size >= kClassicLimit)
-          throw EngineError("Файл " + file.windowsPath +
+        NamedFile named{std::move(file), {}, {}};
+        named.stored = encodeStoredName(named.source.storedName, old_.oemNames);
+        named.text = storedNameText(named.stored, old_.oemNames);
+        auto [at, inserted] = byText.emplace(named.text, sources_.size());
+        if (!inserted) {
+          const NamedFile& first = sources_[at->second];
+          if (first.source.hostPath == named.source.hostPath) continue;  // matched by two masks
+          // Names that differ only in the code page they are written in.
+          throw EngineError(sameEntryNameText(first.source.windowsPath, named.source.windowsPath, named.text));
+        }
+        if (named.stored.bytes.size() > 0xFFFF)
+          throw EngineError("Имя файла \"" + displayPath(named.source.windowsPath) +
+                            "\" слишком длинное для архива Zip.");
+        if (named.source.size >= kClassicLimit)
+          throw EngineError("Файл " + displayPath(named.source.windowsPath) +
                             " больше 4 ГБ и не может быть помещён в архив Zip.");
-        sources_.push_back(std::move(file));
+        sources_.push_back(std::move(named));
       }
     }
   }
 
   void planEntries() {
+    // Names are case-sensitive in the archive: 0403150Q.RE1 and 0403150q.RE1
+    // are two files and two entries.
     std::map<std::string, size_t> oldByName;
-    for (size_t i = 0; i < old_.entries.size(); ++i)
-      oldByName.emplace(plat::upperLatin(old_.entries[i].name), i);
+    for (size_t i = 0; i < old_.entries.size(); ++i) oldByName.emplace(old_.entries[i].name, i);
     std::map<size_t, size_t> replacement;  // old entry -> file
     std::vector<size_t> appended;
     const bool update = block_.update != 0, freshen = block_.freshen != 0;
-    for (auto& source : sources_) {
-      auto raw = old_.oemNames ? plat::utf8ToCp866(source.storedName) : plat::utf8ToCp1251(source.storedName);
-      if (!raw || raw->size() > 0xFFFF) {
-        callbacks_.message("Имя файла " + source.windowsPath + " не может быть записано в архив.");
-        skipped_.push_back(source.windowsPath);
-        continue;
-      }
-      auto match = oldByName.find(plat::upperLatin(source.storedName));
+    for (auto& named : sources_) {
+      auto match = oldByName.find(named.text);
       bool exists = match != oldByName.end();
-      bool newer = exists && int32_t(source.dosDateTime) > int32_t(old_.entries[match->second].dosDateTime);
-      bool take = exists ? (!(update || freshen) || newer) : !freshen;
+      // An entry is out of date when its file's time or size differs in
+      // either direction: an older copy put back is a change too.
+      bool differs = exists && (named.source.dosDateTime != old_.entries[match->second].dosDateTime ||
+                                named.source.size != old_.entries[match->second].size);
+      bool take = exists ? (!(update || freshen) || differs) : !freshen;
       if (!take) {
-        skipped_.push_back(source.windowsPath);
+        skipped_.push_back(named.source.windowsPath);
         continue;
       }
-      files_.push_back({std::move(source), std::move(*raw)});
+      files_.push_back(std::move(named));
       if (exists)
         replacement[match->second] = files_.size() - 1;
       else
@@ -216,7 +232,7 @@ class Run {
 
   void startWorkers() {
     bool anyWhole = std::any_of(files_.begin(), files_.end(),
-                                [](const PlannedFile& f) { return f.source.size <= kInMemoryLimit; });
+                                [](const NamedFile& f) { return f.source.size <= kInMemoryLimit; });
     if (!anyWhole) return;
     unsigned workers = CompressionPool::defaultWorkers();
     maxJobs_ = kWindowJobsPerWorker * workers;
@@ -255,19 +271,19 @@ class Run {
 
   /// Writes one file's local record; answers its central record.
   std::string writeFile(ArchiveWriter& writer, size_t index) {
-    const PlannedFile& file = files_[index];
+    const NamedFile& file = files_[index];
     callbacks_.beginFile(file.source.windowsPath, file.source.size);
     EntryFields fields;
     fields.host = old_.oemNames ? kHostMsDos : kHostNtfs;
     fields.dosDateTime = file.source.dosDateTime;
     fields.externalAttributes = file.source.attributes & kStoredAttributeBits;
-    fields.name = file.rawName;
+    fields.name = file.stored.bytes;
     fields.localOffset = writer.offset32();
     if (file.source.size > kInMemoryLimit) {
       fields.method = kMethodDeflated;
-      fields.flags = levelFlags(level_);
+      fields.flags = levelFlags(level_) | file.stored.flags;
       writer.write(localHeader(fields));
-      StreamedFile streamed = streamFile(file.source.hostPath, level_, writer,
+      StreamedFile streamed = streamFile(file.source.hostPath, file.source.windowsPath, level_, writer,
                                          [&](uint64_t bytes) { callbacks_.progress(bytes); });
       fields.crc = streamed.crc;
       fields.size = uint32_t(streamed.size);
@@ -275,9 +291,11 @@ class Run {
       writer.patch(fields.localOffset, localHeader(fields));
     } else {
       CompressedFile data = takeCompressed(index);
-      if (!data.ok) throw EngineError(data.error);
+      if (!data.ok)
+        throw EngineError(data.changed ? changedFileText(file.source.windowsPath)
+                                       : unreadableFileText(file.source.windowsPath, data.errorCode));
       fields.method = data.method;
-      fields.flags = data.method == kMethodDeflated ? levelFlags(level_) : 0;
+      fields.flags = (data.method == kMethodDeflated ? levelFlags(level_) : 0) | file.stored.flags;
       fields.crc = data.crc;
       fields.size = uint32_t(data.size);
       fields.compressedSize = uint32_t(data.data.size());
@@ -299,7 +317,9 @@ class Run {
       (void)fs.deleteFile(tempPath);
       return;
     }
-    const std::string failure = writeFailureText("Невозможно заменить архив " + zipPath_ + ".");
+    // A new archive replaces nothing: say that it could not be written.
+    const std::string failure = writeFailureText((hadArchive_ ? "Невозможно заменить архив " : "Невозможно записать архив ") +
+                                                 zipPath_ + ".");
     if (!beside.empty()) (void)fs.deleteFile(beside);
     throw EngineError(failure);
   }
@@ -308,10 +328,11 @@ class Run {
   EngineCallbacks& callbacks_;
   int level_ = 9;
   std::string zipPath_;
+  bool hadArchive_ = false;
   std::unique_ptr<plat::File> oldFile_;
   ExistingArchive old_;
-  std::vector<SourceFile> sources_;
-  std::vector<PlannedFile> files_;
+  std::vector<NamedFile> sources_;
+  std::vector<NamedFile> files_;
   std::vector<std::string> skipped_;
   std::vector<PlanItem> plan_;
   std::unique_ptr<CompressionPool> pool_;

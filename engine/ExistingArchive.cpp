@@ -86,6 +86,7 @@ ExistingArchive readExistingArchive(plat::File& file) {
     entry.dosDateTime = get32(h + 12);
     entry.compressedSize = get32(h + 20);
     uint32_t uncompressed = get32(h + 24);
+    entry.size = uncompressed;
     uint16_t disk = get16(h + 34);
     uint64_t local = uint64_t(get32(h + 42)) + uint64_t(shift);
     if (entry.compressedSize == 0xFFFFFFFF || uncompressed == 0xFFFFFFFF || get32(h + 42) == 0xFFFFFFFF)

@@ -22,6 +22,7 @@ struct ExistingEntry {
   uint16_t flags = 0;
   uint32_t dosDateTime = 0;   // date << 16 | time
   uint32_t compressedSize = 0;
+  uint32_t size = 0;          // uncompressed
   uint32_t localOffset = 0;   // in the file (corrected for bytes in front)
 };
 

@@ -1,5 +1,7 @@
 #include "engine/MaskExpansion.h"
 
+#include "engine/FileFailures.h"
+
 #include "platform/Ports.h"
 #include "platform/WinPath.h"
 #include "platform/WinTypes.h"
@@ -25,6 +27,7 @@ void walk(const std::string& folder, const std::string& nameMask, const std::str
     SourceFile file;
     file.windowsPath = folder + entry.name;
     file.hostPath = fs.hostPath(file.windowsPath);
+    if (file.hostPath.empty()) file.hostError = plat::lastError().code;
     file.storedName = prefix + entry.name;
     file.size = entry.size;
     file.dosDateTime = uint32_t(entry.time);
@@ -35,7 +38,9 @@ void walk(const std::string& folder, const std::string& nameMask, const std::str
   for (const auto& entry : fs.findFiles(folder + "*", plat::faAnyFile)) {
     if (!(entry.attr & plat::FILE_ATTRIBUTE_DIRECTORY) || isDots(entry.name)) continue;
     if (!options.includeHidden && (entry.attr & hiddenBits)) continue;
-    walk(folder + entry.name + "\\", nameMask, prefix + entry.name + "/", options, found);
+    const std::string subfolder = folder + entry.name;
+    if (fs.hostPath(subfolder).empty()) throw EngineError(unreachableFolderText(subfolder, plat::lastError().code));
+    walk(subfolder + "\\", nameMask, prefix + entry.name + "/", options, found);
   }
 }
 

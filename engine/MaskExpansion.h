@@ -19,9 +19,10 @@
 namespace zipdll ZIPDLL_HIDDEN {
 
 struct SourceFile {
-  std::string windowsPath;  // full Windows path (UTF-8)
-  std::string hostPath;     // resolved here, read by the workers
-  std::string storedName;   // UTF-8, '/' between folders
+  std::string windowsPath;  // full Windows path (UTF-8, or code-page bytes as the disk has them)
+  std::string hostPath;     // resolved here, read by the workers; empty when it cannot be
+  int hostError = 0;        // errno of the failed resolution when hostPath is empty
+  std::string storedName;   // '/' between folders, parts as in windowsPath
   uint64_t size = 0;
   uint32_t dosDateTime = 0; // packed MS-DOS local time
   uint32_t attributes = 0;  // Windows attribute bits
@@ -38,7 +39,9 @@ struct MaskOptions {
 std::string storedFolderOf(std::string_view maskFolder);
 
 /// The files one mask matches, in the platform's listing order (sorted by
-/// name), subfolders after the files of their folder.
+/// name), subfolders after the files of their folder. A subfolder that the
+/// walk cannot enter (its name is one Windows refuses) is an EngineError
+/// naming it: the files in it would otherwise be left out unseen.
 std::vector<SourceFile> expandMask(const std::string& mask, const MaskOptions& options);
 
 }  // namespace zipdll

@@ -10,115 +10,10 @@
 #include <filesystem>
 #include <numeric>
 
-#include "../zip/ZipTestSupport.h"
-#include "EngineHarness.h"
+#include "EngineFixture.h"
 #include "platform/CodePage.h"
-#include "platform/posix/PosixPlatform.h"
 
-using namespace ziptest;
-using enginetest::EngineRun;
-namespace fs = std::filesystem;
-
-namespace {
-
-uint16_t le16(const std::string& b, size_t at) {
-  return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8);
-}
-uint32_t le32(const std::string& b, size_t at) { return le16(b, at) | uint32_t(le16(b, at + 2)) << 16; }
-
-struct CentralEntry {
-  uint8_t version = 0, host = 0;
-  uint16_t method = 0;
-  std::string name;
-};
-
-struct ArchiveView {
-  std::vector<CentralEntry> entries;
-  std::string comment;
-};
-
-/// Reads the end record and central directory of an archive's bytes.
-ArchiveView viewArchive(const std::string& bytes) {
-  ArchiveView view;
-  size_t end = bytes.rfind(std::string("PK\x05\x06", 4));
-  if (end == std::string::npos) return view;
-  view.comment = bytes.substr(end + 22, le16(bytes, end + 20));
-  size_t pos = end - le32(bytes, end + 12);
-  for (uint16_t i = 0; i < le16(bytes, end + 10); ++i) {
-    CentralEntry e;
-    e.version = uint8_t(bytes[pos + 4]);
-    e.host = uint8_t(bytes[pos + 5]);
-    e.method = le16(bytes, pos + 10);
-    size_t n = le16(bytes, pos + 28);
-    e.name = bytes.substr(pos + 46, n);
-    view.entries.push_back(e);
-    pos += 46 + n + le16(bytes, pos + 30) + le16(bytes, pos + 32);
-  }
-  return view;
-}
-
-std::string compressible(size_t size, const std::string& seed) {
-  std::string line = "TEMP=-12.5 PRESS=850.0 HUMID=73 " + seed + "\r\n";
-  std::string out;
-  while (out.size() < size) out += line;
-  out.resize(size);
-  return out;
-}
-
-}  // namespace
-
-class Engine : public ZipFixture {
- protected:
-  void SetUp() override {
-    ZipFixture::SetUp();
-    ASSERT_NE(enginetest::engineModule().exec, nullptr);
-    tmp.make("c/TALVERO");
-    tmp.make("c/TEMP");
-    tmp.make("c/ARCHIVE");
-    auto error = plat::posix::setCurrentHostDir((cHost / "TALVERO").string());
-    ASSERT_FALSE(error) << *error;
-  }
-
-  /// The month's files under C:\ (the workstation root).
-  void writeMonth() {
-    put("RESULT/0403/0403011A.RE1", compressible(50000, "A"));
-    put("RESULT/0403/0403011B.RE2", randomBytes(20000, 7));  // stored: deflate cannot shrink it
-    put("RESULT/0403/0403011C.ED1", "");
-    put("RESULT/0403/0403011D.TXT", "not matched");
-    put("RESULT/0403/0503011A.RE1", "other month");
-    put("RESULT/0403/SUB/0403011E.RE1", "in a subfolder");
-    put("DATA/0403/0403011A.TL1", compressible(3000, "TL"));
-    put("DATA/0403/0403011B.ST1", compressible(9u << 20, "ST"));  // streamed
-  }
-
-  fs::path put(const std::string& relative, const std::string& bytes) {
-    return tmp.write("c/" + relative, bytes);
-  }
-
-  EngineRun runFor(std::vector<std::string> masks, const std::string& archive = "C:\\ARCHIVE\\200403RES.ZIP") {
-    EngineRun run;
-    run.zipFileName = archive;
-    run.tempDirectory = "C:\\TEMP\\";
-    run.masks = std::move(masks);
-    return run;
-  }
-
-  fs::path archiveHost() const { return cHost / "ARCHIVE" / "200403RES.ZIP"; }
-
-  static std::vector<std::string> names(const fs::path& archive) {
-    std::vector<std::string> out;
-    for (const auto& e : viewArchive(testing_support::readHostFile(archive)).entries) out.push_back(e.name);
-    return out;
-  }
-
-  static void expectSound(const fs::path& archive) {
-    std::string output;
-    EXPECT_EQ(run("unzip -tq " + quote(archive.string()), &output), 0) << output;
-    EXPECT_EQ(run("zipinfo " + quote(archive.string()), &output), 0) << output;
-  }
-
-  bool tempFolderEmpty() const { return fs::is_empty(cHost / "TEMP"); }
-};
+using namespace enginetest;
 
 TEST_F(Engine, ReportsItsVersion) { EXPECT_GE(enginetest::engineModule().version(), 160u); }
 
@@ -247,6 +142,45 @@ TEST_F(Engine, UpdateAddsAndReplacesNewerFreshenOnlyReplaces) {
     std::string content;
     run("unzip -p " + quote(archiveHost().string()) + " RESULT/0403/A.RE1", &content);
     EXPECT_EQ(content, "new A, longer");
+  }
+}
+
+TEST_F(Engine, UpdateAndFreshenReplaceAnEntryWhoseTimeOrSizeDiffers) {
+  fs::path grown = put("RESULT/0403/GROWN.RE1", "line 1\r\n");
+  fs::path older = put("RESULT/0403/OLDER.RE1", "second copy");
+  put("RESULT/0403/SAME.RE1", "unchanged");
+  fs::last_write_time(older, fs::last_write_time(older) - std::chrono::hours(1));
+  ASSERT_EQ(runFor({"..\\RESULT\\0403\\*.RE1"}).run(), 3);
+  const std::string base = testing_support::readHostFile(archiveHost());
+
+  // A line appended, then the old time stamp put back (touch -r).
+  const auto grownTime = fs::last_write_time(grown);
+  put("RESULT/0403/GROWN.RE1", "line 1\r\nline 2\r\n");
+  fs::last_write_time(grown, grownTime);
+  // An older copy of the same size restored over the file.
+  const auto olderTime = fs::last_write_time(older);
+  put("RESULT/0403/OLDER.RE1", "first  copy");
+  fs::last_write_time(older, olderTime - std::chrono::hours(24 * 30));
+
+  for (bool freshen : {false, true}) {
+    SCOPED_TRACE(freshen ? "freshen" : "update");
+    tmp.write("c/ARCHIVE/200403RES.ZIP", base);
+    EngineRun engine = runFor({"..\\RESULT\\0403\\*.RE1"});
+    engine.update = !freshen;
+    engine.freshen = freshen;
+    EXPECT_EQ(engine.run(), 2);
+    expectSound(archiveHost());
+    EXPECT_EQ(names(archiveHost()),
+              (std::vector<std::string>{"RESULT/0403/GROWN.RE1", "RESULT/0403/OLDER.RE1", "RESULT/0403/SAME.RE1"}));
+    std::vector<std::string> skipped;
+    for (const auto& call : engine.callbacks)
+      if (call.action == ZCB_SKIPPED) skipped.push_back(call.text);
+    EXPECT_EQ(skipped, std::vector<std::string>{"C:\\RESULT\\0403\\SAME.RE1"});
+    for (const char* name : {"GROWN.RE1", "OLDER.RE1"}) {
+      std::string content;
+      run("unzip -p " + quote(archiveHost().string()) + " RESULT/0403/" + name, &content);
+      EXPECT_EQ(content, testing_support::readHostFile(cHost / "RESULT" / "0403" / name)) << name;
+    }
   }
 }
 
