@@ -38,6 +38,9 @@ inline constexpr const char* kDataWrite = "Невозможно записать
 inline constexpr const char* kCentralWrite = "Ошибка записи CentralDirectory.";
 inline constexpr const char* kEndWrite = "Ошибка записи EndOfCentralHeader.";
 inline constexpr const char* kCommentRead = "Невозможно прочитать главный комментарий Zip архива.";
+// A volume read back from its disk differs from what was written to it.
+inline constexpr const char* kVolumeReadBack =
+    "Прочитанное с диска не совпадает с записанным:\n\"%s\"\nАрхив на этот диск не сохранен.";
 inline constexpr const char* kCommentWrite = "Невозможно записать главный комментарий Zip архива.";
 
 // Platform file errors (the run time's own texts).

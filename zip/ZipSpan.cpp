@@ -2,6 +2,11 @@
 // spanned set ("PKBACK# 001", ...), rewriting local headers (data
 // descriptors folded in), the central directory and the end record with the
 // disk numbers and offsets of the copy. A pure byte copy: no engine.
+// Every volume is read back from its disk before the next disk is asked
+// for (and the last one before the set is reported written): a set whose
+// disk does not hold what was written to it is never taken for saved.
+#include <zlib.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -47,10 +52,34 @@ struct TZip::SpanJob {
   std::unique_ptr<plat::File> source;
   std::unique_ptr<plat::File> target;
   std::vector<uint8_t> buffer = std::vector<uint8_t>(kBufferSize);
+  // What went onto the volume now in the drive.
+  int64_t volumeBytes = 0;
+  uLong volumeCrc = crc32(0L, Z_NULL, 0);
 
   ~SpanJob() {
     closeQuietly(target);
     closeQuietly(source);
+  }
+
+  /// Writes to the volume, keeping its size and CRC; the number written.
+  int64_t write(const void* data, int64_t count) {
+    const int64_t written = writeSome(*target, data, count);
+    volumeCrc = crc32(volumeCrc, static_cast<const Bytef*>(data), static_cast<uInt>(written));
+    volumeBytes += written;
+    return written;
+  }
+
+  /// Closes the volume and reads it back from its disk; raises when it
+  /// cannot be completed or does not hold what was written.
+  void closeVolume(const char* closeError) {
+    const bool closed = target->close();
+    target.reset();
+    if (!closed) throw ZipException(closeError);
+    const auto onDisk = plat::fs().readBack(Target);
+    if (!onDisk || onDisk->size != volumeBytes || onDisk->crc32 != static_cast<uint32_t>(volumeCrc))
+      throw ZipException(zipmsg::format(zipmsg::kVolumeReadBack, Target));
+    volumeBytes = 0;
+    volumeCrc = crc32(0L, Z_NULL, 0);
   }
 
   /// Copies `count` bytes from the source's current position to the target
@@ -60,7 +89,7 @@ struct TZip::SpanJob {
     while (done < count) {
       int64_t k = std::min(count - done, kBufferSize);
       int64_t got = readSome(*source, buffer.data(), k);
-      int64_t written = writeSome(*target, buffer.data(), got);
+      int64_t written = write(buffer.data(), got);
       done += written;
       if (got < k || written < got) break;
     }
@@ -87,11 +116,7 @@ bool TZip::PrepareDisk(SpanJob& job) {
 
 bool TZip::NextVolume(SpanJob& job) {
   // A disk whose file cannot be completed must not pass for a good volume.
-  if (job.target) {
-    bool closed = job.target->close();
-    job.target.reset();
-    if (!closed) throw ZipException(zipmsg::kDataWrite);
-  }
+  if (job.target) job.closeVolume(zipmsg::kDataWrite);
   if (!PrepareDisk(job)) return false;
   job.target = zipfiles::openFile(job.Target, plat::OpenMode::Create);
   if (job.MaxVolumeSize > 0) job.Budget = std::min<int64_t>(job.Budget, job.MaxVolumeSize);
@@ -130,9 +155,7 @@ bool TZip::WriteSpan(const std::string& Target, int32_t MaxVolumeSize, int32_t F
   } else {
     if (!writeSpanSet(job)) return false;
   }
-  bool closed = job.target->close();
-  job.target.reset();
-  if (!closed) throw ZipException(zipmsg::kEndWrite);
+  job.closeVolume(zipmsg::kEndWrite);
   return true;
 }
 
@@ -140,7 +163,7 @@ bool TZip::writeSpanSet(SpanJob& job) {
   plat::File& source = *job.source;
   uint8_t signature[4];
   put32(signature, kSpanSignature);
-  if (writeSome(*job.target, signature, 4) != 4) throw ZipException(zipmsg::kLocalWrite);
+  if (job.write(signature, 4) != 4) throw ZipException(zipmsg::kLocalWrite);
   job.Budget -= 4;
   job.Shift = int64_t{EndRecord.EndRecordPos} -
               (int64_t{EndRecord.CentralOffset} + int64_t{EndRecord.CentralSize});
@@ -173,7 +196,7 @@ bool TZip::writeSpanSet(SpanJob& job) {
       header.UncompressedSize = entry.Header.UncompressedSize;
     }
     header.store(raw);
-    if (writeSome(*job.target, raw, kLocalHeaderSize) < kLocalHeaderSize)
+    if (job.write(raw, kLocalHeaderSize) < kLocalHeaderSize)
       throw ZipException(zipmsg::kLocalWrite);
     job.Budget -= kLocalHeaderSize;
     // Name and extra field may exceed the buffer: copied in pieces.
@@ -188,7 +211,7 @@ bool TZip::writeSpanSet(SpanJob& job) {
       if (job.Budget <= 0 && !NextVolume(job)) return false;
       int64_t k = std::min({total - done, kBufferSize, job.Budget});
       int64_t got = readSome(source, job.buffer.data(), k);
-      int64_t chunk = writeSome(*job.target, job.buffer.data(), got);
+      int64_t chunk = job.write(job.buffer.data(), got);
       // A chunk that writes nothing, or less than was read, would lose data.
       if (chunk == 0 || chunk != got) throw ZipException(zipmsg::kDataWrite);
       done += chunk;
@@ -233,7 +256,7 @@ bool TZip::writeSpanSet(SpanJob& job) {
     header.DiskStart = static_cast<uint16_t>(Entries[i].SpanDisk);
     header.LocalHeaderOffset = static_cast<uint32_t>(Entries[i].SpanOffset);
     header.store(raw);
-    if (writeSome(*job.target, raw, kCentralHeaderSize) < kCentralHeaderSize)
+    if (job.write(raw, kCentralHeaderSize) < kCentralHeaderSize)
       throw ZipException(zipmsg::kCentralWrite);
     job.Budget -= kCentralHeaderSize;
     // Name, extra field and comment may exceed the buffer: copied in pieces.
@@ -245,7 +268,7 @@ bool TZip::writeSpanSet(SpanJob& job) {
   record.ThisDisk = static_cast<uint16_t>(job.Disk - 1);
   uint8_t raw[kEndRecordSize];
   record.store(raw);
-  if (writeSome(*job.target, raw, kEndRecordSize) < kEndRecordSize)
+  if (job.write(raw, kEndRecordSize) < kEndRecordSize)
     throw ZipException(zipmsg::kEndWrite);
 
   if (EndRecord.CommentLength > 0) {
@@ -256,7 +279,7 @@ bool TZip::writeSpanSet(SpanJob& job) {
     while (left > 0) {
       int64_t k = std::min(left, kBufferSize);
       if (readSome(source, job.buffer.data(), k) < k) throw ZipException(zipmsg::kCommentRead);
-      if (writeSome(*job.target, job.buffer.data(), k) < k)
+      if (job.write(job.buffer.data(), k) < k)
         throw ZipException(zipmsg::kCommentWrite);
       left -= k;
     }
