@@ -1,4 +1,13 @@
 // Rewriting the archive comment in place.
+//
+// The comment is the last thing in the file, right after the end record's
+// length field. The rewrite never lets that field declare more bytes than
+// the file holds: the new bytes are written first (the room beyond the old
+// end claimed before anything else changes), the length field after them,
+// and a shorter comment is cut off last. A write that fails puts the old
+// bytes back, so a full disk leaves the archive exactly as it was.
+#include <algorithm>
+
 #include "platform/Ports.h"
 #include "zip/Zip.h"
 #include "zip/ZipFiles.h"
@@ -10,6 +19,13 @@ namespace {
 /// The longest comment after which the end record can still be found (it is
 /// searched for in the last 65535 bytes of the file).
 constexpr size_t kMaxFindableComment = 65535 - kEndRecordSize;
+
+/// Offset of the comment length field in the end record.
+constexpr int64_t kCommentLengthField = 20;
+
+bool writeAt(plat::File& file, int64_t offset, const void* bytes, int64_t count) {
+  return count == 0 || (file.seek(offset) && zipfiles::writeSome(file, bytes, count) == count);
+}
 }  // namespace
 
 void TZip::SetZipComment(const std::string& T) {
@@ -23,22 +39,39 @@ void TZip::SetZipComment(const std::string& T) {
   if (stored.size() > kMaxFindableComment) throw ZipException(zipmsg::kCommentWrite);
 
   auto file = zipfiles::openFile(zipFileName_, plat::OpenMode::ReadWrite);
-  if (!file->seek(EndRecord.EndRecordPos)) {
+  const int64_t lengthField = int64_t{EndRecord.EndRecordPos} + kCommentLengthField;
+  const int64_t commentStart = lengthField + 2;
+  const int64_t oldEnd = file->size();
+  if (oldEnd < commentStart) {
     zipfiles::closeQuietly(file);
     return;
   }
+  // The length field and everything after it, as they are now.
+  std::string old(static_cast<size_t>(oldEnd - lengthField), '\0');
+  if (!file->seek(lengthField) ||
+      zipfiles::readSome(*file, old.data(), static_cast<int64_t>(old.size())) != static_cast<int64_t>(old.size())) {
+    zipfiles::closeQuietly(file);
+    return;
+  }
+  auto restore = [&] {
+    (void)(writeAt(*file, lengthField, old.data(), static_cast<int64_t>(old.size())) && file->truncate(oldEnd));
+    zipfiles::closeQuietly(file);
+    throw ZipException(zipmsg::kCommentWrite);
+  };
+
+  const int64_t newEnd = commentStart + static_cast<int64_t>(stored.size());
+  const int64_t inPlace = std::min(newEnd, oldEnd) - commentStart;
+  // The room beyond the old end first: on a full disk nothing else has
+  // changed yet.
+  if (newEnd > oldEnd && !writeAt(*file, oldEnd, stored.data() + inPlace, newEnd - oldEnd)) restore();
+  if (!writeAt(*file, commentStart, stored.data(), inPlace)) restore();
+  uint8_t length[2];
+  put16(length, static_cast<uint16_t>(stored.size()));
+  if (!writeAt(*file, lengthField, length, 2)) restore();
+  if (newEnd < oldEnd && !file->truncate(newEnd)) restore();
+  if (!file->close()) throw ZipException(zipmsg::kCommentWrite);
+
   EndRecord.Comment = T;
   EndRecord.CommentLength = static_cast<uint16_t>(stored.size());
-
-  uint8_t record[kEndRecordSize];
-  EndRecord.store(record);
-  if (zipfiles::writeSome(*file, record, kEndRecordSize) < kEndRecordSize) {
-    zipfiles::closeQuietly(file);
-    return;
-  }
-  int64_t written = zipfiles::writeSome(*file, stored.data(), static_cast<int64_t>(stored.size()));
-  bool ok = written == static_cast<int64_t>(stored.size()) && file->truncate(file->position());
-  ok = file->close() && ok;
-  if (!ok) throw ZipException(zipmsg::kCommentWrite);
   contentsChanged();
 }

@@ -113,3 +113,33 @@ TEST_F(Comment, RefusedAndIgnoredRewrites) {
   closed.SetZipComment("nothing open");  // no archive: nothing happens
   EXPECT_EQ(closed.ZipComment(), "");
 }
+
+// A diskette that fills up while a longer comment is written: the archive
+// stays byte for byte what it was (its end record never declares comment
+// bytes that are not there), and the catalogue keeps the old comment.
+TEST_F(Comment, AFullDisketteLeavesTheArchiveAsItWas) {
+  insert(1);
+  const std::string entryData = randomBytes(1000, 4);
+  const std::string base = buildArchive({{"A.RE1", entryData, 3, 30}}, "old");
+  struct Case {
+    const char* what;
+    size_t roomLeft;
+  };
+  for (const Case& c : {Case{"no room at all", 0}, Case{"room for part of it", 40}}) {
+    SCOPED_TRACE(c.what);
+    // Pad the diskette so that exactly roomLeft bytes stay free.
+    tmp.write("disk1/PAD.BIN", std::string(*capacity - base.size() - c.roomLeft, 'p'));
+    tmp.write("disk1/ARC.ZIP", base);
+    TZip zip;
+    zip.SetZipFileName("A:\\ARC.ZIP");
+    EXPECT_THROW(zip.SetZipComment(std::string(200, 'n')), ZipException);
+    EXPECT_EQ(testing_support::readHostFile(disk(1) / "ARC.ZIP"), base);
+    EXPECT_EQ(zip.ZipComment(), "old");
+    // A shorter one needs no room and is written.
+    zip.SetZipComment("ok");
+    TZip again;
+    again.SetZipFileName("A:\\ARC.ZIP");
+    EXPECT_EQ(again.ZipComment(), "ok");
+    EXPECT_EQ(again.Count(), 1);
+  }
+}
