@@ -46,42 +46,139 @@ std::string decodeStoredName(const std::string& raw, bool oem, uint16_t flags) {
   return name;
 }
 
+namespace {
+
+constexpr uint32_t kZip64LocatorSignature = 0x07064b50;
+constexpr uint32_t kZip64EndSignature = 0x06064b50;
+constexpr size_t kZip64LocatorSize = 20;
+constexpr size_t kZip64EndSize = 56;  // without its extensible data
+constexpr uint16_t kZip64ExtraId = 0x0001;
+
+const char* const kDamagedDirectory = "Архив повреждён: центральный каталог.";
+const char* const kZip64Unsupported =
+    "Архив формата Zip64 (более 4 ГБ или более 65535 файлов) не поддерживается.";
+
+uint64_t get64(const char* at) { return get32(at) | uint64_t(get32(at + 4)) << 32; }
+
+/// Where the central directory is and what the end records say of it.
+struct Directory {
+  int64_t end = 0;        // file position right after its last header
+  uint64_t size = 0;      // declared bytes
+  uint64_t offset = 0;    // declared start, from the start of the archive
+  uint64_t entries = 0;   // declared count
+  int64_t zip64End = -1;  // file position of the Zip64 end record, -1 when none
+  uint64_t zip64Offset = 0;  // that position as the locator declares it
+};
+
+/// A classic field either repeats the Zip64 value or holds the "see Zip64"
+/// marker; anything else means the two records disagree.
+bool agrees(uint64_t classic, uint64_t marker, uint64_t zip64) {
+  return classic == marker || classic == zip64;
+}
+
+/// Reads the Zip64 end record that the locator in front of the classic end
+/// record points to. Info-ZIP writes one for archives packed from a stream
+/// even when every value fits the classic fields; those are read, larger
+/// ones are refused.
+void readZip64Records(plat::File& file, int64_t locatorPos, Directory& dir) {
+  std::string locator = readAt(file, locatorPos, kZip64LocatorSize);
+  if (get32(&locator[4]) != 0 || get32(&locator[16]) > 1)
+    throw EngineError("Многотомный архив не может быть дополнен.");
+  dir.zip64Offset = get64(&locator[8]);
+  // The record ends where the locator begins; with bytes in front of the
+  // archive the declared offset is short by their count, so the record is
+  // looked for right in front of the locator first.
+  int64_t recordPos = -1;
+  for (int64_t candidate : {locatorPos - int64_t(kZip64EndSize), int64_t(dir.zip64Offset)}) {
+    if (candidate < 0 || candidate > locatorPos - int64_t(kZip64EndSize)) continue;
+    std::string head = readAt(file, candidate, 12);
+    if (get32(head.data()) == kZip64EndSignature &&
+        uint64_t(candidate) + 12 + get64(&head[4]) == uint64_t(locatorPos)) {
+      recordPos = candidate;
+      break;
+    }
+  }
+  if (recordPos < 0) throw EngineError(kDamagedDirectory);
+  std::string record = readAt(file, recordPos, kZip64EndSize);
+  if (get32(&record[16]) != 0 || get32(&record[20]) != 0)
+    throw EngineError("Многотомный архив не может быть дополнен.");
+  uint64_t onDisk = get64(&record[24]), total = get64(&record[32]);
+  uint64_t size = get64(&record[40]), offset = get64(&record[48]);
+  if (onDisk != total) throw EngineError(kDamagedDirectory);
+  if (total > kMaxEntries + 1 || size >= kClassicLimit || offset >= kClassicLimit)
+    throw EngineError(kZip64Unsupported);
+  if (!agrees(dir.entries, 0xFFFF, total) || !agrees(dir.size, 0xFFFFFFFF, size) ||
+      !agrees(dir.offset, 0xFFFFFFFF, offset))
+    throw EngineError(kDamagedDirectory);
+  dir.entries = total;
+  dir.size = size;
+  dir.offset = offset;
+  dir.end = recordPos;
+  dir.zip64End = recordPos;
+}
+
+Directory locateDirectory(plat::File& file, int64_t endPos) {
+  std::string end = readAt(file, endPos, kEndRecordSize);
+  uint16_t thisDisk = get16(&end[4]), centralDisk = get16(&end[6]);
+  if (thisDisk != 0 || centralDisk != 0) throw EngineError("Многотомный архив не может быть дополнен.");
+  if (get16(&end[8]) != get16(&end[10])) throw EngineError(kDamagedDirectory);
+  Directory dir;
+  dir.end = endPos;
+  dir.entries = get16(&end[10]);
+  dir.size = get32(&end[12]);
+  dir.offset = get32(&end[16]);
+  int64_t locatorPos = endPos - int64_t(kZip64LocatorSize);
+  if (locatorPos >= 0 && get32(readAt(file, locatorPos, 4).data()) == kZip64LocatorSignature)
+    readZip64Records(file, locatorPos, dir);
+  else if (dir.size == 0xFFFFFFFF || dir.offset == 0xFFFFFFFF)
+    throw EngineError(kZip64Unsupported);
+  return dir;
+}
+
+/// Whether a local header's extra field holds Zip64 sizes: its data
+/// descriptor then carries 8-byte sizes too.
+bool hasZip64Extra(const std::string& extra) {
+  for (size_t at = 0; at + 4 <= extra.size(); at += 4 + get16(&extra[at + 2]))
+    if (get16(&extra[at]) == kZip64ExtraId) return true;
+  return false;
+}
+
+}  // namespace
+
 ExistingArchive readExistingArchive(plat::File& file) {
   ExistingArchive archive;
   int64_t size = file.size();
   if (size < 0) throw EngineError("Невозможно прочитать архив.");
   int64_t endPos = findEndRecord(file, size);
   if (endPos < 0) throw EngineError("Архив повреждён: нет конечной записи.");
-  std::string end = readAt(file, endPos, kEndRecordSize);
-  uint16_t thisDisk = get16(&end[4]), centralDisk = get16(&end[6]);
-  uint16_t onDisk = get16(&end[8]), total = get16(&end[10]);
-  uint32_t centralSize = get32(&end[12]), centralOffset = get32(&end[16]);
-  if (thisDisk != 0 || centralDisk != 0 || onDisk != total)
-    throw EngineError("Многотомный архив не может быть дополнен.");
-  // A Zip64 archive has its locator right in front of the end record.
-  constexpr uint32_t kZip64LocatorSignature = 0x07064b50;
-  if (endPos >= 20 && get32(readAt(file, endPos - 20, 4).data()) == kZip64LocatorSignature)
-    throw EngineError("Архив формата Zip64 не поддерживается.");
-  if (centralSize == 0xFFFFFFFF || centralOffset == 0xFFFFFFFF)
-    throw EngineError("Архив формата Zip64 не поддерживается.");
-  if (centralSize > uint64_t(endPos)) throw EngineError("Архив повреждён: центральный каталог.");
+  Directory dir = locateDirectory(file, endPos);
+  if (dir.size > uint64_t(dir.end)) throw EngineError(kDamagedDirectory);
   // Bytes in front of the archive shift every offset by the same amount.
-  int64_t centralStart = endPos - int64_t(centralSize);
-  int64_t shift = centralStart - int64_t(centralOffset);
-  if (shift < 0) throw EngineError("Архив повреждён: центральный каталог.");
+  int64_t centralStart = dir.end - int64_t(dir.size);
+  int64_t shift = centralStart - int64_t(dir.offset);
+  if (shift < 0) throw EngineError(kDamagedDirectory);
+  if (dir.zip64End >= 0 && dir.zip64Offset + uint64_t(shift) != uint64_t(dir.zip64End))
+    throw EngineError(kDamagedDirectory);
+  archive.directoryStart = uint64_t(centralStart);
 
-  std::string central = readAt(file, centralStart, centralSize);
+  // Every header is read to the directory's declared end, so that a count
+  // that disagrees with the directory (damage, or a count that wrapped past
+  // 65535) stops the run instead of dropping the entries it does not count.
+  std::string central = readAt(file, centralStart, size_t(dir.size));
   size_t pos = 0;
-  for (uint16_t i = 0; i < total; ++i) {
+  uint64_t found = 0;
+  while (pos < central.size()) {
     if (pos + kCentralHeaderSize > central.size() || get32(&central[pos]) != kCentralSignature)
-      throw EngineError("Архив повреждён: центральный каталог.");
+      throw EngineError(kDamagedDirectory);
     const char* h = &central[pos];
     size_t nameLen = get16(h + 28), extraLen = get16(h + 30), commentLen = get16(h + 32);
     size_t recordLen = kCentralHeaderSize + nameLen + extraLen + commentLen;
-    if (pos + recordLen > central.size()) throw EngineError("Архив повреждён: центральный каталог.");
+    if (pos + recordLen > central.size()) throw EngineError(kDamagedDirectory);
+    pos += recordLen;
+    if (found++ >= dir.entries) continue;  // only counted: the run stops below
     ExistingEntry entry;
-    entry.centralRecord = central.substr(pos, recordLen);
-    entry.rawName = central.substr(pos + kCentralHeaderSize, nameLen);
+    entry.centralRecord = std::string(h, recordLen);
+    entry.rawName = std::string(h + kCentralHeaderSize, nameLen);
     entry.flags = get16(h + 8);
     entry.dosDateTime = get32(h + 12);
     entry.compressedSize = get32(h + 20);
@@ -90,28 +187,36 @@ ExistingArchive readExistingArchive(plat::File& file) {
     uint16_t disk = get16(h + 34);
     uint64_t local = uint64_t(get32(h + 42)) + uint64_t(shift);
     if (entry.compressedSize == 0xFFFFFFFF || uncompressed == 0xFFFFFFFF || get32(h + 42) == 0xFFFFFFFF)
-      throw EngineError("Архив формата Zip64 не поддерживается.");
-    if (disk != 0 || local >= uint64_t(centralStart))
-      throw EngineError("Архив повреждён: центральный каталог.");
+      throw EngineError(kZip64Unsupported);
+    if (disk != 0 || local >= uint64_t(centralStart)) throw EngineError(kDamagedDirectory);
     entry.localOffset = uint32_t(local);
-    if (i == 0) archive.oemNames = namesAreOem(uint8_t(h[4]), uint8_t(h[5]));
+    if (found == 1) archive.oemNames = namesAreOem(uint8_t(h[4]), uint8_t(h[5]));
     archive.entries.push_back(std::move(entry));
-    pos += recordLen;
   }
+  if (found != dir.entries)
+    throw EngineError("Архив повреждён: в центральном каталоге записей " + std::to_string(found) +
+                      ", а конечная запись архива называет " + std::to_string(dir.entries) +
+                      ". Архив оставлен без изменений.");
   for (auto& entry : archive.entries)
     entry.name = decodeStoredName(entry.rawName, archive.oemNames, entry.flags);
   return archive;
 }
 
-uint64_t localRecordLength(plat::File& file, const ExistingEntry& entry) {
+uint64_t localRecordLength(plat::File& file, const ExistingArchive& archive, const ExistingEntry& entry) {
   std::string header = readAt(file, entry.localOffset, kLocalHeaderSize);
   if (get32(header.data()) != kLocalSignature) throw EngineError("Архив повреждён: локальный заголовок.");
-  uint64_t length = kLocalHeaderSize + get16(&header[26]) + get16(&header[28]) + entry.compressedSize;
+  size_t nameLen = get16(&header[26]), extraLen = get16(&header[28]);
+  uint64_t length = kLocalHeaderSize + nameLen + extraLen + entry.compressedSize;
   if (entry.flags & 0x8) {
-    // Data descriptor, with or without its optional signature.
+    // Data descriptor, with or without its optional signature; its sizes
+    // take 8 bytes each when the local header has Zip64 sizes.
+    std::string extra = readAt(file, int64_t(entry.localOffset + kLocalHeaderSize + nameLen), extraLen);
+    uint64_t sizes = hasZip64Extra(extra) ? 16 : 8;
     std::string descriptor = readAt(file, int64_t(entry.localOffset + length), 4);
-    length += get32(descriptor.data()) == kDescriptorSignature ? 16 : 12;
+    length += (get32(descriptor.data()) == kDescriptorSignature ? 8 : 4) + sizes;
   }
+  if (entry.localOffset + length > archive.directoryStart)
+    throw EngineError("Архив повреждён: локальная запись заходит в центральный каталог.");
   return length;
 }
 

@@ -2,8 +2,9 @@
 // directory order, kept as raw records so they can be copied unchanged.
 //
 // readExistingArchive throws EngineError for anything this engine cannot
-// carry over faithfully (damaged records, multi-volume or Zip64 archives);
-// the run then stops before writing.
+// carry over faithfully (damaged records, an end record that disagrees with
+// the directory it describes, multi-volume archives, Zip64 values beyond
+// the classic limits); the run then stops before writing.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,8 @@ struct ExistingArchive {
   /// The component reads names and comments as OEM text (first entry's
   /// host byte); new names follow the same convention.
   bool oemNames = false;
+  /// File position of the central directory: every local record ends by it.
+  uint64_t directoryStart = 0;
 };
 
 /// Reads the catalogue of an open archive file.
@@ -38,7 +41,7 @@ ExistingArchive readExistingArchive(plat::File& file);
 
 /// The length of an entry's local record (header, name, extra field, data and
 /// data descriptor), read from its local header.
-uint64_t localRecordLength(plat::File& file, const ExistingEntry& entry);
+uint64_t localRecordLength(plat::File& file, const ExistingArchive& archive, const ExistingEntry& entry);
 
 /// Decodes stored name bytes to UTF-8 with '/' separators.
 std::string decodeStoredName(const std::string& raw, bool oem, uint16_t flags);

@@ -55,6 +55,8 @@ struct TEOCHInfo {
   uint16_t CommentLength = 0;  // bytes of the comment as stored
   std::string Comment;         // the archive comment (UTF-8 in memory)
   int32_t EndRecordPos = -1;   // file position of the record, -1 when none read
+  int32_t CentralEndPos = -1;  // where the central directory ends: the Zip64
+                               // end record when one precedes, else EndRecordPos
 
   static TEOCHInfo load(const uint8_t* p);
   /// The 22 stored bytes (signature to CommentLength).
@@ -139,7 +141,8 @@ class TZip {
   [[nodiscard]] static int64_t FindEndRecord(plat::File& S);
   /// Reads the central directory from the open file into Entries; false on
   /// a short or wrong header (the file handle may be replaced on a disk
-  /// change).
+  /// change). Raises ZipException when the headers found do not fill the
+  /// directory's declared size exactly with the declared count.
   [[nodiscard]] bool ReadCentralDirectory(std::unique_ptr<plat::File>& S);
   void ClearCatalogue();
   /// Stored bytes of a name or comment -> text in memory, by OemNames: OEM

@@ -35,6 +35,59 @@ bool madeWithOemNames(const CentralHeader& header) {
          (header.HostSystem == 11 && header.SpecVersion == 50);
 }
 
+/// A classic field either repeats the Zip64 value or holds the "see Zip64"
+/// marker; anything else means the two records disagree.
+bool agrees(uint64_t classic, uint64_t marker, uint64_t zip64) {
+  return classic == marker || classic == zip64;
+}
+
+/// Takes the directory's place from the Zip64 end record when a locator
+/// stands in front of the end record. Info-ZIP writes these records for an
+/// archive packed from a stream even when every value fits the classic
+/// fields; such archives are read, larger ones are refused.
+void readZip64Records(plat::File& S, TEOCHInfo& record, const std::string& name) {
+  const int64_t locatorPos = int64_t{record.EndRecordPos} - kZip64LocatorSize;
+  uint8_t locator[kZip64LocatorSize];
+  if (locatorPos < 0 || !S.seek(locatorPos) || readSome(S, locator, kZip64LocatorSize) < kZip64LocatorSize ||
+      get32(locator) != kZip64LocatorSignature)
+    return;
+  // Zip64 records of a set would lie on other disks: only single archives.
+  if (record.ThisDisk != 0 || get32(locator + 4) != 0 || get32(locator + 16) > 1)
+    throw ZipException(zipmsg::format(zipmsg::kZip64Unsupported, name));
+  const ZipException broken(zipmsg::format(zipmsg::kCentralMismatch, name));
+  // The record ends where the locator begins. Its declared offset counts
+  // from the start of the archive, short of any bytes in front: the record
+  // is looked for right in front of the locator first.
+  const uint64_t declared = get64(locator + 8);
+  int64_t recordPos = -1;
+  for (const uint64_t candidate : {uint64_t(locatorPos - kZip64EndSize), declared}) {
+    if (locatorPos < kZip64EndSize || candidate > uint64_t(locatorPos - kZip64EndSize)) continue;
+    uint8_t head[12];
+    if (S.seek(int64_t(candidate)) && readSome(S, head, 12) == 12 && get32(head) == kZip64EndSignature &&
+        candidate + 12 + get64(head + 4) == uint64_t(locatorPos)) {
+      recordPos = int64_t(candidate);
+      break;
+    }
+  }
+  uint8_t raw[kZip64EndSize];
+  if (recordPos < 0 || !S.seek(recordPos) || readSome(S, raw, kZip64EndSize) < kZip64EndSize) throw broken;
+  if (get32(raw + 16) != 0 || get32(raw + 20) != 0)
+    throw ZipException(zipmsg::format(zipmsg::kZip64Unsupported, name));
+  const uint64_t onDisk = get64(raw + 24), total = get64(raw + 32);
+  const uint64_t size = get64(raw + 40), offset = get64(raw + 48);
+  if (total > 0xFFFF || size >= 0xFFFFFFFF || offset >= 0xFFFFFFFF)
+    throw ZipException(zipmsg::format(zipmsg::kZip64Unsupported, name));
+  if (onDisk != total || declared != offset + size || !agrees(record.TotalEntries, 0xFFFF, total) ||
+      !agrees(record.EntriesOnDisk, 0xFFFF, onDisk) || !agrees(record.CentralSize, 0xFFFFFFFF, size) ||
+      !agrees(record.CentralOffset, 0xFFFFFFFF, offset))
+    throw broken;
+  record.EntriesOnDisk = static_cast<uint16_t>(onDisk);
+  record.TotalEntries = static_cast<uint16_t>(total);
+  record.CentralSize = static_cast<uint32_t>(size);
+  record.CentralOffset = static_cast<uint32_t>(offset);
+  record.CentralEndPos = static_cast<int32_t>(recordPos);
+}
+
 }  // namespace
 
 void TZip::SetZipFileName(const std::string& P) {
@@ -114,14 +167,33 @@ void TZip::ReadCatalogue() {
   // comment bytes as ANSI, a re-read after an engine run follows its rule.
   EndRecord.Comment = OemToAnsiText(comment);
 
-  if (EndRecord.TotalEntries == 0) return;
+  EndRecord.CentralEndPos = EndRecord.EndRecordPos;
+  readZip64Records(*S, EndRecord, zipFileName_);
+  // A single archive holds all its headers; a disk of a set at most all.
+  // An empty directory has no bytes: a count that wrapped to 0 past 65535
+  // entries must not pass for an empty archive.
+  if (EndRecord.ThisDisk == 0 ? EndRecord.EntriesOnDisk != EndRecord.TotalEntries
+                              : EndRecord.EntriesOnDisk > EndRecord.TotalEntries)
+    throw ZipException(zipmsg::format(zipmsg::kCentralMismatch, zipFileName_));
+  if (EndRecord.TotalEntries == 0) {
+    if (EndRecord.CentralSize != 0)
+      throw ZipException(zipmsg::format(zipmsg::kCentralMismatch, zipFileName_));
+    return;
+  }
 
   if (EndRecord.CentralDisk != EndRecord.ThisDisk) {
     closeQuietly(S);
     if (!AskForDisk(zipFileName_, EndRecord.CentralDisk + 1)) return;
     S = openFile(zipFileName_, plat::OpenMode::Read);
   }
-  if (!ReadCentralDirectory(S)) {
+  bool read = false;
+  try {
+    read = ReadCentralDirectory(S);
+  } catch (const ZipException&) {
+    ClearCatalogue();
+    throw;
+  }
+  if (!read) {
     ClearCatalogue();
     throw ZipException(zipmsg::kCentralRead);
   }
@@ -129,12 +201,23 @@ void TZip::ReadCatalogue() {
 }
 
 bool TZip::ReadCentralDirectory(std::unique_ptr<plat::File>& S) {
+  const ZipException mismatch(zipmsg::format(zipmsg::kCentralMismatch, zipFileName_));
+  // A single archive's directory ends where the end records begin; bytes in
+  // front of the archive (a self-extractor) put it later than declared,
+  // never earlier.
   int64_t start = EndRecord.ThisDisk != 0
                       ? int64_t{EndRecord.CentralOffset}
-                      : int64_t{EndRecord.EndRecordPos} - int64_t{EndRecord.CentralSize};
-  if (start < 0 || !S->seek(start)) return false;
+                      : int64_t{EndRecord.CentralEndPos} - int64_t{EndRecord.CentralSize};
+  if (start < 0) throw mismatch;
+  if (EndRecord.ThisDisk == 0 && start < int64_t{EndRecord.CentralOffset}) throw mismatch;
+  if (!S->seek(start)) return false;
 
+  // Every header must lie inside the declared size and together fill it: a
+  // count that disagrees (damage, or one that wrapped past 65535) would
+  // otherwise hide entries from every later update.
+  int64_t bytes = 0;
   for (int i = 0; i < EndRecord.TotalEntries;) {
+    if (bytes + kCentralHeaderSize > int64_t{EndRecord.CentralSize}) throw mismatch;
     uint8_t raw[kCentralHeaderSize];
     if (readSome(*S, raw, kCentralHeaderSize) < kCentralHeaderSize) {
       // The directory goes on on the next disk of the set.
@@ -148,6 +231,8 @@ bool TZip::ReadCentralDirectory(std::unique_ptr<plat::File>& S) {
     }
     CentralHeader header = CentralHeader::load(raw);
     if (header.Signature != kCentralHeaderSignature) return false;
+    bytes += kCentralHeaderSize + int64_t{header.variableLength()};
+    if (bytes > int64_t{EndRecord.CentralSize}) throw mismatch;
     if (i == 0) OemNames = madeWithOemNames(header);
 
     TFileInfo info;
@@ -168,5 +253,6 @@ bool TZip::ReadCentralDirectory(std::unique_ptr<plat::File>& S) {
     Entries.push_back(std::move(info));
     ++i;
   }
+  if (bytes != int64_t{EndRecord.CentralSize}) throw mismatch;
   return true;
 }

@@ -16,6 +16,11 @@ inline constexpr const char* kInsertLastDisk =
     "Это [ Диск %d ] многотомного архива Zip.\nВставьте последний диск архива Zip прежде чем "
     "нажать [ OK ] для продолжения...";
 inline constexpr const char* kCentralRead = "Ошибка чтения CentralFileHeader.";
+inline constexpr const char* kCentralMismatch =
+    "\"%s\"\nповреждён: центральный каталог не согласуется с конечной записью архива.\n"
+    "Архив не может быть прочитан и изменён.";
+inline constexpr const char* kZip64Unsupported =
+    "\"%s\"\nимеет формат Zip64 (более 4 ГБ или более 65535 файлов), он не поддерживается.";
 
 // Disk prompts.
 inline constexpr const char* kInsertDisk =

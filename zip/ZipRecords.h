@@ -15,10 +15,14 @@ inline constexpr uint32_t kEndRecordSignature = 0x06054b50;     // PK 05 06
 inline constexpr uint32_t kCentralHeaderSignature = 0x02014b50; // PK 01 02
 inline constexpr uint32_t kLocalHeaderSignature = 0x04034b50;   // PK 03 04
 inline constexpr uint32_t kSpanSignature = 0x08074b50;          // PK 07 08
+inline constexpr uint32_t kZip64EndSignature = 0x06064b50;      // PK 06 06
+inline constexpr uint32_t kZip64LocatorSignature = 0x07064b50;  // PK 06 07
 
 inline constexpr int kEndRecordSize = 22;
 inline constexpr int kCentralHeaderSize = 46;
 inline constexpr int kLocalHeaderSize = 30;
+inline constexpr int kZip64EndSize = 56;      // without its extensible data
+inline constexpr int kZip64LocatorSize = 20;  // right in front of the end record
 
 /// General-purpose flag bits.
 inline constexpr uint16_t kFlagEncrypted = 0x0001;
@@ -29,6 +33,9 @@ inline uint16_t get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p
 inline uint32_t get32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
          (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+inline uint64_t get64(const uint8_t* p) {
+  return get32(p) | (static_cast<uint64_t>(get32(p + 4)) << 32);
 }
 inline void put16(uint8_t* p, uint16_t v) {
   p[0] = static_cast<uint8_t>(v);

@@ -165,7 +165,7 @@ bool TZip::writeSpanSet(SpanJob& job) {
   put32(signature, kSpanSignature);
   if (job.write(signature, 4) != 4) throw ZipException(zipmsg::kLocalWrite);
   job.Budget -= 4;
-  job.Shift = int64_t{EndRecord.EndRecordPos} -
+  job.Shift = int64_t{EndRecord.CentralEndPos} -
               (int64_t{EndRecord.CentralOffset} + int64_t{EndRecord.CentralSize});
   const int64_t sourceSize = source.size();
 
@@ -184,6 +184,18 @@ bool TZip::writeSpanSet(SpanJob& job) {
     if (header.Signature != kLocalHeaderSignature) throw ZipException(zipmsg::kLocalRead);
 
     const int64_t variable = int64_t{header.NameLength} + header.ExtraLength;
+    // The data's length is the central header's: a local header may leave
+    // its sizes to a data descriptor or to a Zip64 field (Info-ZIP packing
+    // a stream). Sizes it does state must agree, and the record must end
+    // before the central directory.
+    const int64_t total = entry.Header.CompressedSize;
+    const bool sizesElsewhere = (header.Flags & kFlagDataDescriptor) != 0 ||
+                                header.CompressedSize == 0xFFFFFFFF || header.UncompressedSize == 0xFFFFFFFF;
+    if (!sizesElsewhere && header.CompressedSize != entry.Header.CompressedSize)
+      throw ZipException(zipmsg::kLocalRead);
+    if (int64_t{entry.Header.LocalHeaderOffset} + kLocalHeaderSize + variable + total >
+        int64_t{EndRecord.CentralOffset})
+      throw ZipException(zipmsg::kLocalRead);
     if (kLocalHeaderSize + variable > job.Budget && !NextVolume(job)) return false;
     entry.SpanDisk = job.Disk - 1;
     entry.SpanOffset = static_cast<int32_t>(job.target->position());
@@ -205,7 +217,6 @@ bool TZip::writeSpanSet(SpanJob& job) {
     if (written != variable) throw ZipException(zipmsg::kLocalWrite);
 
     // Data, split at any byte where a disk is full.
-    const int64_t total = header.CompressedSize;
     int64_t done = 0;
     while (done < total) {
       if (job.Budget <= 0 && !NextVolume(job)) return false;

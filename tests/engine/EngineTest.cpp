@@ -363,3 +363,78 @@ TEST_F(Engine, RefusesToPassTheClassicEntryLimit) {
   EXPECT_EQ(testing_support::readHostFile(archiveHost()), full);
   EXPECT_TRUE(tempFolderEmpty());
 }
+
+// An end record whose count disagrees with the directory it describes (damage,
+// or a count that wrapped past 65535) must stop the run: an update would
+// otherwise silently drop every entry the count leaves out.
+TEST_F(Engine, RefusesAnArchiveWhoseEndRecordDisagreesWithItsDirectory) {
+  std::vector<HandEntry> entries;
+  for (int i = 0; i < 183; ++i)
+    entries.push_back(HandEntry{"DATA/0403/04030" + std::to_string(100 + i) + ".TL1", "raw " + std::to_string(i)});
+  const std::string good = buildArchive(entries);
+  const size_t end = good.size() - 22;
+  auto patched = [&](size_t offset, std::string bytes) {
+    std::string copy = good;
+    copy.replace(offset, bytes.size(), bytes);
+    return copy;
+  };
+  auto bytes32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+  const uint32_t centralSize = le32(good, end + 12);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string inMessage;
+  };
+  for (const Case& c : {
+           Case{"count says 5", patched(end + 8, std::string("\x05\x00\x05\x00", 4)), "записей 183"},
+           Case{"count wrapped to 0", patched(end + 8, std::string(4, '\0')), "записей 183"},
+           Case{"count says 200", patched(end + 8, std::string("\xC8\x00\xC8\x00", 4)), "называет 200"},
+           Case{"entries on this disk differ", patched(end + 8, "\x05\x00"), "центральный каталог"},
+           Case{"directory size short", patched(end + 12, bytes32(centralSize - 1)), "центральный каталог"},
+           Case{"directory size long", patched(end + 12, bytes32(centralSize + 1)), "центральный каталог"},
+           Case{"offset beyond the directory", patched(end + 16, bytes32(le32(good, end + 16) + 1)),
+                "центральный каталог"},
+       }) {
+    SCOPED_TRACE(c.what);
+    tmp.write("c/ARCHIVE/200403RES.ZIP", c.bytes);
+    put("DATA/0403/0403NEW.TL1", "new");
+    EngineRun engine = runFor({"..\\DATA\\0403\\0403NEW.TL1"});
+    engine.update = true;
+    EXPECT_EQ(engine.run(), -1);
+    ASSERT_EQ(engine.messages().size(), 1u);
+    EXPECT_NE(engine.messages()[0].find("Архив повреждён"), std::string::npos) << engine.messages()[0];
+    EXPECT_NE(engine.messages()[0].find(c.inMessage), std::string::npos) << engine.messages()[0];
+    EXPECT_EQ(testing_support::readHostFile(archiveHost()), c.bytes) << "the archive is left as it was";
+    EXPECT_TRUE(tempFolderEmpty());
+  }
+}
+
+// Archives Info-ZIP packs from standard input: into a file it adds Zip64 end
+// records that every value fits without; into a pipe it writes data
+// descriptors with 8-byte sizes. An update carries their entries over intact.
+TEST_F(Engine, UpdatesArchivesInfoZipPackedFromStandardInput) {
+  if (!haveTool("zip")) GTEST_SKIP() << "Info-ZIP zip is not installed";
+  put("RESULT/0403/0403011A.RE1", "added");
+  struct Case {
+    const char* what;
+    std::string command;
+    std::string front;
+  };
+  const std::string target = quote(archiveHost().string());
+  for (const Case& c : {Case{"into a file", "seq 1 2000 | zip -q " + target + " -", ""},
+                        Case{"into a pipe", "seq 1 2000 | zip -q - - | cat > " + target, ""},
+                        Case{"into a file, bytes in front", "seq 1 2000 | zip -q " + target + " -",
+                             "SFX stub in front"}}) {
+    SCOPED_TRACE(c.what);
+    fs::remove(archiveHost());
+    ASSERT_EQ(run(c.command), 0);
+    if (!c.front.empty()) tmp.write("c/ARCHIVE/200403RES.ZIP", c.front + testing_support::readHostFile(archiveHost()));
+    EngineRun engine = runFor({"..\\RESULT\\0403\\0403011A.RE1"});
+    EXPECT_EQ(engine.run(), 1) << (engine.messages().empty() ? "" : engine.messages()[0]);
+    EXPECT_EQ(names(archiveHost()), (std::vector<std::string>{"-", "RESULT/0403/0403011A.RE1"}));
+    expectSound(archiveHost());
+    std::string output;
+    ASSERT_EQ(run("unzip -p " + target + " - | tail -n 1", &output), 0);
+    EXPECT_EQ(output, "2000\n");
+  }
+}

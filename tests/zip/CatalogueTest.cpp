@@ -192,14 +192,22 @@ TEST_F(Catalogue, BrokenArchivesRaiseTheirMessages) {
   };
   const std::string notZip = "\"C:\\BAD.ZIP" + std::string(kNotZipTail);
   const std::string central = "Ошибка чтения CentralFileHeader.";
+  const std::string mismatch = "\"C:\\BAD.ZIP\"\nповреждён: центральный каталог не согласуется с конечной "
+                               "записью архива.\nАрхив не может быть прочитан и изменён.";
   for (const Case& c : {
            Case{"21 bytes", std::string(21, '\0'), notZip},
            Case{"no signature", std::string(500, 'z'), notZip},
            Case{"ThisDisk 1001", patched(end + 4, "\xE9\x03"), notZip},
            Case{"CentralDisk 1001", patched(end + 6, "\xE9\x03"), notZip},
-           Case{"entry count lies", patched(end + 10, "\x03\x00"), central},
-           Case{"central size past the start", patched(end + 12, std::string("\xFF\xFF\x00\x00", 4)), central},
-           Case{"central size too small", patched(end + 12, std::string("\x10\x00\x00\x00", 4)), central},
+           Case{"count above the headers", patched(end + 8, std::string("\x03\x00\x03\x00", 4)), mismatch},
+           Case{"count below the headers", patched(end + 8, std::string("\x01\x00\x01\x00", 4)), mismatch},
+           Case{"count wrapped to 0", patched(end + 8, std::string("\x00\x00\x00\x00", 4)), mismatch},
+           Case{"entries on this disk differ", patched(end + 10, "\x03\x00"), mismatch},
+           Case{"central size past the start", patched(end + 12, std::string("\xFF\xFF\x00\x00", 4)), mismatch},
+           Case{"central size too small", patched(end + 12, std::string("\x10\x00\x00\x00", 4)), mismatch},
+           Case{"central size one short", patched(end + 12, std::string(1, char(good[end + 12] - 1))), central},
+           Case{"offset beyond the directory", patched(end + 16, std::string(1, char(good[end + 16] + 1))),
+                mismatch},
            Case{"comment cut short", good.substr(0, good.size() - 2), ""},
            Case{"bad central signature", patched(good.find("PK\x01\x02"), "PK\x01\x03"), central},
        }) {
@@ -212,6 +220,61 @@ TEST_F(Catalogue, BrokenArchivesRaiseTheirMessages) {
   zip.SetZipFileName("C:\\BAD.ZIP");
   EXPECT_EQ(zip.ZipComment(), "");  // shorter than its length: empty, no error
   EXPECT_EQ(zip.Count(), 2);
+}
+
+// Info-ZIP packing standard input into a file writes a Zip64 end record and
+// locator in front of the end record although every value fits.
+TEST_F(Catalogue, ArchivesOfInfoZipPackedFromStandardInput) {
+  if (!haveTool("zip")) GTEST_SKIP() << "Info-ZIP zip is not installed";
+  ASSERT_EQ(run("echo x | zip -q " + quote(onC("STDIN.ZIP").string()) + " -"), 0);
+  const std::string archive = testing_support::readHostFile(onC("STDIN.ZIP"));
+  const size_t locator = archive.size() - 22 - 20;
+  const size_t record = locator - 56;
+  ASSERT_EQ(archive.substr(locator, 4), std::string("PK\x06\x07", 4));
+  ASSERT_EQ(archive.substr(record, 4), std::string("PK\x06\x06", 4));
+  auto patched = [&](size_t offset, std::string bytes) {
+    std::string copy = archive;
+    copy.replace(offset, bytes.size(), bytes);
+    return copy;
+  };
+  const std::string mismatch = "\"C:\\BAD.ZIP\"\nповреждён: центральный каталог не согласуется с конечной "
+                               "записью архива.\nАрхив не может быть прочитан и изменён.";
+  const std::string zip64 =
+      "\"C:\\BAD.ZIP\"\nимеет формат Zip64 (более 4 ГБ или более 65535 файлов), он не поддерживается.";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string message;  // "" = opens with its one entry "-"
+  };
+  for (const Case& c : {
+           Case{"as written", archive, ""},
+           Case{"bytes in front", "SFX stub in front" + archive, ""},
+           Case{"classic fields say see Zip64",
+                patched(archive.size() - 22 + 8, std::string(12, '\xFF')), ""},
+           Case{"more entries than 65535", patched(record + 24, std::string("\x00\x00\x01\x00\x00\x00\x00\x00"
+                                                                           "\x00\x00\x01\x00", 12)),
+                zip64},
+           Case{"directory beyond 4 GiB", patched(record + 52, std::string("\x01", 1)), zip64},
+           Case{"records disagree on the count", patched(record + 24, std::string("\x02\x00\x00\x00\x00\x00\x00\x00"
+                                                                                 "\x02\x00", 10)),
+                mismatch},
+           Case{"records disagree on the size", patched(record + 40, std::string(1, char(archive[record + 40] + 1))),
+                mismatch},
+           Case{"locator points elsewhere", patched(locator + 8, std::string(1, char(archive[locator + 8] + 1))),
+                mismatch},
+           Case{"record of a set", patched(locator + 16, std::string("\x02", 1)), zip64},
+       }) {
+    SCOPED_TRACE(c.what);
+    tmp.write("c/BAD.ZIP", c.bytes);
+    if (!c.message.empty()) {
+      EXPECT_EQ(openError("BAD.ZIP"), c.message);
+      continue;
+    }
+    TZip zip;
+    open(zip, "BAD.ZIP");
+    EXPECT_EQ(names(zip), std::vector<std::string>{"-"});
+    EXPECT_EQ(zip.EndRecord.CentralEndPos, static_cast<int32_t>(c.bytes.size() - 22 - 20 - 56));
+  }
 }
 
 TEST_F(Catalogue, NoMediumAndUncreatableArchive) {

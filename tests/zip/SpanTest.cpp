@@ -352,3 +352,29 @@ TEST_F(Span, InfoZipArchiveWithDescriptors) {
   EXPECT_EQ(disks, 2);
   expectSevenZipReads(splitSet(disks));
 }
+
+// Info-ZIP packing standard input leaves the sizes out of the local header
+// (a Zip64 field, and into a pipe a descriptor with 8-byte sizes) and, into
+// a file, puts Zip64 end records in front of the end record.
+TEST_F(Span, InfoZipArchivesPackedFromStandardInput) {
+  if (!haveTool("zip")) GTEST_SKIP() << "Info-ZIP zip is not installed";
+  const std::string data = randomBytes(400000, 11);
+  const fs::path input = tmp.write("input.bin", data);
+  const std::string target = quote(onC("SRC.ZIP").string());
+  for (const std::string& command : {"zip -q -0 " + target + " - < " + quote(input.string()),
+                                     "zip -q -0 - - < " + quote(input.string()) + " | cat > " + target}) {
+    SCOPED_TRACE(command);
+    fs::remove(onC("SRC.ZIP"));
+    for (int n = 1; n <= 3; ++n) fs::remove_all(disk(n));
+    ASSERT_EQ(run(command), 0);
+    source = {{"-", data}};
+    ASSERT_TRUE(spanWithDisks(3));
+    ASSERT_EQ(spanned.size(), 1u);
+    EXPECT_EQ(spanned[0].SpanDisk, 0);
+    EXPECT_TRUE(fs::exists(disk(2) / "SET.ZIP"));
+    expectSevenZipReads(splitSet(2));
+    fs::remove_all(tmp.path() / "split");
+    fs::remove_all(tmp.path() / "extracted");
+    ui.clearAnswers();
+  }
+}

@@ -275,3 +275,27 @@ TEST_F(Add, CommandLineToolAddsAndReports) {
   ASSERT_EQ(run(command + " --options 0x26", &output), 0) << output;
   EXPECT_EQ(output, "ADDED\t0\nFAILED\tfalse\nENTRIES\t3\n") << "update: nothing newer";
 }
+
+// An archive whose end record counts 5 of its 183 entries: adding to it
+// would keep only the 5. The tool refuses and leaves the file as it was.
+TEST_F(Add, CommandLineToolRefusesAnArchiveWhoseCountHidesEntries) {
+  writeMonth();
+  std::vector<HandEntry> entries;
+  for (int i = 0; i < 183; ++i)
+    entries.push_back(HandEntry{"DATA/0403/04030" + std::to_string(100 + i) + ".TL1", "raw " + std::to_string(i)});
+  std::string archive = buildArchive(entries);
+  archive.replace(archive.size() - 22 + 8, 4, std::string("\x05\x00\x05\x00", 4));
+  tmp.write("c/ARCHIVE/2004/200403RES.ZIP", archive);
+  tmp.write("config/DRIVES.INI", "[C:]\nPath=" + cHost.string() + "\nType=fixed\n");
+  std::string output;
+  std::string command = "cd " + quote((cHost / "TALVERO").string()) + " && TMPDIR=" + quote((cHost / "TEMP").string()) +
+                        " " + quote(std::string(TALVERO_BIN_DIR) + "/talvero-zip") + " --config-dir " +
+                        quote((tmp.path() / "config").string()) +
+                        " add 'C:\\ARCHIVE\\2004\\200403RES.ZIP' 'C:\\DATA\\0403\\*.TL1'";
+  EXPECT_EQ(run(command, &output), 1) << output;
+  EXPECT_EQ(output,
+            "ERROR\t\"C:\\\\ARCHIVE\\\\2004\\\\200403RES.ZIP\"\\nповреждён: центральный каталог не согласуется с "
+            "конечной записью архива.\\nАрхив не может быть прочитан и изменён.\n");
+  EXPECT_EQ(readHostFile(archiveHost()), archive);
+  EXPECT_TRUE(tempFiles().empty());
+}
