@@ -92,8 +92,24 @@ class FileSystem {
   /// Windows attributes, INVALID_FILE_ATTRIBUTES on failure.
   virtual uint32_t getAttributes(const std::string& path) = 0;
   /// Sets the attributes (NORMAL alone clears all). Fails on a file system
-  /// without extended attributes.
+  /// without extended attributes. Clearing ARCHIVE this way hides the file
+  /// from the ARCHIVE bit until it is written again, but never makes it
+  /// count as saved (savedMarkHolds): only markSaved does.
   [[nodiscard]] virtual bool setAttributes(const std::string& path, uint32_t attr) = 0;
+
+  /// Marks a file saved: reads it once and, only when its size and CRC-32
+  /// equal `saved` (what the verified copy or archive entry holds) and it
+  /// did not change while being read, clears ARCHIVE (other bits kept) and
+  /// stores with the mark the file's modification time, size and a digest
+  /// of its content. Otherwise the file stays unmarked and lastError says
+  /// why: its message is a short Russian phrase fit to show the operator
+  /// beside the file's name ("содержимое файла не совпадает с сохранённой
+  /// копией"); the name itself is in lastError().path.
+  [[nodiscard]] virtual bool markSaved(const std::string& path, const ContentEvidence& saved) = 0;
+  /// Whether a file's saved mark still holds: it was marked by markSaved and
+  /// its time, size and content (read now) are those stored with the mark.
+  /// A cleared ARCHIVE without that stored state never holds.
+  virtual bool savedMarkHolds(const std::string& path) = 0;
 
   /// FileAge: packed MS-DOS local last-write time, -1 when there is no file.
   virtual int32_t fileAge(const std::string& path) = 0;

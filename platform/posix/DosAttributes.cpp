@@ -8,6 +8,7 @@
 
 #include "platform/WinTypes.h"
 #include "platform/posix/HostFiles.h"
+#include "platform/posix/SavedState.h"
 
 namespace plat::posix {
 
@@ -37,15 +38,25 @@ std::optional<uint32_t> storedBits(const std::string& host) {
   return parseDosAttrib(*blob);
 }
 
-std::string savedState(const struct stat& st) {
-  return std::to_string(mtimeNs(st)) + " " + std::to_string(static_cast<long long>(st.st_size));
+std::optional<SavedState> keptState(const std::string& host) {
+  auto text = readXattr(host, kSavedStateXattr);
+  if (!text) return std::nullopt;
+  return parseSavedState(*text);
 }
 
 // Whether a file with ARCHIVE cleared has been written since (its time or
-// size differ from those kept when ARCHIVE was cleared).
+// size differ from those kept when ARCHIVE was cleared; a damaged value
+// counts as a change).
 bool changedSinceSaved(const std::string& host, const struct stat& st) {
-  auto saved = readXattr(host, kSavedStateXattr);
-  return saved && *saved != savedState(st);
+  auto text = readXattr(host, kSavedStateXattr);
+  if (!text) return false;
+  auto state = parseSavedState(*text);
+  return !state || !state->matches(st);
+}
+
+int writeState(const std::string& host, const SavedState& state) {
+  const std::string text = formatSavedState(state);
+  return ::setxattr(host.c_str(), kSavedStateXattr, text.data(), text.size(), 0) == 0 ? 0 : errno;
 }
 
 }  // namespace
@@ -103,8 +114,12 @@ int storeAttributes(const std::string& host, uint32_t attr) {
   if (!S_ISDIR(st.st_mode) && !(bits & FILE_ATTRIBUTE_ARCHIVE)) {
     // Re-read: setting the attribute must not count as a change of the file.
     if (!statHost(host, st)) return errno;
-    const std::string state = savedState(st);
-    if (::setxattr(host.c_str(), kSavedStateXattr, state.data(), state.size(), 0) != 0) return errno;
+    // A mark made by markSaved keeps its digest while the file keeps its
+    // time and size; otherwise only the time and size are kept, which
+    // never make the file count as saved.
+    auto kept = keptState(host);
+    if (kept && kept->digest && kept->matches(st)) return 0;
+    if (int error = writeState(host, savedStateOf(st))) return error;
   } else if (::removexattr(host.c_str(), kSavedStateXattr) != 0 && errno != ENODATA) {
     return errno;
   }
@@ -134,15 +149,37 @@ namespace plat::posix {
 bool savedStateCurrent(const std::string& host) {
   struct stat st{};
   if (!statHost(host, st)) return false;
-  auto saved = readXattr(host, kSavedStateXattr);
-  return saved && *saved == savedState(st);
+  auto kept = keptState(host);
+  return kept && kept->matches(st);
 }
 
 void refreshSavedState(const std::string& host) {
   struct stat st{};
   if (!statHost(host, st)) return;
-  const std::string state = savedState(st);
-  ::setxattr(host.c_str(), kSavedStateXattr, state.data(), state.size(), 0);
+  auto kept = keptState(host);
+  SavedState state = savedStateOf(st);
+  if (kept) state.digest = kept->digest;  // the content did not change
+  (void)writeState(host, state);
+}
+
+int storeSavedMark(const std::string& host, const SavedState& state) {
+  auto bits = storedBits(host);
+  struct stat st{};
+  if (!statHost(host, st)) return errno;
+  const uint32_t kept = (bits ? *bits : 0) & kSettableAttributes & ~FILE_ATTRIBUTE_ARCHIVE;
+  // The state first: a file whose bits say saved always has its state.
+  if (int error = writeState(host, state)) return error;
+  const std::string text = formatDosAttrib(kept);
+  if (::setxattr(host.c_str(), kDosAttribXattr, text.data(), text.size(), 0) != 0) return errno;
+  return 0;
+}
+
+std::optional<SavedState> savedMarkOf(const std::string& host) {
+  auto bits = storedBits(host);
+  if (!bits || (*bits & FILE_ATTRIBUTE_ARCHIVE)) return std::nullopt;
+  auto kept = keptState(host);
+  if (!kept || !kept->digest) return std::nullopt;
+  return kept;
 }
 
 }  // namespace plat::posix

@@ -7,6 +7,8 @@
 // When ARCHIVE is cleared, the file's modification time and size are kept
 // in user.talvero.saved; as soon as either differs the file reports ARCHIVE
 // again, so a file written by anyone after it was saved is seen as fresh.
+// Only a mark stored from a verified save also keeps a digest of the
+// content; the deletions trust no other (see SavedState.h).
 #pragma once
 
 #include <sys/stat.h>
@@ -15,6 +17,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/posix/SavedState.h"
 
 namespace plat::posix {
 
@@ -52,7 +56,15 @@ namespace plat::posix {
 /// the file has not changed since). Time stamps set on purpose
 /// (setFileAge) keep such a file saved: see refreshSavedState.
 bool savedStateCurrent(const std::string& host);
-/// Records the file's present time and size as its saved state.
+/// Records the file's present time and size as its saved state (a digest
+/// kept with it stays: a new time stamp does not change the content).
 void refreshSavedState(const std::string& host);
+
+/// Clears ARCHIVE (other stored bits kept) and stores `state` with it.
+/// Answers 0 or the errno of the failure.
+int storeSavedMark(const std::string& host, const SavedState& state);
+/// The state of a file that carries a saved mark made by storeSavedMark
+/// (ARCHIVE cleared, a state with a digest kept); nullopt otherwise.
+std::optional<SavedState> savedMarkOf(const std::string& host);
 
 }  // namespace plat::posix

@@ -9,6 +9,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/WinPath.h"
+#include "platform/posix/ContentReading.h"
 #include "platform/posix/DosAttributes.h"
 #include "platform/posix/DosTime.h"
 #include "platform/posix/DriveTable.h"
@@ -37,6 +38,31 @@ std::optional<MediumLimit> limitedMediumOf(const ResolvedPath& resolved) {
 
 bool isInsideHost(const std::string& host, const std::string& folder) {
   return folder == "/" || host == folder || host.compare(0, folder.size() + 1, folder + "/") == 0;
+}
+
+// The reason a file cannot be marked or read, in words for the operator.
+std::string readFailureText(int error) {
+  switch (error) {
+    case ENOENT: return "файл не найден";
+    case EACCES:
+    case EPERM: return "нет доступа к файлу";
+    case ENOTSUP: return "файловая система не хранит атрибуты файлов";
+    default: return "ошибка чтения или записи (код " + std::to_string(error) + ")";
+  }
+}
+
+// Reads a file for its mark; false with lastError set (Russian reason) when
+// it cannot be read whole and unchanged.
+bool readForMark(const ResolvedPath& resolved, ContentReading& reading) {
+  reading = readContent(resolved.host);
+  switch (reading.outcome) {
+    case ContentReading::Outcome::Read: return true;
+    case ContentReading::Outcome::NotAFile: return fail(EISDIR, resolved.windows, "это папка, а не файл");
+    case ContentReading::Outcome::Changing:
+      return fail(EAGAIN, resolved.windows, "файл изменялся во время проверки");
+    case ContentReading::Outcome::Failed: break;
+  }
+  return fail(reading.error, resolved.windows, readFailureText(reading.error));
 }
 
 bool failReadOnly(const std::string& path, const std::string& what) {
@@ -176,6 +202,38 @@ class PosixFileSystem final : public FileSystem {
                   "cannot set the attributes of \"" + resolved->windows +
                       "\": its file system keeps no extended attributes (user.DOSATTRIB)");
     if (error) return failErrno(error, resolved->windows, "cannot set the attributes of");
+    return true;
+  }
+
+  bool markSaved(const std::string& path, const ContentEvidence& saved) override {
+    auto resolved = resolvePath(path);
+    if (!resolved) return false;
+    ContentReading reading;
+    if (!readForMark(*resolved, reading)) return false;
+    if (reading.size != saved.size)
+      return fail(0, resolved->windows,
+                      "размер файла (" + std::to_string(reading.size) + " Б) не совпадает с сохранённой копией (" +
+                          std::to_string(saved.size) + " Б)");
+    if (reading.crc32 != saved.crc32)
+      return fail(0, resolved->windows, "содержимое файла не совпадает с сохранённой копией");
+    SavedState state = savedStateOf(reading.status);
+    state.digest = reading.digest;
+    if (int error = storeSavedMark(resolved->host, state)) return fail(error, resolved->windows, readFailureText(error));
+    return true;
+  }
+
+  bool savedMarkHolds(const std::string& path) override {
+    auto resolved = resolvePath(path);
+    if (!resolved) return false;
+    auto mark = savedMarkOf(resolved->host);
+    if (!mark) return fail(0, resolved->windows, "файл не отмечен как сохранённый");
+    struct stat st{};
+    if (!statHost(resolved->host, st)) return failErrno(errno, resolved->windows, "cannot find");
+    if (!mark->matches(st)) return fail(0, resolved->windows, "файл изменён после сохранения");
+    ContentReading reading;
+    if (!readForMark(*resolved, reading)) return false;
+    if (!mark->matches(reading.status) || reading.digest != *mark->digest)
+      return fail(0, resolved->windows, "файл изменён после сохранения");
     return true;
   }
 

@@ -1,0 +1,82 @@
+#include "platform/posix/ContentReading.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <xxhash.h>
+#include <zlib.h>
+
+#include <cerrno>
+#include <memory>
+#include <vector>
+
+#include "platform/posix/HostFiles.h"
+
+namespace plat::posix {
+
+namespace {
+
+constexpr size_t kChunk = 1 << 18;
+
+struct FdCloser {
+  int fd;
+  ~FdCloser() { ::close(fd); }
+};
+
+struct StateFree {
+  void operator()(XXH3_state_t* state) const { XXH3_freeState(state); }
+};
+
+bool sameTimeAndSize(const struct stat& a, const struct stat& b) {
+  return mtimeNs(a) == mtimeNs(b) && a.st_size == b.st_size && a.st_ino == b.st_ino && a.st_dev == b.st_dev;
+}
+
+}  // namespace
+
+ContentReading readContent(const std::string& host, const std::function<void()>& afterChunk) {
+  ContentReading reading;
+  auto failed = [&](int error) {
+    reading.outcome = ContentReading::Outcome::Failed;
+    reading.error = error;
+    return reading;
+  };
+  const int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return failed(errno);
+  FdCloser closer{fd};
+  struct stat before{};
+  if (::fstat(fd, &before) != 0) return failed(errno);
+  if (!S_ISREG(before.st_mode)) {
+    reading.outcome = ContentReading::Outcome::NotAFile;
+    return reading;
+  }
+  std::unique_ptr<XXH3_state_t, StateFree> state(XXH3_createState());
+  if (!state || XXH3_64bits_reset(state.get()) != XXH_OK) return failed(ENOMEM);
+  uLong crc = ::crc32(0L, Z_NULL, 0);
+  std::vector<unsigned char> buffer(kChunk);
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return failed(errno);
+    }
+    if (got == 0) break;
+    crc = ::crc32(crc, buffer.data(), static_cast<uInt>(got));
+    (void)XXH3_64bits_update(state.get(), buffer.data(), static_cast<size_t>(got));
+    reading.size += got;
+    if (afterChunk) afterChunk();
+  }
+  // The name must still lead to the file read, unchanged.
+  struct stat after{}, named{};
+  if (::fstat(fd, &after) != 0) return failed(errno);
+  if (::stat(host.c_str(), &named) != 0) return failed(errno);
+  if (!sameTimeAndSize(before, after) || !sameTimeAndSize(after, named) || reading.size != after.st_size) {
+    reading.outcome = ContentReading::Outcome::Changing;
+    return reading;
+  }
+  reading.outcome = ContentReading::Outcome::Read;
+  reading.status = after;
+  reading.crc32 = static_cast<uint32_t>(crc);
+  reading.digest = XXH3_64bits_digest(state.get());
+  return reading;
+}
+
+}  // namespace plat::posix
