@@ -1,12 +1,8 @@
 // Fuzz entry functions (see FuzzTargets.h).
 #include "fuzz/FuzzTargets.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <optional>
 #include <sstream>
@@ -15,6 +11,7 @@
 #include <vector>
 
 #include "app/AnswerScript.h"
+#include "fuzz/FuzzStation.h"
 #include "monthdata/DAT_FILE.h"
 #include "monthdata/arcdata.h"
 #include "platform/CodePage.h"
@@ -23,15 +20,10 @@
 #include "platform/WinTypes.h"
 #include "platform/posix/DriveTable.h"
 #include "platform/posix/DrivesIni.h"
-#include "platform/posix/PosixPlatform.h"
 
 namespace fuzz {
 
 namespace {
-
-void check(bool ok, const std::string& what) {
-  if (!ok) throw FuzzCheckFailed(what);
-}
 
 std::string_view bytesOf(const uint8_t* data, size_t size) {
   return {reinterpret_cast<const char*>(data), size};
@@ -196,36 +188,9 @@ int fuzzAnswerScript(const uint8_t* data, size_t size) {
 
 // ---- record files ----------------------------------------------------------------
 
-namespace {
-
-// The POSIX platform over a temporary folder whose "c" folder is drive C:,
-// set up once per process and removed at its end.
-struct RecordDrive {
-  std::filesystem::path folder;
-  RecordDrive() {
-    char pattern[] = "/tmp/talvero-fuzz-XXXXXX";
-    if (!::mkdtemp(pattern)) std::abort();
-    folder = pattern;
-    std::filesystem::create_directories(folder / "c");
-    if (plat::posix::install((folder / "config").string())) std::abort();
-    if (plat::posix::setDrives({{'C', (folder / "c").string(), plat::DRIVE_FIXED, std::nullopt}}))
-      std::abort();
-  }
-  ~RecordDrive() {
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
-  }
-};
-
-}  // namespace
-
 int fuzzRecordFile(const uint8_t* data, size_t size) {
-  static RecordDrive drive;
-  {
-    std::ofstream out(drive.folder / "c" / "FUZZ.TL1", std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    if (!out.flush()) std::abort();
-  }
+  FuzzStation::writeFile(FuzzStation::instance().cFolder() / "FUZZ.TL1",
+                         std::string(reinterpret_cast<const char*>(data), size));
   const std::string name = "C:\\FUZZ.TL1";
   const int64_t length = static_cast<int64_t>(size);
   int64_t expected = -1;

@@ -1,5 +1,7 @@
 // Fuzz entry functions for the readers of outside bytes (settings files,
-// the drive table, the answers script, record files), shared by the
+// the drive table, the answers script, record files, archives and the sets
+// of disks they span, volume labels, the trash's info files, attributes
+// kept in extended attributes), shared by the
 // libFuzzer programs (fuzz/FuzzMain.cpp, built by fuzz/build-fuzzers.sh) and
 // by test_fuzzreplay, which feeds them every input kept in fuzz/corpus/.
 //
@@ -21,6 +23,11 @@ struct FuzzCheckFailed : std::logic_error {
   using std::logic_error::logic_error;
 };
 
+/// Throws FuzzCheckFailed(what) unless ok.
+inline void check(bool ok, const std::string& what) {
+  if (!ok) throw FuzzCheckFailed(what);
+}
+
 /// TALVERO.INI / AE_STN.INI bytes: parsing, the program's own keys read as
 /// strings, integers and booleans, and the integer parser on the bytes.
 int fuzzIniFile(const uint8_t* data, size_t size);
@@ -36,6 +43,30 @@ int fuzzAnswerScript(const uint8_t* data, size_t size);
 /// read at its edges, judged empty or not.
 int fuzzRecordFile(const uint8_t* data, size_t size);
 
+/// An archive the engine is to update: its catalogue as the engine reads
+/// it, and the length of every local record it would copy.
+int fuzzEngineArchive(const uint8_t* data, size_t size);
+
+/// A multi-volume set on diskettes (the disks' files one after another,
+/// separated by a line "--next disk--"), catalogued by the component with
+/// every disk prompt answered by inserting the disk asked for.
+int fuzzSpanCatalogue(const uint8_t* data, size_t size);
+
+/// An archive copied as a multi-volume set onto diskettes: the first byte
+/// sets the first disk's room, the rest is the archive. A set written
+/// without a failure must read back with the archive's entries.
+int fuzzSpanSource(const uint8_t* data, size_t size);
+
+/// The volume label file of a diskette: the label read, its set-disk
+/// number, and the label written back and read again.
+int fuzzVolumeLabel(const uint8_t* data, size_t size);
+
+/// A file moved to the trash: its name, then after a NUL the names already
+/// taken in the trash, one a line. The info file written must read back,
+/// as a desktop's trash reads it, to the original place; restoring puts the
+/// file back.
+int fuzzTrash(const uint8_t* data, size_t size);
+
 using FuzzEntry = int (*)(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
@@ -48,6 +79,11 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"drives_ini", fuzzDrivesIni},
     {"answer_script", fuzzAnswerScript},
     {"record_file", fuzzRecordFile},
+    {"engine_archive", fuzzEngineArchive},
+    {"span_catalogue", fuzzSpanCatalogue},
+    {"span_source", fuzzSpanSource},
+    {"volume_label", fuzzVolumeLabel},
+    {"trash", fuzzTrash},
 };
 
 }  // namespace fuzz

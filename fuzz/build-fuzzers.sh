@@ -7,7 +7,9 @@
 #   FUZZ_NO_BUILD=1 fuzz/build-fuzzers.sh 180  fuzz with the last build
 # Targets: zip_catalogue (built by build-zip-fuzzer.sh into build-fuzz/) and
 # the entry functions of FuzzTargets.h: ini_file, drives_ini, answer_script,
-# record_file, each into build-fuzz-<name>/. New inputs go to
+# record_file, engine_archive, span_catalogue, span_source, volume_label,
+# trash, each into
+# build-fuzz-<name>/. New inputs go to
 # build-fuzz-<name>/corpus; crashes to build-fuzz-<name>/ (copy each into
 # fuzz/corpus/<name> as a regression case: test_fuzzreplay replays it).
 set -euo pipefail
@@ -16,8 +18,11 @@ root="$(dirname "$here")"
 objects="$root/build-fuzz-objects"
 
 declare -A entry=([ini_file]=fuzzIniFile [drives_ini]=fuzzDrivesIni
-                  [answer_script]=fuzzAnswerScript [record_file]=fuzzRecordFile)
-all=(zip_catalogue ini_file drives_ini answer_script record_file)
+                  [answer_script]=fuzzAnswerScript [record_file]=fuzzRecordFile
+                  [engine_archive]=fuzzEngineArchive [span_catalogue]=fuzzSpanCatalogue
+                  [span_source]=fuzzSpanSource [volume_label]=fuzzVolumeLabel [trash]=fuzzTrash)
+all=(zip_catalogue ini_file drives_ini answer_script record_file engine_archive span_catalogue span_source
+     volume_label trash)
 
 seconds="${1:-}"
 [ $# -gt 0 ] && shift
@@ -26,6 +31,9 @@ targets=("$@")
 for name in "${targets[@]}"; do
   [ "$name" = zip_catalogue ] || [ -n "${entry[$name]:-}" ] || { echo "unknown target $name" >&2; exit 2; }
 done
+
+# Archives need room for a few entries and a comment.
+declare -A max_len=([engine_archive]=70000 [span_catalogue]=70000 [span_source]=70000)
 
 flags=(-std=c++20 -g -O1 -Wall -Wextra -fno-sanitize-recover=all -I"$root")
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
@@ -46,8 +54,12 @@ compile() {
 
 build() {
   mkdir -p "$objects"
-  local sources=("$here/FuzzTargets.cpp" "$root"/platform/*.cpp "$root"/platform/posix/*.cpp
-                 "$root/app/AnswerScript.cpp" "$root/monthdata/DAT_FILE.cpp" "$root/monthdata/arcdata.cpp")
+  local sources=("$here/FuzzTargets.cpp" "$here/ArchiveFuzzTargets.cpp" "$here/PlatformFuzzTargets.cpp"
+                 "$here/FuzzStation.cpp"
+                 "$root"/platform/*.cpp "$root"/platform/posix/*.cpp "$root"/zip/*.cpp
+                 "$root/engine/ExistingArchive.cpp" "$root/engine/ZipFormat.cpp"
+                 "$root/app/AnswerScript.cpp" "$root/monthdata/DAT_FILE.cpp" "$root/monthdata/arcdata.cpp"
+                 "$root/monthdata/MonthPaths.cpp")
   export -f compile
   export root objects
   export flags_line="${flags[*]}"
@@ -81,6 +93,6 @@ for name in "${targets[@]}"; do
   fi
   out="$root/build-fuzz-$name"
   # Every path is absolute: the record-file target sets up its own folders.
-  (cd "$out" && "$out/${name}_fuzzer" -max_total_time="$seconds" -max_len=8192 -timeout=10 \
+  (cd "$out" && "$out/${name}_fuzzer" -max_total_time="$seconds" -max_len="${max_len[$name]:-8192}" -timeout=10 \
     -artifact_prefix="$out/" "$out/corpus" "$here/corpus/$name")
 done
