@@ -252,6 +252,18 @@ TEST_F(Engine, AFullDisketteFailsTheRunAndKeepsTheOldArchive) {
   }
 }
 
+TEST_F(Engine, ANewArchiveThatDoesNotFitTheDisketteIsReportedAsNotWritten) {
+  put("RESULT/0403/0403011B.RE1", randomBytes(200000, 5));
+  put("RESULT/0403/0403011C.RE1", randomBytes(200000, 6));
+  insert(1);
+  EngineRun engine = runFor({"..\\RESULT\\0403\\*.RE1"}, "A:\\200403RES.ZIP");
+  EXPECT_EQ(engine.run(), -1);
+  EXPECT_EQ(engine.messages(),
+            std::vector<std::string>{"Невозможно записать архив A:\\200403RES.ZIP.\nНедостаточно места на диске."});
+  EXPECT_TRUE(fs::is_empty(disk(1)));
+  EXPECT_TRUE(tempFolderEmpty());
+}
+
 TEST_F(Engine, DamagedOrMissingInputsChangeNothing) {
   put("RESULT/0403/A.RE1", "A");
   tmp.write("c/ARCHIVE/200403RES.ZIP", "this is not an archive at all, just text");
