@@ -176,7 +176,7 @@ class Run {
                                 named.source.size != old_.entries[match->second].size);
       bool take = exists ? (!(update || freshen) || differs) : !freshen;
       if (!take) {
-        skipped_.push_back(named.source.windowsPath);
+        skipped_.push_back(displayPath(named.source.windowsPath));
         continue;
       }
       files_.push_back(std::move(named));
@@ -272,7 +272,9 @@ class Run {
   /// Writes one file's local record; answers its central record.
   std::string writeFile(ArchiveWriter& writer, size_t index) {
     const NamedFile& file = files_[index];
-    callbacks_.beginFile(file.source.windowsPath, file.source.size);
+    // The operator reads this name in the progress dialog: code-page bytes
+    // of a name on disk are shown as the letters they stand for.
+    callbacks_.beginFile(displayPath(file.source.windowsPath), file.source.size);
     EntryFields fields;
     fields.host = old_.oemNames ? kHostMsDos : kHostNtfs;
     fields.dosDateTime = file.source.dosDateTime;

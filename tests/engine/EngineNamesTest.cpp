@@ -54,6 +54,12 @@ TEST_F(Engine, EveryNameIsPackedAndUnzipRestoresIt) {
   EngineRun engine = runFor({"..\\RESULT\\0403\\0403????.*"});
   EXPECT_EQ(engine.run(), int32_t(cases.size()));
   EXPECT_TRUE(engine.messages().empty());
+  // The progress dialog shows every name readable, code-page bytes as letters.
+  std::vector<std::string> begun;
+  for (const auto& call : engine.callbacks)
+    if (call.action == ZCB_BEGIN_FILE) begun.push_back(call.text);
+  EXPECT_NE(std::find(begun.begin(), begun.end(), "C:\\RESULT\\0403\\0403прим.CMT"), begun.end());
+  for (const auto& name : begun) EXPECT_TRUE(plat::isValidUtf8(name)) << name;
   expectSound(archiveHost());
   auto entries = entriesByName(archiveHost());
   EXPECT_EQ(entries.size(), cases.size());
