@@ -30,14 +30,17 @@ class Volumes {
   /// empty folder leaves the drive without a medium.
   [[nodiscard]] virtual bool changeMedium(char driveLetter, const std::string& hostFolder) = 0;
 
-  /// GetTempPath: the temporary folder, a Windows path ending in '\'; empty
-  /// when it lies on no drive of the table.
+  /// GetTempPath: the temporary folder, a Windows path ending in '\': $TMPDIR
+  /// (else /tmp) when it lies on a drive, else the program folder's hidden
+  /// "~TEMP" (created on demand); empty when neither can be had.
   virtual std::string tempPath() = 0;
   /// GetTempFileName: creates a new empty file with a unique name in
   /// `folder`, beginning with `prefix` (first three characters), and answers
   /// its full path; empty on failure.
   virtual std::string tempFileName(const std::string& folder, const std::string& prefix) = 0;
-  /// The folder of the program file, as a Windows path ending in '\'.
+  /// The folder of the program file, as a Windows path ending in '\'; when
+  /// the program file lies on no drive, the folder the program was started
+  /// in (the station's program folder).
   virtual std::string programFolder() = 0;
 };
 

@@ -211,12 +211,9 @@ bool LoadZipDll(TZip& Zip) {
   // library) has no counterpart here: loading never shows a box.
   void* handle = libraries.load(hostLibraryPath(Zip.DllDirectory));
   if (!handle && Zip.DllDirectory.empty()) {
-    // Beside the program, when the run path did not find it.
-    std::string beside = plat::fs().hostPath(plat::volumes().programFolder());
-    if (!beside.empty()) {
-      if (beside.back() != '/') beside += '/';
-      handle = libraries.load(beside + libraries.moduleFileName(kZipDllName));
-    }
+    // Beside the program file, when the run path did not find it.
+    const std::string beside = libraries.besideProgram(kZipDllName);
+    if (!beside.empty()) handle = libraries.load(beside);
   }
   if (!handle) return false;
   auto exec = reinterpret_cast<ZipDllExecFn>(libraries.symbol(handle, "ZipDllExec"));

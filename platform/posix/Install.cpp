@@ -23,6 +23,7 @@
 #include "platform/posix/PosixPlatform.h"
 #include "platform/posix/PosixShell.h"
 #include "platform/posix/PosixVolumes.h"
+#include "platform/posix/TemporaryFolder.h"
 
 namespace plat::posix {
 
@@ -125,6 +126,9 @@ std::optional<std::string> install(const std::string& configFolder) {
   DriveTable::instance().setEntries(std::move(table));
   DriveTable::instance().setCurrentDir(current);
   DriveTable::instance().setConfigDir(folder);
+  // Archiving needs a temporary folder on a drive: say so now rather than
+  // at the first archive.
+  if (auto problem = temporaryFolderProblem()) return problem;
   {
     std::lock_guard lock(configMutex);
     installedConfig = folder;

@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 
 #include "platform/FileSystem.h"
+#include "platform/posix/HostFiles.h"
+#include "platform/posix/ProgramFolder.h"
 
 namespace plat::posix {
 
@@ -43,6 +45,11 @@ class PosixLibraries final : public Libraries {
     for (char& c : name)
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return folder + "lib" + name + ".so";
+  }
+
+  std::string besideProgram(const std::string& windowsName) override {
+    const std::string folder = hostExecutableFolder();
+    return folder.empty() ? std::string() : joinHost(folder, moduleFileName(windowsName));
   }
 };
 

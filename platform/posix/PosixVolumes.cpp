@@ -24,6 +24,8 @@
 #include "platform/posix/HostFiles.h"
 #include "platform/posix/MediumCapacity.h"
 #include "platform/posix/PathResolver.h"
+#include "platform/posix/ProgramFolder.h"
+#include "platform/posix/TemporaryFolder.h"
 
 namespace plat::posix {
 
@@ -113,16 +115,7 @@ class PosixVolumes final : public Volumes {
     return DriveTable::instance().setHostPath(driveLetter, folder);
   }
 
-  std::string tempPath() override {
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string host = (tmp && *tmp) ? tmp : "/tmp";
-    const std::string windows = windowsPathOfHost(DriveTable::instance().entries(), host);
-    if (windows.empty()) {
-      fail(ENOENT, host, "the temporary folder " + host + " lies on no drive of the drive table");
-      return "";
-    }
-    return includeTrailingBackslash(windows);
-  }
+  std::string tempPath() override { return temporaryFolder(); }
 
   std::string tempFileName(const std::string& folder, const std::string& prefix) override {
     auto resolved = resolvePath(folder);
@@ -161,14 +154,7 @@ class PosixVolumes final : public Volumes {
     return "";
   }
 
-  std::string programFolder() override {
-    char buffer[PATH_MAX];
-    ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (length <= 0) return "";
-    const std::string folder = hostParent(std::string(buffer, static_cast<size_t>(length)));
-    const std::string windows = windowsPathOfHost(DriveTable::instance().entries(), folder);
-    return windows.empty() ? std::string() : includeTrailingBackslash(windows);
-  }
+  std::string programFolder() override { return posix::programFolder(); }
 
  private:
   std::atomic<unsigned> counter_{0};

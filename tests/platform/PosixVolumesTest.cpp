@@ -86,8 +86,19 @@ TEST_F(PosixDrives, TemporaryFolderAndFiles) {
     EXPECT_EQ(volumes().tempPath(), "C:\\Temp\\");
   }
   {
+    // Outside every drive: the program folder's hidden ~TEMP stands in,
+    // created when first asked for.
     TmpDirScope scope(config.string());
+    EXPECT_FALSE(std::filesystem::exists(c / "~TEMP"));
+    EXPECT_EQ(volumes().tempPath(), "C:\\~TEMP\\");
+    EXPECT_TRUE(std::filesystem::is_directory(c / "~TEMP"));
+    EXPECT_EQ(fs().getAttributes("C:\\~TEMP") & FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_EQ(volumes().tempPath(), "C:\\~TEMP\\");
+    // A file in its place leaves no temporary folder at all.
+    std::filesystem::remove(c / "~TEMP");
+    temp.write("c/~temp", "not a folder");
     EXPECT_EQ(volumes().tempPath(), "");
+    std::filesystem::remove(c / "~temp");
   }
   temp.write("c/Temp/zzz0001.tmp", "");
   const std::string first = volumes().tempFileName("C:\\TEMP", "zzzip");
@@ -109,7 +120,13 @@ TEST_F(PosixDrives, TemporaryFolderAndFiles) {
 }
 
 TEST_F(PosixDrives, ProgramFolderIsMappedThroughTheDrives) {
-  EXPECT_EQ(volumes().programFolder(), "");  // the test program lies on no drive of this table
+  // The test program lies on no drive of this table: the folder it was
+  // started in stands in.
+  EXPECT_EQ(volumes().programFolder(), "C:\\");
+  temp.make("c/STATION/BACKUP");
+  ASSERT_EQ(plat::posix::setCurrentHostDir((c / "STATION/BACKUP").string()), std::nullopt);
+  EXPECT_EQ(volumes().programFolder(), "C:\\STATION\\BACKUP\\");
+  ASSERT_EQ(plat::posix::setCurrentHostDir(c.string()), std::nullopt);
   ASSERT_TRUE(plat::posix::setDrives({{'C', c.string(), DRIVE_FIXED, {}}, {'E', "/", DRIVE_FIXED, {}}}) ==
               std::nullopt);
   const std::string folder = volumes().programFolder();

@@ -7,8 +7,10 @@
 
 namespace testing_support {
 
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "talvero-test-XXXXXX").string();
+TempDir::TempDir(const std::filesystem::path& base) {
+  std::filesystem::path parent = base.empty() ? std::filesystem::temp_directory_path() : base;
+  std::filesystem::create_directories(parent);
+  std::string pattern = (parent / "talvero-test-XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
 }

@@ -10,7 +10,9 @@ namespace testing_support {
 
 class TempDir {
  public:
-  TempDir();
+  /// A new folder in the system's temporary folder, or in `base` (created
+  /// when missing).
+  explicit TempDir(const std::filesystem::path& base = {});
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;

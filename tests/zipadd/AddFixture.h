@@ -43,6 +43,7 @@ class RecordingLibraries : public plat::Libraries {
     real_.unload(module);
   }
   std::string moduleFileName(const std::string& name) override { return real_.moduleFileName(name); }
+  std::string besideProgram(const std::string& name) override { return real_.besideProgram(name); }
 
  private:
   plat::Libraries& real_;
