@@ -12,6 +12,7 @@ packages=(
   qt6-base-dev libxcb1-dev                  # the desktop program
   xvfb xauth fonts-dejavu-core               # desktop tests and screenshots under X
   zip unzip p7zip-full attr python3         # real tools the tests check archives and attributes with
+  dpkg-dev                                  # the Debian package: cpack computes its dependencies (dpkg-shlibdeps)
 )
 
 missing=()

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The Debian package: cpack builds it with its dependencies computed by
+# dpkg-shlibdeps, apt-get installs it, its programs start, a station set up
+# as the README says works with the programs in /usr/bin, and apt-get
+# remove takes it away. Needs root and apt-get (exit 77: skipped); never
+# touches a talvero package installed beforehand.
+#
+#   debian-package.sh SOURCE_DIR BUILD_DIR
+set -euo pipefail
+source_dir=$(realpath "$1")
+build_dir=$(realpath "$2")
+fail() { echo "FAILED: $*" >&2; exit 1; }
+skip() { echo "SKIPPED: $*"; exit 77; }
+
+[ "$(id -u)" -eq 0 ] || skip "installing a package needs root"
+command -v apt-get >/dev/null || skip "no apt-get"
+command -v dpkg-shlibdeps >/dev/null || skip "no dpkg-shlibdeps (dpkg-dev)"
+! dpkg-query -W -f='${Status}' talvero 2>/dev/null | grep -q "install ok installed" ||
+  skip "a talvero package is installed already; it is left alone"
+
+out=$(mktemp -d "$build_dir/.debian-package.XXXXXX")
+installed=0
+cleanup() {
+  [ $installed -eq 0 ] || apt-get remove -y talvero >/dev/null 2>&1 || true
+  rm -rf "$out"
+}
+trap cleanup EXIT
+(cd "$out" && cpack -G DEB --config "$build_dir/CPackConfig.cmake" >cpack.log 2>&1) ||
+  { cat "$out/cpack.log"; fail "cpack -G DEB"; }
+deb=$(ls "$out"/talvero_*.deb)
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+for library in libc6 libqt6widgets6 libdeflate0 zlib1g; do
+  grep -q "$library" <<<"$depends" || fail "the computed dependencies lack $library"
+done
+
+(cd "$out" && DEBIAN_FRONTEND=noninteractive apt-get install -y "./$(basename "$deb")") >"$out/install.log" 2>&1 ||
+  { cat "$out/install.log"; fail "apt-get install"; }
+installed=1
+for program in talvero-batch talvero-zip talvero-make-station; do
+  "/usr/bin/$program" --help >/dev/null || fail "$program --help"
+done
+QT_QPA_PLATFORM=offscreen /usr/bin/talvero --help >/dev/null || fail "talvero --help"
+[ -f /usr/share/applications/talvero.desktop ] || fail "no desktop entry"
+[ -f /usr/share/doc/talvero/example-config/TALVERO.INI ] || fail "no example configuration"
+
+TALVERO_TEST_WORK="$build_dir" bash "$source_dir/tests/scripts/installed-station.sh" "$source_dir" /usr/bin
+
+apt-get remove -y talvero >"$out/remove.log" 2>&1 || { cat "$out/remove.log"; fail "apt-get remove"; }
+installed=0
+[ ! -e /usr/bin/talvero-batch ] && [ ! -e /usr/lib/talvero/libzipdll.so ] || fail "apt-get remove left files"
+echo "Debian package: OK"

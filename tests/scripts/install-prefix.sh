@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# cmake --install into a fresh prefix outside every drive: everything a user
+# needs is there, the programs find their libraries and engine in the
+# prefix, and a station set up as the README says works with them.
+#
+#   install-prefix.sh SOURCE_DIR BUILD_DIR
+set -euo pipefail
+source_dir=$(realpath "$1")
+build_dir=$(realpath "$2")
+fail() { echo "FAILED: $*" >&2; exit 1; }
+
+prefix=$(mktemp -d "$build_dir/.install-prefix.XXXXXX")
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build_dir" --prefix "$prefix" >/dev/null
+
+for file in bin/talvero bin/talvero-batch bin/talvero-zip bin/talvero-make-station \
+  lib/talvero/libzipdll.so lib/talvero/libtalvero_platform.so \
+  share/applications/talvero.desktop share/icons/hicolor/scalable/apps/talvero.svg \
+  share/man/man1/talvero.1 share/man/man1/talvero-batch.1 share/man/man1/talvero-zip.1 \
+  share/man/man1/talvero-make-station.1 share/doc/talvero/README.md \
+  share/doc/talvero/example-config/TALVERO.INI share/doc/talvero/example-config/AE_STN.INI \
+  share/doc/talvero/example-config/DRIVES.INI; do
+  [ -f "$prefix/$file" ] || fail "$file not installed"
+done
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$prefix/share/applications/talvero.desktop" || fail "the desktop entry is invalid"
+fi
+for page in "$prefix"/share/man/man1/*.1; do
+  [ -z "$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>&1 >/dev/null)" ] || fail "$page has errors"
+done
+# The libraries come from the prefix, not from the build tree.
+for program in talvero talvero-batch; do
+  ldd "$prefix/bin/$program" | grep -q "libtalvero_platform.so => $prefix/bin/../lib/talvero/" ||
+    fail "$program does not load the platform library from the prefix"
+  ! ldd "$prefix/bin/$program" | grep -q "$build_dir/bin" || fail "$program reaches into the build tree"
+done
+"$prefix/bin/talvero-batch" --help >/dev/null || fail "talvero-batch --help"
+
+TALVERO_TEST_WORK="$build_dir" bash "$source_dir/tests/scripts/installed-station.sh" "$source_dir" "$prefix/bin"
+echo "cmake --install: OK"
