@@ -67,7 +67,11 @@ TEST_F(Catalogue, ArchivesOfInfoZip) {
   tmp.write("src/RESULT/0403/0403012A.RE1", std::string(3000, 'a'));
   tmp.write("src/TOP.TXT", "top");
   const std::string src = quote((tmp.path() / "src").string());
-  ASSERT_EQ(run("cd " + src + " && zip -q -r " + quote(onC("PLAIN.ZIP").string()) + " RESULT TOP.TXT"), 0);
+  // Named one by one: zip -r would store them in the order the file system
+  // lists them, which differs between file systems (tmpfs, ext4).
+  ASSERT_EQ(run("cd " + src + " && zip -q " + quote(onC("PLAIN.ZIP").string()) +
+                " RESULT RESULT/0403 RESULT/0403/0403011A.RE1 RESULT/0403/0403012A.RE1 TOP.TXT"),
+            0);
   ASSERT_EQ(run("cd " + src + " && zip -q -r -z " + quote(onC("COMMENT.ZIP").string()) +
                 " TOP.TXT < " + quote(tmp.write("comment.txt", "Станция 31475\nмарт").string())),
             0);

@@ -4,6 +4,7 @@
 
 
 #include "AddFixture.h"
+#include "platform/posix/PosixPlatform.h"
 #include "platform/CodePage.h"
 #include "zip/ProgressForm.h"
 #include "zip/Zip.h"
@@ -174,10 +175,13 @@ TEST_F(Add, NoBackupNoRun) {
   TZip zip;
   zip.SetZipFileName(kArchive);
   const std::string before = readHostFile(archiveHost());
-  // Neither the temporary folder nor the program's folder on a drive: no
-  // temporary file can be made.
+  // The temporary folder on no drive, and the program's folder (the one
+  // started in, which stands in for it) gone meanwhile: no temporary file
+  // can be made.
   ::setenv("TMPDIR", "/proc/no-such-folder", 1);
   setDisketteCapacity(capacity);  // the drive table without E:
+  ASSERT_FALSE(plat::posix::setCurrentHostDir(tmp.make("c/GONE").string()));
+  std::filesystem::remove(cHost / "GONE");
   zip.FileSpecs = {"..\\RESULT\\0403\\*.*"};
   EXPECT_EQ(zip.Add(), 0);
   ASSERT_EQ(ui.boxes.size(), 1u);
