@@ -1,11 +1,16 @@
 #include "gui/MainWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include "gui/QtUi.h"
 
@@ -29,6 +34,24 @@ int qtKeyOf(int virtualKey) {
     case 0x2E: return Qt::Key_Delete;
     default: return 0;
   }
+}
+
+// The bar's style: a separator in the bar puts the items after it at the
+// bar's right end, so the About command stands there in the one bar that
+// the keyboard walks (F10, Left, Right).
+class RightJustifyingBarStyle : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == QStyle::SH_DrawMenuBarSeparator) return 1;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+};
+
+// A bar command without an access key gets its first letter, so that it
+// can be reached from the keyboard like "&Месяц".
+QString withAccessKey(const QString& caption) {
+  return caption.contains('&') || caption.isEmpty() ? caption : "&" + caption;
 }
 
 }  // namespace
@@ -58,6 +81,15 @@ MainWindow::MainWindow(TBackFrm& form, QtUi& ui) : QMainWindow(nullptr), form_(f
   auto* client = new QWidget(this);
   client->setFixedSize(236, 74);
   setCentralWidget(client);
+  // The caption is the status line (the month of the command last begun);
+  // the title bar of so small a window cuts it, so it is shown here whole.
+  auto* layout = new QVBoxLayout(client);
+  captionLabel_ = new QLabel(windowTitle(), client);
+  captionLabel_->setObjectName(QStringLiteral("caption"));
+  captionLabel_->setAlignment(Qt::AlignCenter);
+  captionLabel_->setWordWrap(true);
+  layout->addWidget(captionLabel_);
+  connect(this, &QWidget::windowTitleChanged, captionLabel_, &QLabel::setText);
   buildMenu();
   setFixedSize(sizeHint());
 }
@@ -84,6 +116,21 @@ QAction* MainWindow::makeAction(const MenuItem& item, QObject* parent) {
   return action;
 }
 
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  // An open menu takes the keys first: a window shortcut (Alt+X) pressed
+  // there closes the menus and runs its command at once.
+  if (event->type() == QEvent::KeyPress && qobject_cast<QMenu*>(watched)) {
+    const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+    for (auto& [name, action] : actions_) {
+      if (action->shortcut().isEmpty() || action->shortcut() != pressed || !action->isEnabled()) continue;
+      while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+      action->trigger();
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
 void MainWindow::addItems(QWidget* container, const MenuItem& item) {
   for (const MenuItem& child : item.items) {
     if (child.caption == "-") {
@@ -97,6 +144,7 @@ void MainWindow::addItems(QWidget* container, const MenuItem& item) {
       auto* menu = new QMenu(QString::fromStdString(child.caption), container);
       menu->setObjectName(QString::fromStdString(child.name));
       menu->setToolTipsVisible(true);
+      menu->installEventFilter(this);
       QAction* action = menu->menuAction();
       action->setObjectName(QString::fromStdString(child.name));
       action->setVisible(child.visible);
@@ -116,17 +164,21 @@ void MainWindow::addItems(QWidget* container, const MenuItem& item) {
 void MainWindow::buildMenu() {
   QMenuBar* bar = menuBar();
   bar->setNativeMenuBar(false);  // the bar belongs to this small window
-  // Items that stand at the right end of the bar go to a second bar in its
-  // right corner, which looks and works like the bar itself.
-  rightBar_ = new QMenuBar(bar);
-  rightBar_->setObjectName(QStringLiteral("rightMenuBar"));
-  rightBar_->setNativeMenuBar(false);
+  auto* style = new RightJustifyingBarStyle;
+  style->setParent(bar);
+  bar->setStyle(style);
 
   MenuItem left, right;
   for (const MenuItem& item : form_.MainMenu1().items) (item.rightJustify ? right : left).items.push_back(item);
   addItems(bar, left);
-  addItems(rightBar_, right);
-  bar->setCornerWidget(rightBar_, Qt::TopRightCorner);
+  if (!right.items.empty()) {
+    auto* split = new QAction(bar);
+    split->setSeparator(true);
+    bar->addAction(split);
+    addItems(bar, right);
+  }
+  for (QAction* action : bar->actions())
+    if (!action->isSeparator()) action->setText(withAccessKey(action->text()));
 }
 
 QAction* MainWindow::action(const QString& itemName) const {
@@ -172,8 +224,10 @@ bool MainWindow::event(QEvent* event) {
 void MainWindow::activated() {
   if (activating_ || running_ || form_.IsClosed()) return;
   activating_ = true;
+  const bool first = form_.FirstActivation;
   guarded([this] { form_.FormActivate(); });
   activating_ = false;
+  if (first && form_.IsClosed()) endedAtStart_ = true;
   closeIfFormClosed();
 }
 

@@ -2,8 +2,9 @@
 //
 // A small window of fixed size whose only content is the menu bar built from
 // TBackFrm::MainMenu1(): captions with their access keys, hints, shortcuts
-// (Alt+X), hidden items hidden, the About command at the right end of the
-// bar. The caption is the form's (the status line). A menu command runs the
+// (Alt+X, also while a menu is open), hidden items hidden, the About
+// command at the right end of the one bar, with an access key. The caption
+// is the form's (the status line), shown whole inside the window too. A menu command runs the
 // item's handler; while it runs every command is disabled and the window
 // cannot be closed. An exception escaping a handler goes to the default
 // exception handler (Ui::showException) and the window stays usable. Every
@@ -18,6 +19,7 @@
 #include "app/frmBack.h"
 
 class QAction;
+class QLabel;
 class QMenu;
 class QMenuBar;
 
@@ -36,12 +38,14 @@ class MainWindow : public QMainWindow {
 
   /// The action (command or submenu) of a menu item, by component name.
   QAction* action(const QString& itemName) const;
-  /// The menu bar holding the right-justified items.
-  QMenuBar* rightMenuBar() const { return rightBar_; }
   bool commandRunning() const { return running_; }
+  /// Whether the first activation ended the program (operator check
+  /// refused, station not prepared): the program's exit status is then 1.
+  bool endedAtStart() const { return endedAtStart_; }
 
  protected:
   bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -57,10 +61,11 @@ class MainWindow : public QMainWindow {
 
   TBackFrm& form_;
   QtUi& ui_;
-  QMenuBar* rightBar_ = nullptr;
+  QLabel* captionLabel_ = nullptr;
   std::map<QString, QAction*> actions_;
   bool running_ = false;
   bool activating_ = false;
+  bool endedAtStart_ = false;
 };
 
 }  // namespace gui

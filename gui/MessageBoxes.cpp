@@ -1,7 +1,9 @@
 #include "gui/MessageBoxes.h"
 
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <algorithm>
 #include <map>
 
@@ -29,7 +31,29 @@ QMessageBox::Icon iconOf(unsigned flags) {
   }
 }
 
+// Room the window manager takes from a title bar besides the text: the
+// icon and the close button, with their margins.
+constexpr int kTitleBarExtras = 96;
+
+// The box is made wide enough for its caption to show whole in the title
+// bar (a box is as wide as its text, so a long caption over a short
+// question was cut).
+int titleWidth(const QWidget& box, const QString& caption) {
+  QFont titleFont = box.font();
+  titleFont.setBold(true);
+  return QFontMetrics(titleFont).horizontalAdvance(caption) + kTitleBarExtras;
+}
+
+void widenForCaption(QMessageBox& box, const QString& caption) {
+  const int wanted = titleWidth(box, caption);
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+    grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 }  // namespace
+
+int captionWidthNeeded(const QWidget& box, const QString& caption) { return titleWidth(box, caption); }
 
 std::vector<BoxButton> boxButtons(unsigned flags) {
   std::vector<BoxButton> buttons;
@@ -88,6 +112,7 @@ int execMessageBox(QWidget* parent, const QString& caption, const QString& text,
     if (i == defaultButtonIndex(flags)) box.setDefaultButton(button);
     if (buttons[i].id == escapeId) box.setEscapeButton(button);
   }
+  widenForCaption(box, caption);
   // A box without a refusing answer has no close button either.
   if (escapeId == 0) box.setWindowFlag(Qt::WindowCloseButtonHint, false);
   box.exec();

@@ -28,8 +28,12 @@ size_t defaultButtonIndex(unsigned flags);
 /// The id that Escape and the close button answer, 0 when they do nothing.
 int escapeAnswer(unsigned flags);
 
+/// The width a window needs for `caption` to show whole in its title bar
+/// (the text in the title font, the icon and the close button).
+int captionWidthNeeded(const QWidget& window, const QString& caption);
+
 /// Shows the box modally over `parent` and answers the id of the button
-/// pressed.
+/// pressed. The box is at least as wide as its caption needs.
 int execMessageBox(QWidget* parent, const QString& caption, const QString& text, unsigned flags);
 
 }  // namespace gui

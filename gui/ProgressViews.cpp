@@ -42,6 +42,10 @@ void ArchiveProgressView::refresh() {
   button_->setDefault(form_.button.Default);
 }
 
+// Hiding the window alone would leave the packing running behind a greyed
+// menu with nothing on screen: closing it is the operator's cancel.
+void ArchiveProgressView::reject() { form_.bnCancelClick(); }
+
 ShellProgressWindow::ShellProgressWindow(const QString& title, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setObjectName(QStringLiteral("ShellProgress"));

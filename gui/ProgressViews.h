@@ -1,8 +1,8 @@
 // The progress windows.
 //
 // ArchiveProgressView shows a TProgressForm (the engine's progress dialog):
-// non-modal, on top, at the form's bounds; its button calls the form's
-// bnCancelClick. ShellProgressWindow is the shell's own modal progress
+// non-modal, on top, at the form's bounds; its button, Escape and the
+// window's close button call the form's bnCancelClick. ShellProgressWindow is the shell's own modal progress
 // window during a copy or deletion: the title, a bar and "Отмена"; the
 // cancel (or closing the window) makes the operation stop.
 #pragma once
@@ -22,6 +22,9 @@ class ArchiveProgressView : public QDialog {
   ArchiveProgressView(TProgressForm& form, QWidget* parent);
   /// Shows the form's caption, text, bar and button.
   void refresh();
+
+ protected:
+  void reject() override;  // Escape and the close button cancel as the button does
 
  private:
   TProgressForm& form_;

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QLayout>
+#include <QLineEdit>
 #include <QScreen>
 
 #include "gui/AboutWindow.h"
@@ -84,6 +86,12 @@ bool QtUi::inputQuery(const std::string& caption, const std::string& prompt, std
   dialog.setTextValue(qs(value));
   dialog.setOkButtonText(QStringLiteral("ОК"));
   dialog.setCancelButtonText(QStringLiteral("Отмена"));
+  // The dialog sizes itself to its layout: the entry field is widened
+  // instead, so that the caption shows whole.
+  if (auto* edit = dialog.findChild<QLineEdit*>()) {
+    const QMargins margins = dialog.layout() ? dialog.layout()->contentsMargins() : QMargins();
+    edit->setMinimumWidth(captionWidthNeeded(dialog, qs(caption)) - margins.left() - margins.right());
+  }
   const bool entered = dialog.exec() == QDialog::Accepted;
   if (entered) value = dialog.textValue().toStdString();
   trace_.input(caption, prompt, initial, entered ? &value : nullptr);

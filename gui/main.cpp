@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
   window.show();
   app.exec();
   // Closed by the first activation: the program never got to work.
-  const int status = form->FirstActivation ? kEndedAtStart : kRan;
+  const int status = window.endedAtStart() ? kEndedAtStart : kRan;
   plat::ports().ui = nullptr;
   return status;
 }

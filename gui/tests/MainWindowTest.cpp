@@ -5,6 +5,7 @@
 // answers): the dialogs met, their answers and the files left must agree.
 
 #include <QAction>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QMenu>
@@ -68,7 +69,7 @@ QAction* findAction(gui::MainWindow& view, const char* name) { return view.actio
 // command runs before this returns, its dialogs answered by a driver).
 void clickMenu(gui::MainWindow& view, const QStringList& path) {
   QAction* top = view.action(path.front());
-  QMenuBar* bar = view.menuBar()->actions().contains(top) ? view.menuBar() : view.rightMenuBar();
+  QMenuBar* bar = view.menuBar();
   QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
   QMenu* menu = top->menu();
   for (int i = 1; i < path.size() && menu; ++i) {
@@ -94,6 +95,7 @@ class MainWindowTest : public QObject {
     QVERIFY2(s.start(driver), qPrintable(s.station.error()));
     QVERIFY(s.view->isVisible());
     QCOMPARE(s.view->windowTitle(), QString("Архивация"));
+    QVERIFY(!s.view->endedAtStart());
     QCOMPARE(s.station.trace(), s.station.runBatch("start", kPassCheck));
     QVERIFY(driver.unexpected().isEmpty());
   }
@@ -116,6 +118,7 @@ class MainWindowTest : public QObject {
     QVERIFY(s.start(driver) || s.form);
     QTRY_VERIFY(!s.view->isVisible());
     QVERIFY(s.form->IsClosed());
+    QVERIFY(s.view->endedAtStart());  // the program's exit status is 1, as headless
     int status = 0;
     const QStringList headless = s.station.runBatch("start", answers, &status);
     QCOMPARE(status, 1);
@@ -135,10 +138,18 @@ class MainWindowTest : public QObject {
     QCOMPARE(findAction(view, "idExit1")->toolTip(), QString("Выход из программы"));
     QCOMPARE(findAction(view, "idExit1")->shortcut(), QKeySequence("Alt+X"));
     QCOMPARE(findAction(view, "idClearEmpty")->text(), QString("\"Пустышки\" .CR? и .TL?"));
-    // About stands alone at the right end of the bar.
-    QCOMPARE(view.menuBar()->actions(), QList<QAction*>{findAction(view, "idMonth")});
-    QCOMPARE(view.rightMenuBar()->actions(), QList<QAction*>{findAction(view, "About1")});
-    QVERIFY(view.rightMenuBar()->geometry().right() > view.menuBar()->actionGeometry(findAction(view, "idMonth")).right());
+    // About stands at the right end of the one bar, with an access key.
+    QMenuBar* bar = view.menuBar();
+    const auto barActions = bar->actions();
+    QCOMPARE(barActions.size(), 3);
+    QCOMPARE(barActions[0], findAction(view, "idMonth"));
+    QVERIFY(barActions[1]->isSeparator());
+    QCOMPARE(barActions[2], findAction(view, "About1"));
+    QCOMPARE(findAction(view, "About1")->text(), QString("&О программе"));
+    QVERIFY(view.findChildren<QMenuBar*>().size() == 1);
+    const QRect about = bar->actionGeometry(findAction(view, "About1"));
+    QVERIFY(about.left() > bar->actionGeometry(findAction(view, "idMonth")).right());
+    QVERIFY2(about.right() >= bar->width() - 12, qPrintable(QString("%1 of %2").arg(about.right()).arg(bar->width())));
     // Hidden items are hidden (the sample station deletes nothing whole).
     for (const char* name : {"idBackUp", "idBackupZip", "idUpdateZip", "idZIPCopy", "idClearEmpty", "idClearSimul",
                              "idRemoveComments", "idRemoveRaw", "idRemoveFiles", "idRemovePaths", "idZIPRemove"}) {
@@ -162,6 +173,58 @@ class MainWindowTest : public QObject {
     QTRY_VERIFY(!s.view->isVisible());
     QVERIFY(s.form->IsClosed());
     QVERIFY(driver.unexpected().isEmpty());
+  }
+
+  void aboutIsReachedFromTheMonthMenuWithTheArrowKeys() {
+    Session s;
+    guitest::DialogDriver driver;
+    driver.script(kPassCheck);
+    QVERIFY(s.start(driver));
+    s.view->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(s.view.get()));
+    QMenuBar* bar = s.view->menuBar();
+    bar->setActiveAction(findAction(*s.view, "idMonth"));
+    QTRY_VERIFY(findAction(*s.view, "idMonth")->menu()->isVisible());
+    // Left from "Месяц" wraps round to the bar's last command.
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Left);
+    QTRY_COMPARE(bar->activeAction(), findAction(*s.view, "About1"));
+    QTest::keyClick(bar, Qt::Key_Escape);
+  }
+
+  void altXWithASubmenuOpenClosesAtOnce() {
+    Session s;
+    guitest::DialogDriver driver;
+    driver.script(kPassCheck);
+    QVERIFY(s.start(driver));
+    s.view->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(s.view.get()));
+    s.view->menuBar()->setActiveAction(findAction(*s.view, "idMonth"));
+    QMenu* month = findAction(*s.view, "idMonth")->menu();
+    QTRY_VERIFY(month->isVisible());
+    month->setActiveAction(findAction(*s.view, "N1"));
+    QTest::keyClick(month, Qt::Key_Right);  // opens "Сохранить"
+    QTRY_VERIFY(findAction(*s.view, "N1")->menu()->isVisible());
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_X, Qt::AltModifier);
+    QTRY_VERIFY(!s.view->isVisible());
+    QVERIFY(s.form->IsClosed());
+    QVERIFY(!s.view->endedAtStart());
+    QVERIFY(!QApplication::activePopupWidget());
+  }
+
+  void theCaptionIsShownWholeInsideTheWindow() {
+    Session s;
+    guitest::DialogDriver driver;
+    driver.script(kPassCheck);
+    QVERIFY(s.start(driver));
+    const QSize fixed = s.view->size();
+    s.view->setWindowTitle("Архивация:Сентябрь-2026");
+    auto* label = s.view->findChild<QLabel*>("caption");
+    QVERIFY(label);
+    QCOMPARE(label->text(), QString("Архивация:Сентябрь-2026"));
+    QVERIFY(label->isVisible());
+    QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width(),
+             qPrintable(QString::number(label->contentsRect().width())));
+    QCOMPARE(s.view->size(), fixed);
   }
 
   void commandsMatchTheHeadlessRun_data() {

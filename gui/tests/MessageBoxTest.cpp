@@ -13,6 +13,7 @@
 
 #include "DialogDriver.h"
 #include "GuiTest.h"
+#include "gui/MessageBoxes.h"
 #include "gui/QtUi.h"
 #include "platform/Ports.h"
 
@@ -104,6 +105,30 @@ class MessageBoxTest : public QObject {
     });
     QCOMPARE(ui_->messageBox("Удалить?", "Вопрос", 0x24), 7);
     QVERIFY(stayed);
+  }
+
+  void boxesAreWideEnoughForTheirCaption() {
+    // A long caption over a short question: the box widens, so that the
+    // title bar shows the caption whole.
+    const QString caption = "Удаление \"сырых\" данных: все готово! Подтверждение операции";
+    int width = 0, needed = 0;
+    guitest::DialogDriver driver;
+    driver.then([&](QWidget* box) {
+      width = box->width();
+      needed = gui::captionWidthNeeded(*box, caption);
+      guitest::DialogDriver::click("Нет")(box);
+    });
+    driver.then([&](QWidget* dialog) {
+      width = std::min(width, dialog->width());
+      needed = std::max(needed, gui::captionWidthNeeded(*dialog, caption));
+      guitest::DialogDriver::answer("cancel")(dialog);
+    });
+    QCOMPARE(ui_->messageBox("Да?", caption.toStdString(), 0x24), 7);
+    std::string value = "*****";
+    QVERIFY(!ui_->inputQuery(caption.toStdString(), "Индекс", value));
+    QVERIFY(driver.finished());
+    QVERIFY2(width >= needed, qPrintable(QString("%1 < %2").arg(width).arg(needed)));
+    QVERIFY(needed > 300);
   }
 
   void plainMessageCarriesTheApplicationTitle() {

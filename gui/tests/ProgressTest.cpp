@@ -64,6 +64,24 @@ class ProgressTest : public QObject {
     QVERIFY(!findTopLevel<gui::ArchiveProgressView>("ProgressForm"));
   }
 
+  void escapeAndTheCloseButtonCancelTheArchiveAsTheButtonDoes() {
+    for (const bool byEscape : {true, false}) {
+      TZip zip(nullptr);
+      TProgressForm form(zip);
+      form.Show();
+      auto* view = findTopLevel<gui::ArchiveProgressView>("ProgressForm");
+      QVERIFY(view && view->isVisible());
+      if (byEscape)
+        QTest::keyClick(view, Qt::Key_Escape);
+      else
+        QVERIFY(view->close());
+      QVERIFY2(zip.AddFailed, byEscape ? "Escape" : "close button");
+      QVERIFY(!form.Visible);
+      QVERIFY(!view->isVisible());
+      ui_->commandFinished();
+    }
+  }
+
   void shellProgressWindowCancels() {
     ui_->shellBegin(plat::FO_DELETE, plat::FOF_SIMPLEPROGRESS | plat::FOF_ALLOWUNDO, "Удаление комментариев:Март-2004");
     auto* window = findTopLevel<gui::ShellProgressWindow>("ShellProgress");

@@ -28,23 +28,29 @@ bool save(QWidget* widget, const QDir& dir, const QString& name) {
   return ok;
 }
 
-// The main window and its open menus, side by side, as one picture.
+// The main window with its menus open where they drop down: "Месяц" below
+// its bar item, "Сохранить" beside its item; the menus may reach past the
+// small window, over a plain desktop.
 QPixmap mainWindowWithMenus(gui::MainWindow& view) {
   QAction* month = view.action("idMonth");
   QMenu* menu = month->menu();
-  menu->popup(view.mapToGlobal(view.menuBar()->actionGeometry(month).bottomLeft()));
+  const QPoint menuAt = view.menuBar()->mapTo(&view, view.menuBar()->actionGeometry(month).bottomLeft());
+  menu->popup(view.mapToGlobal(menuAt));
   QMenu* save = view.action("N1")->menu();
   menu->setActiveAction(view.action("N1"));
-  save->popup(menu->mapToGlobal(menu->actionGeometry(view.action("N1")).topRight()));
+  const QRect saveItem = menu->actionGeometry(view.action("N1"));
+  save->popup(menu->mapToGlobal(saveItem.topRight()));
   QTest::qWait(200);
   const QPixmap window = view.grab(), first = menu->grab(), second = save->grab();
-  QPixmap all(window.width() + first.width() + second.width() + 20,
-              std::max({window.height(), first.height() + 30, second.height() + 60}));
+  const QPoint firstAt = menuAt;
+  const QPoint secondAt = firstAt + QPoint(first.width(), saveItem.top());
+  QPixmap all(std::max(window.width(), secondAt.x() + second.width()) + 8,
+              std::max({window.height(), firstAt.y() + first.height(), secondAt.y() + second.height()}) + 8);
   all.fill(QColor(220, 220, 220));
   QPainter p(&all);
   p.drawPixmap(0, 0, window);
-  p.drawPixmap(window.width() + 10, 30, first);
-  p.drawPixmap(window.width() + first.width() + 20, 60, second);
+  p.drawPixmap(firstAt, first);
+  p.drawPixmap(secondAt, second);
   p.end();
   menu->hide();
   save->hide();

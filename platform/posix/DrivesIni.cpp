@@ -76,7 +76,7 @@ DrivesIniResult parseDrivesIni(std::string_view bytes, const std::string& config
       }
       if (!known) {
         result.error = "DRIVES.INI: [" + section + "] Type=" + *type +
-                       " is not one of fixed, removable, network, cdrom, ramdisk";
+                       " — неизвестный тип диска (допустимы fixed, removable, network, cdrom, ramdisk)";
         return result;
       }
     }
@@ -84,7 +84,7 @@ DrivesIniResult parseDrivesIni(std::string_view bytes, const std::string& config
       auto bytesValue = parseIniInteger(*capacity);
       if (!bytesValue || *bytesValue <= 0) {
         result.error = "DRIVES.INI: [" + section + "] Capacity=" + *capacity +
-                       " is not a positive number of bytes";
+                       " — объем носителя должен быть положительным числом байтов";
         return result;
       }
       drive.capacity = static_cast<uint64_t>(*bytesValue);
@@ -92,8 +92,8 @@ DrivesIniResult parseDrivesIni(std::string_view bytes, const std::string& config
     const bool mediaDrive = drive.type == DRIVE_REMOVABLE || drive.type == DRIVE_CDROM;
     if (!path || path->empty()) {
       if (!mediaDrive) {
-        result.error = "DRIVES.INI: [" + section + "] has no Path (only a removable or cdrom "
-                       "drive may be empty)";
+        result.error = "DRIVES.INI: в разделе [" + section + "] нет Path (без папки может быть "
+                       "только съемный диск или CD-ROM)";
         return result;
       }
     } else {
@@ -103,7 +103,7 @@ DrivesIniResult parseDrivesIni(std::string_view bytes, const std::string& config
     }
     result.drives.push_back(std::move(drive));
   }
-  if (result.drives.empty()) result.error = "DRIVES.INI defines no drive (sections such as [C:] with Path=)";
+  if (result.drives.empty()) result.error = "DRIVES.INI не задает ни одного диска (нужны разделы вида [C:] с ключом Path=)";
   return result;
 }
 

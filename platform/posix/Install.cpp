@@ -65,7 +65,7 @@ std::optional<std::string> readDrives(const std::string& folder, std::vector<Dri
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) {
     if (errno == ENOENT) return std::nullopt;
-    return "cannot read the configuration folder " + folder + ": " + std::strerror(errno);
+    return "Не удается прочитать папку настроек " + folder + ": " + std::strerror(errno);
   }
   std::string fileName;
   while (dirent* entry = ::readdir(dir)) {
@@ -82,7 +82,7 @@ std::optional<std::string> readDrives(const std::string& folder, std::vector<Dri
   std::ostringstream bytes;
   if (!in || !(bytes << in.rdbuf()) || in.bad()) {
     // An empty file reads as nothing, which the parser reports below.
-    if (!in.is_open() || in.bad()) return "cannot read " + file + ": " + std::strerror(errno);
+    if (!in.is_open() || in.bad()) return "Не удается прочитать " + file + ": " + std::strerror(errno);
   }
   auto parsed = parseDrivesIni(bytes.str(), folder);
   if (!parsed.error.empty()) return parsed.error + " (" + file + ")";
@@ -93,10 +93,11 @@ std::optional<std::string> readDrives(const std::string& folder, std::vector<Dri
 // The Windows current folder of a host folder, or an error naming it.
 std::optional<std::string> mapCurrent(const std::vector<DriveEntry>& drives, const std::string& host,
                                       std::string& windows) {
-  if (host.empty()) return std::string("cannot determine the working folder: ") + std::strerror(errno);
+  if (host.empty()) return std::string("Не удается определить текущую папку: ") + std::strerror(errno);
   windows = windowsPathOfHost(drives, host);
   if (windows.empty())
-    return "the working folder " + host + " lies on no drive of the drive table (DRIVES.INI)";
+    return "Текущая папка " + host + " не лежит ни на одном диске таблицы дисков (DRIVES.INI): "
+           "запускайте программу из папки программ станции";
   return std::nullopt;
 }
 

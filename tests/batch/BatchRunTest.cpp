@@ -194,7 +194,12 @@ TEST_F(BatchRun, AStartUpErrorOfThePlatformEndsTheRun) {
   EXPECT_EQ(r.status, 1);
   const auto lines = linesOf(r.out);
   ASSERT_EQ(lines.size(), 1u) << r.out;
-  EXPECT_EQ(lines[0].rfind("ERROR\t", 0), 0u) << lines[0];
+  // In the interface's language, naming the folder.
+  EXPECT_EQ(lines[0].rfind("ERROR\tТекущая папка " + programFolder().string() +
+                               " не лежит ни на одном диске таблицы дисков",
+                           0),
+            0u)
+      << lines[0];
 }
 
 TEST_F(BatchRun, MediumLinesChangeTheDisketteBeforeTheNextAnswer) {

@@ -71,7 +71,7 @@ TEST(PosixDrivesIni, BadValuesAreNamed) {
       {"[A:]\nPath=/x\nCapacity=big\n", "Capacity=big"},
       {"[A:]\nPath=/x\nCapacity=-5\n", "Capacity=-5"},
       {"[D:]\nType=fixed\n", "[D:]"},
-      {"; nothing here\n", "no drive"},
+      {"; nothing here\n", "не задает ни одного диска"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
