@@ -67,6 +67,12 @@ int fuzzVolumeLabel(const uint8_t* data, size_t size);
 /// file back.
 int fuzzTrash(const uint8_t* data, size_t size);
 
+/// A file's user.DOSATTRIB and user.talvero.saved values (the first byte
+/// is the length of the first): each parsed value formats back to itself,
+/// and however the values read, the file written afterwards reports
+/// ARCHIVE and its saved mark no longer holds.
+int fuzzDosAttributes(const uint8_t* data, size_t size);
+
 using FuzzEntry = int (*)(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
@@ -84,6 +90,7 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"span_source", fuzzSpanSource},
     {"volume_label", fuzzVolumeLabel},
     {"trash", fuzzTrash},
+    {"dos_attributes", fuzzDosAttributes},
 };
 
 }  // namespace fuzz

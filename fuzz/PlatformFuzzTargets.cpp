@@ -1,19 +1,25 @@
 // Fuzz entry functions for what the platform layer finds on disks (see
-// FuzzTargets.h): the volume label file of a medium and the trash's folders.
+// FuzzTargets.h): the volume label file of a medium, the trash's folders,
+// and the attributes and saved marks kept in extended attributes.
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 #include "fuzz/FuzzStation.h"
 #include "fuzz/FuzzTargets.h"
 #include "platform/DateTime.h"
 #include "platform/Ports.h"
 #include "platform/WinTypes.h"
+#include "platform/posix/DosAttributes.h"
 #include "platform/posix/MediumCapacity.h"
+#include "platform/posix/SavedState.h"
 #include "platform/posix/Trash.h"
 #include "zip/DriveUtils.h"
 
@@ -137,6 +143,51 @@ int fuzzTrash(const uint8_t* data, size_t size) {
   check(plat::posix::restoreFromTrash(*entry), "the entry cannot be restored");
   check(readFile(original) == "trashed" && !std::filesystem::exists(info), "restored wrongly");
   std::filesystem::remove(original);
+  return 0;
+}
+
+int fuzzDosAttributes(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  // The first byte: how many of the following bytes are user.DOSATTRIB;
+  // the rest is user.talvero.saved.
+  const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const std::string_view attrib = bytes.substr(0, std::min<size_t>(data[0], bytes.size()));
+  const std::string_view saved = bytes.substr(attrib.size());
+
+  // The values alone: what is read is written back the same.
+  if (const auto bits = plat::posix::parseDosAttrib(attrib))
+    check(plat::posix::parseDosAttrib(plat::posix::formatDosAttrib(*bits)) == bits, "attributes do not read back");
+  if (const auto state = plat::posix::parseSavedState(saved)) {
+    const auto again = plat::posix::parseSavedState(plat::posix::formatSavedState(*state));
+    check(again && again->mtimeNs == state->mtimeNs && again->size == state->size && again->digest == state->digest,
+          "a saved state does not read back");
+  }
+
+  // On a file: whatever the values say, a file written since reports
+  // ARCHIVE and its saved mark no longer holds.
+  FuzzStation& station = FuzzStation::instance();
+  const std::filesystem::path host = station.cFolder() / "ATTR.DAT";
+  FuzzStation::writeFile(host, "content");
+  check(::setxattr(host.c_str(), plat::posix::kDosAttribXattr, attrib.data(), attrib.size(), 0) == 0 &&
+            ::setxattr(host.c_str(), plat::posix::kSavedStateXattr, saved.data(), saved.size(), 0) == 0,
+        "the station's file system keeps no extended attributes");
+  const std::string name = "C:\\ATTR.DAT";
+  auto& fs = plat::fs();
+  const uint32_t before = fs.getAttributes(name);
+  check(before != plat::INVALID_FILE_ATTRIBUTES, "no attributes for an existing file");
+  check((before & plat::FILE_ATTRIBUTE_DIRECTORY) == 0, "a file reported as a folder");
+  if (fs.savedMarkHolds(name)) check((before & plat::FILE_ATTRIBUTE_ARCHIVE) == 0, "a saved mark on a fresh file");
+  // A read-only file refuses to be written, whoever runs the program.
+  if (before & plat::FILE_ATTRIBUTE_READONLY) {
+    check(fs.open(name, plat::OpenMode::Append) == nullptr, "a read-only file opens for writing");
+    return 0;
+  }
+  {
+    auto file = fs.open(name, plat::OpenMode::Append);
+    check(file && file->write("+", 1) == 1 && file->close(), "the file cannot be written");
+  }
+  check((fs.getAttributes(name) & plat::FILE_ATTRIBUTE_ARCHIVE) != 0, "a written file does not report ARCHIVE");
+  check(!fs.savedMarkHolds(name), "a saved mark holds for a written file");
   return 0;
 }
 

@@ -8,7 +8,7 @@
 # Targets: zip_catalogue (built by build-zip-fuzzer.sh into build-fuzz/) and
 # the entry functions of FuzzTargets.h: ini_file, drives_ini, answer_script,
 # record_file, engine_archive, span_catalogue, span_source, volume_label,
-# trash, each into
+# trash, dos_attributes, each into
 # build-fuzz-<name>/. New inputs go to
 # build-fuzz-<name>/corpus; crashes to build-fuzz-<name>/ (copy each into
 # fuzz/corpus/<name> as a regression case: test_fuzzreplay replays it).
@@ -20,9 +20,10 @@ objects="$root/build-fuzz-objects"
 declare -A entry=([ini_file]=fuzzIniFile [drives_ini]=fuzzDrivesIni
                   [answer_script]=fuzzAnswerScript [record_file]=fuzzRecordFile
                   [engine_archive]=fuzzEngineArchive [span_catalogue]=fuzzSpanCatalogue
-                  [span_source]=fuzzSpanSource [volume_label]=fuzzVolumeLabel [trash]=fuzzTrash)
+                  [span_source]=fuzzSpanSource [volume_label]=fuzzVolumeLabel [trash]=fuzzTrash
+                  [dos_attributes]=fuzzDosAttributes)
 all=(zip_catalogue ini_file drives_ini answer_script record_file engine_archive span_catalogue span_source
-     volume_label trash)
+     volume_label trash dos_attributes)
 
 seconds="${1:-}"
 [ $# -gt 0 ] && shift
@@ -72,7 +73,7 @@ build() {
     [ "$name" = zip_catalogue ] && continue
     mkdir -p "$root/build-fuzz-$name/corpus"
     clang++ "${flags[@]}" -fsanitize=fuzzer,address,undefined -DFUZZ_ENTRY="${entry[$name]}" \
-      "$here/FuzzMain.cpp" "${objs[@]}" -ldl -lpthread -o "$root/build-fuzz-$name/${name}_fuzzer"
+      "$here/FuzzMain.cpp" "${objs[@]}" -ldl -lpthread -lz -o "$root/build-fuzz-$name/${name}_fuzzer"
   done
 }
 
