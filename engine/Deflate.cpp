@@ -7,7 +7,9 @@
 #include <zlib.h>
 
 #include <cerrno>
+#include <cstring>
 
+#include "engine/DeflateReblock.h"
 #include "engine/FileFailures.h"
 
 namespace zipdll ZIPDLL_HIDDEN {
@@ -46,11 +48,28 @@ class HostFile {
 }  // namespace
 
 WholeCompressor::WholeCompressor(int level) : level_(level) {
-  if (level_ > 0) compressor_ = libdeflate_alloc_compressor(level_);
+  if (level_ > 0) compressor_ = libdeflate_alloc_compressor(level_ == 9 ? kSmallestLevel : level_);
+  if (level_ == 9) checker_ = libdeflate_alloc_decompressor();
 }
 
 WholeCompressor::~WholeCompressor() {
   if (compressor_) libdeflate_free_compressor(compressor_);
+  if (checker_) libdeflate_free_decompressor(checker_);
+}
+
+bool WholeCompressor::reblock(const std::vector<char>& input, std::vector<char>& deflated) {
+  if (!checker_) return false;
+  std::vector<char> smaller = reblockDeflate(deflated.data(), deflated.size(), input.size());
+  if (smaller.empty()) return false;
+  // A stream that does not give back the file byte for byte is never stored.
+  checked_.resize(input.size());
+  size_t actual = 0;
+  if (libdeflate_deflate_decompress(checker_, smaller.data(), smaller.size(), checked_.data(), checked_.size(),
+                                    &actual) != LIBDEFLATE_SUCCESS ||
+      actual != input.size() || std::memcmp(checked_.data(), input.data(), actual) != 0)
+    return false;
+  deflated = std::move(smaller);
+  return true;
 }
 
 CompressedFile WholeCompressor::compressFile(const std::string& hostPath) {
@@ -83,6 +102,7 @@ CompressedFile WholeCompressor::compressFile(const std::string& hostPath) {
                                            output.size() - 1);
     if (n > 0) {
       output.resize(n);
+      reblock(input, output);
       result.method = 8;
       result.data = std::move(output);
       return result;

@@ -3,7 +3,10 @@
 // Files small enough to hold in memory are read whole and compressed in one
 // call by libdeflate (faster than zlib and smaller output at the same
 // level); larger files are streamed through zlib's deflate in chunks, so
-// memory does not grow with the file. Host paths: the caller resolved the
+// memory does not grow with the file. At level 9 a whole file gets the
+// smallest deflate the engine can afford: libdeflate's near-optimal parse
+// (kSmallestLevel), its blocks chosen anew by DeflateReblock, and the result
+// inflated and compared with the file before it is used. Host paths: the caller resolved the
 // Windows names before handing them here. Both store the data uncompressed
 // when deflate would not make it smaller (whole-buffer case) or the level is 0.
 #pragma once
@@ -17,11 +20,18 @@
 #include "engine/EngineCommon.h"
 
 struct libdeflate_compressor;
+struct libdeflate_decompressor;
 
 namespace zipdll ZIPDLL_HIDDEN {
 
 /// Files up to this size are compressed whole in memory.
 inline constexpr uint64_t kInMemoryLimit = 8u << 20;
+
+/// libdeflate's level for the block's level 9. Its levels 10-12 parse
+/// near-optimally; on a month of soundings 11 writes within 0.1% of 12's
+/// size in five sixths of its time (the level tables take most of it), and
+/// 10 writes 0.2% more.
+inline constexpr int kSmallestLevel = 11;
 
 struct CompressedFile {
   bool ok = false;
@@ -46,8 +56,13 @@ class WholeCompressor {
   CompressedFile compressFile(const std::string& hostPath);
 
  private:
+  /// The re-blocked stream when it is smaller and inflates to `input`.
+  bool reblock(const std::vector<char>& input, std::vector<char>& deflated);
+
   int level_;
   libdeflate_compressor* compressor_ = nullptr;
+  libdeflate_decompressor* checker_ = nullptr;  // level 9: checks the re-blocked stream
+  std::vector<char> checked_;
 };
 
 struct StreamedFile {
