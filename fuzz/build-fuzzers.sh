@@ -73,7 +73,7 @@ build() {
     [ "$name" = zip_catalogue ] && continue
     mkdir -p "$root/build-fuzz-$name/corpus"
     clang++ "${flags[@]}" -fsanitize=fuzzer,address,undefined -DFUZZ_ENTRY="${entry[$name]}" \
-      "$here/FuzzMain.cpp" "${objs[@]}" -ldl -lpthread -lz -o "$root/build-fuzz-$name/${name}_fuzzer"
+      "$here/FuzzMain.cpp" "${objs[@]}" -ldl -lpthread -lz -lxxhash -o "$root/build-fuzz-$name/${name}_fuzzer"
   done
 }
 

@@ -14,7 +14,7 @@ mkdir -p "$out/corpus"
 sources=("$here/ZipCatalogueFuzzer.cpp" "$root"/zip/*.cpp "$root"/platform/*.cpp "$root"/platform/posix/*.cpp
          "$root/monthdata/MonthPaths.cpp")
 if [ "${FUZZ_NO_BUILD:-}" != 1 ]; then
-clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I"$root" "${sources[@]}" -ldl -lpthread -lz \
+clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I"$root" "${sources[@]}" -ldl -lpthread -lz -lxxhash \
   -o "$out/zip_catalogue_fuzzer"
 fi
 if [ $# -gt 0 ]; then
