@@ -6,13 +6,21 @@
 // question: Yes, Yes to all, No (that file is skipped, and the operation
 // then reports failure) or Cancel (the operation stops). A full target disk
 // stops the operation too, after one box that says so: the operator is not
-// shown the same failure for every file that is left.
+// shown the same failure for every file that is left. Two sources whose
+// names differ only in case (a host folder can hold both) are both copied:
+// the second draws its own question and keeps its own name beside the first.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <set>
 
 #include "platform/Ports.h"
 #include "platform/WinPath.h"
 #include "platform/WinTypes.h"
+#include "platform/posix/HostFiles.h"
 #include "platform/posix/ShellSupport.h"
 #include "platform/posix/ShellTexts.h"
 
@@ -46,6 +54,8 @@ class Copier {
     if (targetHost.empty()) return failed(text::fill(text::kCannotCopy, source.name));
     if (targetHost == source.host) return failed(text::fill(text::kCopyOntoItself, source.name));
     if (fs().directoryExists(target)) return failed(text::fill(text::kCannotCopy, source.name));
+    if (hostBaseName(targetHost) != extractFileName(target) && written_.count(targetHost))
+      return copyTwin(source, target, targetHost);
     const uint32_t targetAttr = fs().getAttributes(target);
     const bool exists = targetAttr != INVALID_FILE_ATTRIBUTES;
     const bool readOnly = exists && (targetAttr & FILE_ATTRIBUTE_READONLY) != 0;
@@ -71,6 +81,38 @@ class Copier {
       }
       return failed(text::fill(text::kCannotCopy, source.name));
     }
+    written_.insert(fs().hostPath(target));
+    return session_.progress(source.size) ? Outcome::Done : Outcome::Aborted;
+  }
+
+  // The target's name leads, case-insensitively, to a file this operation
+  // has just copied from another source: the source is its case twin. It is
+  // copied aside (so a limited medium counts its room) and renamed to its
+  // own name, never over the twin.
+  Outcome copyTwin(const ShellItem& source, const std::string& target, const std::string& twinHost) {
+    const std::string name = extractFileName(target);
+    switch (askShell(text::fill(text::kCaseTwin, name), text::kCaseTwinCaption, MB_YESNOCANCEL | MB_ICONQUESTION,
+                     false)) {
+      case Reply::Yes:
+      case Reply::YesToAll: break;
+      case Reply::No: return session_.progress(source.size) ? Outcome::Skipped : Outcome::Aborted;
+      case Reply::Cancel: return Outcome::Aborted;
+    }
+    const std::string aside = extractFilePath(target) + "." + name + ".twin";
+    if (!fs().copyFile(source.windows, aside, true)) {
+      if (lastError().code == ENOSPC) {
+        reportShellError(text::kCopyErrorCaption, text::fill(text::kDiskFull, source.name));
+        return Outcome::Aborted;
+      }
+      return failed(text::fill(text::kCannotCopy, source.name));
+    }
+    const std::string asideHost = fs().hostPath(aside);
+    const std::string ownHost = joinHost(hostParent(twinHost), name);
+    if (::renameat2(AT_FDCWD, asideHost.c_str(), AT_FDCWD, ownHost.c_str(), RENAME_NOREPLACE) != 0) {
+      ::unlink(asideHost.c_str());
+      return failed(text::fill(text::kCannotCopy, source.name));
+    }
+    written_.insert(ownHost);
     return session_.progress(source.size) ? Outcome::Done : Outcome::Aborted;
   }
 
@@ -95,6 +137,7 @@ class Copier {
 
   ShellSession& session_;
   bool replaceAll_;
+  std::set<std::string> written_;  // host paths of the files copied so far
 };
 
 }  // namespace

@@ -14,6 +14,13 @@ inline constexpr const char* kReplace =
 inline constexpr const char* kReplaceReadOnly =
     "Эта папка уже содержит файл \"%1\", доступный только для чтения.\r\rЗаменить существующий файл?";
 
+// Copy: two sources whose names differ only in case (the target folder
+// would otherwise give one name to both).
+inline constexpr const char* kCaseTwinCaption = "Подтверждение копирования файла";
+inline constexpr const char* kCaseTwin =
+    "Эта папка уже содержит только что скопированный файл, имя которого отличается от \"%1\" "
+    "только регистром букв.\r\rСкопировать \"%1\" рядом с ним под собственным именем?";
+
 // Copy: a missing target folder.
 inline constexpr const char* kMakeDirCaption = "Подтверждение создания папки";
 inline constexpr const char* kMakeDir = "Папка \"%1\" не существует.\r\rСоздать ее?";
@@ -51,11 +58,11 @@ inline constexpr const char* kCannotDelete = "Не удается удалить
 inline constexpr const char* kCannotTrash = "Не удается отправить \"%1\" в корзину.";
 inline constexpr const char* kBadRequest = "Неверные параметры операции с файлами.";
 
-/// The pattern with "%1" replaced by `arg`.
+/// The pattern with every "%1" replaced by `arg`.
 inline std::string fill(const char* pattern, const std::string& arg) {
   std::string text = pattern;
-  auto at = text.find("%1");
-  if (at != std::string::npos) text.replace(at, 2, arg);
+  for (auto at = text.find("%1"); at != std::string::npos; at = text.find("%1", at + arg.size()))
+    text.replace(at, 2, arg);
   return text;
 }
 

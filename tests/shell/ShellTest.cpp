@@ -291,3 +291,73 @@ TEST_F(Shell, OtherFileSystemsUseTheirOwnTrash) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Shell, CopyCarriesReadOnlyHiddenAndSystemAndSetsArchive) {
+  const struct {
+    const char* name;
+    uint32_t source, copy;
+  } cases[] = {
+      {"0403011A.RE1", plat::FILE_ATTRIBUTE_READONLY | plat::FILE_ATTRIBUTE_HIDDEN | plat::FILE_ATTRIBUTE_SYSTEM,
+       plat::FILE_ATTRIBUTE_READONLY | plat::FILE_ATTRIBUTE_HIDDEN | plat::FILE_ATTRIBUTE_SYSTEM |
+           plat::FILE_ATTRIBUTE_ARCHIVE},
+      {"0403012A.RE1", plat::FILE_ATTRIBUTE_NORMAL, plat::FILE_ATTRIBUTE_ARCHIVE},
+      {"0403013A.RE1", plat::FILE_ATTRIBUTE_SYSTEM | plat::FILE_ATTRIBUTE_ARCHIVE,
+       plat::FILE_ATTRIBUTE_SYSTEM | plat::FILE_ATTRIBUTE_ARCHIVE},
+  };
+  for (const auto& c : cases) {
+    put(std::string("SRC/") + c.name, "results");
+    ASSERT_TRUE(plat::fs().setAttributes(std::string("C:\\SRC\\") + c.name, c.source));
+  }
+  put("SRC/0403014A.RE1", "saved");
+  ASSERT_TRUE(plat::fs().markSaved("C:\\SRC\\0403014A.RE1", {5, 0xf9e3d325}));  // "saved"
+  ASSERT_TRUE(run(plat::FO_COPY, kCopyFlags | plat::FOF_NOCONFIRMATION, {"C:\\SRC\\*.RE1"}, {"A:\\RESULT\\"}));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(plat::fs().getAttributes(std::string("A:\\RESULT\\") + c.name), c.copy);
+  }
+  // A copy is new: the source's saved mark does not travel with it.
+  EXPECT_EQ(plat::fs().getAttributes("A:\\RESULT\\0403014A.RE1"), plat::FILE_ATTRIBUTE_ARCHIVE);
+  EXPECT_FALSE(plat::fs().savedMarkHolds("A:\\RESULT\\0403014A.RE1"));
+  EXPECT_TRUE(plat::fs().savedMarkHolds("C:\\SRC\\0403014A.RE1"));
+}
+
+TEST_F(Shell, CaseTwinsAreBothCopiedAfterTheirOwnQuestion) {
+  const std::string question =
+      "BOX\tПодтверждение копирования файла\tЭта папка уже содержит только что скопированный файл, имя которого "
+      "отличается от \"0403150q.RE1\" только регистром букв.\\r\\rСкопировать \"0403150q.RE1\" рядом с ним под "
+      "собственным именем?\t0x23\t";
+  const struct {
+    const char* answer;
+    bool result;
+    std::set<std::string> copied;
+  } cases[] = {
+      {"cancel", false, {"0403150Q.RE1"}},
+      {"no", false, {"0403150Q.RE1", "0403151A.RE1"}},
+      {"yes", true, {"0403150Q.RE1", "0403150q.RE1", "0403151A.RE1"}},
+  };
+  put("SRC/0403150Q.RE1", "upper twin");
+  put("SRC/0403150q.RE1", "lower twin");
+  put("SRC/0403151A.RE1", "after the twins");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    fsys::remove_all(tmp.path() / "a/RESULT");
+    ports.take();
+    ports.answer(std::string(c.answer) + "\n");
+    EXPECT_EQ(run(plat::FO_COPY, kCopyFlags, {"C:\\SRC\\0403????.RE?"}, {"A:\\RESULT\\"}), c.result);
+    EXPECT_EQ(ports.take(), "SHELL\tcopy\t0x300\tTitle\n" + question + c.answer + "\n");
+    EXPECT_EQ(tree(tmp.path() / "a/RESULT"), c.copied);
+    EXPECT_EQ(readHostFile(tmp.path() / "a/RESULT/0403150Q.RE1"), "upper twin");
+    if (c.copied.count("0403150q.RE1")) {
+      EXPECT_EQ(readHostFile(tmp.path() / "a/RESULT/0403150q.RE1"), "lower twin");
+    }
+  }
+  // A later save asks to replace each twin by itself, never one by the other.
+  ports.answer("yesall\n");
+  ASSERT_TRUE(run(plat::FO_COPY, kCopyFlags, {"C:\\SRC\\0403????.RE?"}, {"A:\\RESULT\\"}));
+  EXPECT_EQ(readHostFile(tmp.path() / "a/RESULT/0403150Q.RE1"), "upper twin");
+  EXPECT_EQ(readHostFile(tmp.path() / "a/RESULT/0403150q.RE1"), "lower twin");
+}
+
+}  // namespace
