@@ -11,6 +11,7 @@ namespace {
 constexpr int64_t kEmptyFileLimit = 60;  // bytes, exclusive
 constexpr size_t kMaxEmptyPerMask = 6;
 constexpr int kMaxDescribed = 5;
+constexpr size_t kMaxUnsavedNamed = 5;
 
 bool isFolder(const plat::FindData& f) { return (f.attr & plat::FILE_ATTRIBUTE_DIRECTORY) != 0; }
 
@@ -31,6 +32,32 @@ bool ResetAttributes(const std::string& Mask) {
     }
   }
   return true;
+}
+
+bool MarkSavedFiles(const std::string& Mask, const SavedCopyOf& CopyOf, std::vector<std::string>& Unsaved) {
+  const std::string folder = plat::extractFilePath(Mask);
+  bool all = true;
+  for (const auto& f : plat::fs().findFiles(Mask, plat::faArchive)) {
+    const auto copy = CopyOf(f.name);
+    const std::string path = folder + f.name;
+    if (copy && plat::fs().markSaved(path, *copy)) continue;
+    // A mark from an earlier save no longer stands either: that copy may
+    // just have been replaced (a case twin on the same medium).
+    const uint32_t attr = plat::fs().getAttributes(path);
+    if (attr != plat::INVALID_FILE_ATTRIBUTES && (attr & plat::FILE_ATTRIBUTE_ARCHIVE) == 0)
+      (void)plat::fs().setAttributes(path, (attr & ~plat::FILE_ATTRIBUTE_NORMAL) | plat::FILE_ATTRIBUTE_ARCHIVE);
+    Unsaved.push_back(f.name);
+    all = false;
+  }
+  return all;
+}
+
+std::string UnsavedFilesText(const std::vector<std::string>& Names) {
+  std::string listed;
+  for (size_t i = 0; i < Names.size() && i < kMaxUnsavedNamed; ++i) listed += (i ? ", " : "") + Names[i];
+  if (Names.size() > kMaxUnsavedNamed) listed += ", …";
+  return "Не сохранены файлы: " + std::to_string(Names.size()) + " (" + listed +
+         ").\rИх копии не подтвердились, файлы будут считаться новыми.";
 }
 
 bool NoFreshFiles(const std::string& Mask, int32_t Stamp) {

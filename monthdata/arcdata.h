@@ -2,18 +2,23 @@
 // the test for "empty" record files.
 //
 // A mask is a full Windows path whose name part may hold wildcards. The
-// save state lives in the files' attributes: the saving commands set what
-// they saved to exactly NORMAL (ResetAttributes); a write since then brings
-// ARCHIVE back, and the deletions refuse or warn (NoFreshFiles). Marker
-// files (WriteBackupMark) record the moment of a save.
+// save state lives in the files' attributes: the saving commands mark a
+// file as saved only when its copy or archive entry, read back, holds what
+// the file holds (MarkSavedFiles); a write since then brings ARCHIVE back,
+// and the deletions refuse or warn (NoFreshFiles). Marker files
+// (WriteBackupMark) record the moment of a save of a whole set.
 //
 // Messages of these functions go to the plain message box (Ui::showMessage)
 // and are not journaled.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/FileSystem.h"
 
 class TBackFrm;
 
@@ -37,6 +42,26 @@ using NamedSizeList = std::vector<NamedSize>;
 /// + ":Ошибка доступа файла(ов)" and answers false (later files untouched).
 /// A mask matching nothing answers true.
 [[nodiscard]] bool ResetAttributes(const std::string& Mask);
+
+/// What saves the file of that name (no folder): the size and CRC-32 of
+/// its copy as read back from the medium, or of its archive entry as read
+/// back and checked; nullopt when nothing verified holds it.
+using SavedCopyOf = std::function<std::optional<plat::ContentEvidence>(const std::string& Name)>;
+
+/// Marks as saved each ordinary file of the mask (no folders, hidden or
+/// system files) whose saved copy holds exactly what the file holds now
+/// (the file is read again: one written since its copy was made is not
+/// marked); a file that fails loses any mark it had (its old copy may be
+/// the one just replaced). The names of the files left unmarked are
+/// appended to Unsaved;
+/// true when every file was marked. Shows nothing: the command tells the
+/// operator once about all of them (UnsavedFilesText).
+[[nodiscard]] bool MarkSavedFiles(const std::string& Mask, const SavedCopyOf& CopyOf,
+                                  std::vector<std::string>& Unsaved);
+
+/// The operator's notice of files a command could not mark as saved: how
+/// many, and the first few names.
+std::string UnsavedFilesText(const std::vector<std::string>& Names);
 
 /// True when no file of the mask changed since Stamp (a packed MS-DOS local
 /// time): every file must have exactly NORMAL attributes and a last-write

@@ -1,7 +1,8 @@
 // CopyZipToRemovable: one of the month's intermediate archives copied by
 // the shell to the same place below ZipDir (the year folder is kept and
-// created without a question), then marked as saved by clearing its
-// attributes. The shell asks before it replaces an archive on the target.
+// created without a question), then marked as saved when its copy, read
+// back from the medium, holds exactly what it holds. The shell asks before
+// it replaces an archive on the target.
 
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "monthdata/arcdata.h"
 #include "platform/DateTime.h"
 #include "platform/Ports.h"
+#include "platform/WinPath.h"
 
 bool TBackFrm::CopyZipToRemovable(bool results) {
   const std::string relative = archives::archiveRelativePath(WorkMonth, results);
@@ -29,8 +31,9 @@ bool TBackFrm::CopyZipToRemovable(bool results) {
     AskAndLog(title + ":Ошибка копирования файла(ов)", Caption(), plat::MB_ICONERROR);
     return false;
   }
-  if (!plat::fs().setAttributes(source, plat::FILE_ATTRIBUTE_NORMAL)) {
-    AskAndLog(title + archives::kAccessError, Caption(), plat::MB_ICONERROR);
+  const auto copy = plat::fs().readBack(target);
+  if (!copy || !plat::fs().markSaved(source, *copy)) {
+    archives::reportUnsaved(*this, {plat::extractFileName(source)});
     return false;
   }
   JournalWrite(title + archives::kOk);

@@ -28,6 +28,10 @@ bool carryArchiveOn(TBackFrm& w, bool results) {
   return w.ZipSpan ? w.SpanMonthArchive(results) : w.CopyZipToRemovable(results);
 }
 
+void reportUnsaved(TBackFrm& w, const std::vector<std::string>& names) {
+  if (!names.empty()) w.AskAndLog(UnsavedFilesText(names), w.Caption(), plat::MB_ICONWARNING);
+}
+
 bool deleteIntermediateArchive(TBackFrm& w, bool results) {
   std::string source = w.ZipIntermediateDir + archiveRelativePath(w.WorkMonth, results);
   source += std::string(2, '\0');

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/WinTypes.h"
 
@@ -21,7 +22,6 @@ namespace archives {
 inline constexpr uint8_t kMonthAddOptions = 0x26;
 
 inline constexpr const char* kFilesNotFound = ":Файл(ы) не найден(ы)";
-inline constexpr const char* kAccessError = ":Ошибка доступа файла(ов)";
 inline constexpr const char* kDeleteError = ":Ошибка удаления файла(ов)";
 inline constexpr const char* kOk = ":OK";
 
@@ -42,6 +42,10 @@ const char* deletionTitle(bool results);
 /// multi-volume set when ZipSpan is on, else a plain copy. True when it
 /// arrived and was marked as saved.
 [[nodiscard]] bool carryArchiveOn(TBackFrm& w, bool results);
+
+/// Tells the operator, once and in the journal, of the files a command
+/// could not mark as saved; nothing when there are none.
+void reportUnsaved(TBackFrm& w, const std::vector<std::string>& names);
 
 /// Deletes the window's intermediate archive of that half for WorkMonth
 /// through the shell (into the recycle bin by RecycleFlag; the shell asks

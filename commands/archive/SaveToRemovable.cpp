@@ -1,8 +1,12 @@
 // "На съемный диск": copies a month's results, then its raw data, into
-// SaveDir through the shell; each half that was copied is marked as saved
-// (its files set to NORMAL, its marker file written next to the journal).
+// SaveDir through the shell. Each copy is then read back from the medium
+// and compared with its file: only files whose copy matches are marked as
+// saved, and a half's marker file (next to the journal) is written only
+// when all of its files were. The files left unmarked are named once, at
+// the end of the command.
 
 #include <string>
+#include <vector>
 
 #include "app/frmBack.h"
 #include "commands/archive/MonthArchives.h"
@@ -25,7 +29,7 @@ const SaveHalf kRawHalf{false, "Сохранение \"сырых\" данных
 
 enum class HalfOutcome { Saved, NotSaved, EndCommand };
 
-HalfOutcome saveHalf(TBackFrm& w, const SaveHalf& half, bool askForDisk) {
+HalfOutcome saveHalf(TBackFrm& w, const SaveHalf& half, bool askForDisk, std::vector<std::string>& unsaved) {
   const std::string title = half.title;
   const std::string prefix = RootDir + MonthFilePrefix(half.results, w.WorkMonth);
   if (!plat::fs().directoryExists(plat::extractFilePath(prefix))) {
@@ -62,14 +66,39 @@ HalfOutcome saveHalf(TBackFrm& w, const SaveHalf& half, bool askForDisk) {
     return HalfOutcome::NotSaved;
   }
 
-  // Marked only after a complete copy; a failure here has shown its own
+  // Marked only after a complete copy, and only what the medium shows
+  // saved: a copy that reads back different, or a file written since it
+  // was copied, stays unmarked. A failure of the marker has shown its own
   // message and ends the command.
-  for (const char* mask : masks)
-    if (!ResetAttributes(prefix + mask)) return HalfOutcome::EndCommand;
+  const std::string copies = w.SaveDir + MonthFolder(half.results, w.WorkMonth);
+  const SavedCopyOf copyOf = [&copies](const std::string& name) { return plat::fs().readBack(copies + name); };
+  bool allSaved = true;
+  for (const char* mask : masks) allSaved = MarkSavedFiles(prefix + mask, copyOf, unsaved) && allSaved;
+  if (!allSaved) return HalfOutcome::NotSaved;
   if (!WriteBackupMark(backupMarkPath(half.results, w.WorkMonth))) return HalfOutcome::EndCommand;
 
   w.AskAndLog(title + ":OK", w.Caption(), plat::MB_OK);
   return HalfOutcome::Saved;
+}
+
+// The command's halves; the unmarked files are collected for one notice.
+void saveMonth(TBackFrm& w, std::vector<std::string>& unsaved) {
+  const HalfOutcome results = saveHalf(w, kResultsHalf, w.SaveToRemovable, unsaved);
+  if (results == HalfOutcome::EndCommand) return;
+
+  bool rawDone = true;
+  if (w.SaveRaw) {
+    if (w.SaveAskRaw && w.AskAndLog("Сохранение \"сырых\" данных зондирования\rПродолжить",
+                                    "Сохранение файлов ПО ВЕРГА",
+                                    plat::MB_ICONQUESTION | plat::MB_YESNO) == plat::IDNO)
+      return;
+    const HalfOutcome raw = saveHalf(w, kRawHalf, w.SaveRawSeparately && w.SaveToRemovable, unsaved);
+    if (raw == HalfOutcome::EndCommand) return;
+    rawDone = raw == HalfOutcome::Saved;
+  }
+
+  if (results == HalfOutcome::Saved && rawDone)
+    w.AskAndLog("Сохранение файлов ПО ВЕРГА:OK", w.Caption(), plat::MB_OK);
 }
 
 }  // namespace
@@ -77,21 +106,7 @@ HalfOutcome saveHalf(TBackFrm& w, const SaveHalf& half, bool askForDisk) {
 void TBackFrm::idBackUpClick() {
   if (!ChooseMonth(this, WorkMonth)) return;
   if (!BeginOperation()) return;
-
-  const HalfOutcome results = saveHalf(*this, kResultsHalf, SaveToRemovable);
-  if (results == HalfOutcome::EndCommand) return;
-
-  bool rawDone = true;
-  if (SaveRaw) {
-    if (SaveAskRaw && AskAndLog("Сохранение \"сырых\" данных зондирования\rПродолжить",
-                                "Сохранение файлов ПО ВЕРГА",
-                                plat::MB_ICONQUESTION | plat::MB_YESNO) == plat::IDNO)
-      return;
-    const HalfOutcome raw = saveHalf(*this, kRawHalf, SaveRawSeparately && SaveToRemovable);
-    if (raw == HalfOutcome::EndCommand) return;
-    rawDone = raw == HalfOutcome::Saved;
-  }
-
-  if (results == HalfOutcome::Saved && rawDone)
-    AskAndLog("Сохранение файлов ПО ВЕРГА:OK", Caption(), plat::MB_OK);
+  std::vector<std::string> unsaved;
+  saveMonth(*this, unsaved);
+  archives::reportUnsaved(*this, unsaved);
 }

@@ -12,6 +12,7 @@
 #include "commands/archive/MonthArchives.h"
 #include "platform/DateTime.h"
 #include "platform/Ports.h"
+#include "platform/WinPath.h"
 #include "zip/Zip.h"
 
 bool TBackFrm::SpanMonthArchive(bool results) {
@@ -36,10 +37,12 @@ bool TBackFrm::SpanMonthArchive(bool results) {
     return false;
   }
   // The saved mark that the deletion of intermediate archives looks for.
-  // The set is on its disks whatever happens to the mark, so the result
-  // stays true.
-  if (!plat::fs().setAttributes(source, plat::FILE_ATTRIBUTE_NORMAL))
-    AskAndLog(source + archives::kAccessError, title, plat::MB_ICONERROR);
+  // The writer has read every volume back from its disk and compared it
+  // with what it wrote (the set is on its disks whatever happens to the
+  // mark, so the result stays true).
+  const auto archive = plat::fs().readBack(source);
+  if (!archive || !plat::fs().markSaved(source, *archive))
+    archives::reportUnsaved(*this, {plat::extractFileName(source)});
   JournalWrite(title + archives::kOk);
   return true;
 }

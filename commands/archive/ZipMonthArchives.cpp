@@ -3,15 +3,21 @@
 // folder when one is set, else straight into ZipDir. In create mode with an
 // intermediate folder the new archives are then carried on to ZipDir (copy
 // or multi-volume set) and may be deleted from the intermediate folder.
-// Each half that was packed (and, where carried on, arrived) has its data
-// files marked as saved and its marker written next to the journal.
+// Each archive is read back right after the engine wrote it (every entry
+// inflated and checked). Of each half that was packed (and, where carried
+// on, arrived), a data file is marked as saved only when the archive holds
+// an intact entry under its name with exactly its size and CRC as the file
+// reads now; the half's marker (next to the journal) is written only when
+// that is every file. Files left unmarked are named once, at the end.
 //
 // The component's errors are not caught: the component is freed on the way
 // out, an archive this run created is removed again, and the error ends the
 // command.
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/frmBack.h"
 #include "commands/archive/MonthArchives.h"
@@ -22,6 +28,7 @@
 #include "platform/Ports.h"
 #include "platform/WinPath.h"
 #include "zip/Zip.h"
+#include "zip/ZipReadBack.h"
 
 namespace {
 
@@ -83,13 +90,18 @@ class MonthZipRun {
   }
   Packing pack(TZip& zip, const ZipHalf& half, bool diskPrompt);
   void followUp();
-  [[nodiscard]] bool mark(const ZipHalf& half);
+  [[nodiscard]] bool mark(const ZipHalf& half, bool& allSaved);
+  void finish();
 
   TBackFrm& w_;
   const bool update_;
   std::string targetFolder_;
   bool resultsFlag_ = false;
   bool rawFlag_ = false;
+  // Each half's archive as read back after packing.
+  TArchiveReadBack resultsArchive_;
+  TArchiveReadBack rawArchive_;
+  std::vector<std::string> unsaved_;
 };
 
 std::string MonthZipRun::comment(const ZipHalf& half) const {
@@ -151,6 +163,9 @@ Packing MonthZipRun::pack(TZip& zip, const ZipHalf& half, bool diskPrompt) {
   // files: the half is not packed and must not be marked as saved.
   const bool packed = !zip.AddFailed && (exists || added > 0);
   if (packed) guard.keep();
+  // Read back now: with a diskette per half, this one leaves the drive
+  // before the files are marked.
+  if (packed) (half.results ? resultsArchive_ : rawArchive_) = ReadBackArchive(path);
 
   const std::string counts =
       "Добавлено файлов:" + std::to_string(added) + "\r\n" + "Всего в архиве:" + std::to_string(zip.Count());
@@ -185,12 +200,23 @@ void MonthZipRun::followUp() {
   }
 }
 
-bool MonthZipRun::mark(const ZipHalf& half) {
+bool MonthZipRun::mark(const ZipHalf& half, bool& allSaved) {
+  const TArchiveReadBack& archive = half.results ? resultsArchive_ : rawArchive_;
+  // The engine stores a file under its month folder ("RESULT\0403\...").
+  const std::string entryFolder = MonthFolder(half.results, w_.WorkMonth);
+  const SavedCopyOf entryOf = [&](const std::string& name) -> std::optional<plat::ContentEvidence> {
+    const TReadBackEntry* entry = archive.intactEntry(entryFolder + name);
+    if (!entry) return std::nullopt;
+    return plat::ContentEvidence{entry->Size, entry->Crc32};
+  };
   const std::string prefix = RootDir + MonthFilePrefix(half.results, w_.WorkMonth);
+  allSaved = true;
   for (const char* mask : monthDataMasks(half.results))
-    if (!ResetAttributes(prefix + mask)) return false;
-  return WriteBackupMark(backupMarkPath(half.results, w_.WorkMonth));
+    allSaved = MarkSavedFiles(prefix + mask, entryOf, unsaved_) && allSaved;
+  return !allSaved || WriteBackupMark(backupMarkPath(half.results, w_.WorkMonth));
 }
+
+void MonthZipRun::finish() { archives::reportUnsaved(w_, unsaved_); }
 
 void MonthZipRun::run() {
   targetFolder_ = (w_.ZipIntermediateDir.empty() ? w_.ZipDir : w_.ZipIntermediateDir) +
@@ -220,11 +246,14 @@ void MonthZipRun::run() {
 
   if (!update_ && !w_.ZipIntermediateDir.empty() && (resultsFlag_ || rawFlag_)) followUp();
 
-  // The marks; a failure has shown its own message and ends the command.
-  if (resultsFlag_ && !mark(kResultsHalf)) return;
-  if (rawFlag_ && !mark(kRawHalf)) return;
+  // The marks; a marker that cannot be written has shown its own message
+  // and ends the command.
+  bool resultsSaved = false, rawSaved = false;
+  if (resultsFlag_ && !mark(kResultsHalf, resultsSaved)) return finish();
+  if (rawFlag_ && !mark(kRawHalf, rawSaved)) return finish();
+  finish();
 
-  if (resultsFlag_ && (!w_.ZipRaw || rawFlag_))
+  if (resultsSaved && (!w_.ZipRaw || rawSaved))
     w_.AskAndLog(update_ ? "Обновление архива ZIP:OK" : "Создание архива ZIP:OK", w_.Caption(), plat::MB_OK);
 }
 

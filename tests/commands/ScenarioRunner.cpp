@@ -35,7 +35,7 @@ std::string Settings::ini() const {
   auto flag = [](bool b) { return b ? "1" : "0"; };
   return std::string("[Сохранение]\nСохранение=1\nПуть=") + saveDir + "\nСырые=" + flag(saveRaw) +
          "\nЗапрос сырых=" + flag(askRaw) + "\nСырые отдельно=" + flag(rawSeparately) +
-         "\n[Архивация]\nАрхивация=0\n[Удаление]\nВсе=" + flag(removeAll) + "\nСырые=1\nКорзина=" +
+         "\n[Архивация]\n" + archiving + "[Удаление]\nВсе=" + flag(removeAll) + "\nСырые=1\nКорзина=" +
          flag(recycle) + "\n";
 }
 
@@ -139,6 +139,26 @@ Expect& Expect::journalOnly(const std::string& text) {
   return *this;
 }
 
+std::string runCommand(Station& station, const std::string& command, const std::string& answers,
+                       int cancelProgressAt) {
+  // Start-up and first activation, as the headless driver runs them.
+  // (Boxes answered by a chooser take no line of the script.)
+  station.ports.answer(std::string(station.ports.boxesChosen() ? "" : "ok\n") + "text " + kIndex + "\n" + answers);
+  auto window = CreateMainWindow();
+  EXPECT_NE(window, nullptr);
+  if (!window) return {};
+  window->FormActivate();
+  EXPECT_FALSE(window->IsClosed()) << station.ports.output();
+  station.ports.take();
+  station.ports.cancelProgressAt(cancelProgressAt);
+  MenuItem* item = window->FindItem(command);
+  EXPECT_NE(item, nullptr);
+  EXPECT_TRUE(item && window->IsItemShown(command)) << command;
+  if (!item || !window->IsItemShown(command)) return {};
+  item->onClick();
+  return station.ports.take();
+}
+
 void runScenarios(const std::vector<Scenario>& table) {
   for (const auto& scenario : table) {
     SCOPED_TRACE(scenario.name);
@@ -149,19 +169,8 @@ void runScenarios(const std::vector<Scenario>& table) {
       const Step& step = scenario.steps[i];
       SCOPED_TRACE("step " + std::to_string(i + 1) + ": " + step.command);
       if (step.before) step.before(station);
-      // Start-up and first activation, as the headless driver runs them.
-      station.ports.answer(std::string("ok\ntext ") + kIndex + "\n" + step.answers);
-      auto window = CreateMainWindow();
-      ASSERT_NE(window, nullptr);
-      window->FormActivate();
-      ASSERT_FALSE(window->IsClosed()) << station.ports.output();
-      station.ports.take();
-      station.ports.cancelProgressAt(step.cancelProgressAt);
-      MenuItem* item = window->FindItem(step.command);
-      ASSERT_NE(item, nullptr);
-      ASSERT_TRUE(window->IsItemShown(step.command));
-      item->onClick();
-      EXPECT_EQ(station.ports.take(), lines(step.expect.dialog, "\n"));
+      const std::string dialog = runCommand(station, step.command, step.answers, step.cancelProgressAt);
+      EXPECT_EQ(dialog, lines(step.expect.dialog, "\n"));
       EXPECT_FALSE(station.ports.answerMissing());
       journal.insert(journal.end(), step.expect.journal.begin(), step.expect.journal.end());
     }

@@ -51,6 +51,7 @@ struct Settings {
   const char* saveDir = "A:\\";
   bool saveRaw = true, askRaw = false, rawSeparately = false;
   bool removeAll = true, recycle = false;
+  std::string archiving = "Архивация=0\n";  // the lines of [Архивация]
   std::string ini() const;
 };
 
@@ -89,6 +90,12 @@ struct Scenario {
   std::vector<Step> steps;
   std::function<void(Station&)> check;  // the files left
 };
+
+/// Runs one menu command on the station as the headless driver does
+/// (start-up with the operator check passed, first activation, the item)
+/// with `answers` for its dialogs; the dialog lines it printed.
+std::string runCommand(Station& station, const std::string& command, const std::string& answers,
+                       int cancelProgressAt = 0);
 
 /// Runs every scenario under SCOPED_TRACE, each on a new station.
 void runScenarios(const std::vector<Scenario>& table);

@@ -5,6 +5,8 @@
 #include <stdexcept>
 
 #include "app/ScriptedUi.h"
+#include "platform/WinTypes.h"
+#include "support/DialogLines.h"
 #include "platform/DateTime.h"
 #include "platform/posix/PosixPlatform.h"
 
@@ -13,7 +15,7 @@ namespace testing_support {
 // ScriptedUi whose progress window can be cancelled at a chosen report.
 class ScriptedPorts::Ui : public ScriptedUi {
  public:
-  using ScriptedUi::ScriptedUi;
+  Ui(std::ostream& out, std::unique_ptr<AnswerScript> answers) : ScriptedUi(out, std::move(answers)), out(out) {}
   int cancelAt = 0;
   bool shellProgress(unsigned long long done, unsigned long long total) override {
     (void)ScriptedUi::shellProgress(done, total);
@@ -24,7 +26,30 @@ class ScriptedPorts::Ui : public ScriptedUi {
     return !shellCancelled;
   }
   void shellEnd() override { shellCancelled = false; }
+  int messageBox(const std::string& text, const std::string& caption, unsigned flags) override {
+    if (whileOpen && *whileOpen) (*whileOpen)(text);
+    if (chooser && *chooser) return chosen(text, caption, flags);
+    return ScriptedUi::messageBox(text, caption, flags);
+  }
+  int shellQuestion(const std::string& text, const std::string& caption, unsigned flags) override {
+    if (chooser && *chooser) return chosen(text, caption, flags);
+    return ScriptedUi::shellQuestion(text, caption, flags);
+  }
+  // The chooser's answer, printed as the script's would be.
+  int chosen(const std::string& text, const std::string& caption, unsigned flags) {
+    const int answer = (*chooser)(text, flags);
+    const char* word = answer == plat::IDOK       ? "ok"
+                       : answer == plat::IDYES    ? "yes"
+                       : answer == plat::IDNO     ? "no"
+                       : answer == plat::IDCANCEL ? "cancel"
+                                                  : "yesall";
+    out << boxLine(caption, text, flags, word) << "\n";
+    return answer;
+  }
+  std::ostream& out;
   bool shellCancelled = false;
+  const std::function<void(const std::string&)>* whileOpen = nullptr;
+  const std::function<int(const std::string&, unsigned)>* chooser = nullptr;
 };
 
 namespace {
@@ -82,11 +107,21 @@ ScriptedPorts::~ScriptedPorts() {
 void ScriptedPorts::answer(const std::string& script) {
   answers_ = std::make_unique<std::istringstream>(script);
   auto ui = std::make_unique<Ui>(out_, std::make_unique<AnswerScript>(*answers_));
+  ui->whileOpen = &whileBoxOpen_;
+  ui->chooser = &chooser_;
   plat::ports().ui = ui.get();
   ui_ = std::move(ui);  // the old one goes after the ports point to the new one
 }
 
 void ScriptedPorts::cancelProgressAt(int call) { ui_->cancelAt = call; }
+
+void ScriptedPorts::answerBoxesWith(std::function<int(const std::string&, unsigned)> chooser) {
+  chooser_ = std::move(chooser);
+}
+
+void ScriptedPorts::whileBoxOpen(std::function<void(const std::string&)> action) {
+  whileBoxOpen_ = std::move(action);
+}
 
 std::string ScriptedPorts::take() {
   std::string text = out_.str();

@@ -9,6 +9,7 @@
 // restored when the object goes.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -37,6 +38,15 @@ class ScriptedPorts {
   void answer(const std::string& script);
   /// The N-th progress report from now on (1-based) is cancelled.
   void cancelProgressAt(int call);
+  /// Called with each message box's text while the box is open, before it
+  /// takes its answer (what the operator, or someone else, does meanwhile).
+  void whileBoxOpen(std::function<void(const std::string& text)> action);
+  /// From now on message boxes and the shell's questions take their answer
+  /// from `chooser` (given the text and the flags) instead of the script;
+  /// the month and input dialogs still read the script.
+  /// An empty chooser returns them to the script.
+  void answerBoxesWith(std::function<int(const std::string& text, unsigned flags)> chooser);
+  bool boxesChosen() const { return static_cast<bool>(chooser_); }
   /// The lines printed so far; take() also forgets them.
   std::string output() const { return out_.str(); }
   std::string take();
@@ -54,6 +64,8 @@ class ScriptedPorts {
   std::ostringstream out_;
   std::unique_ptr<std::istringstream> answers_;
   std::unique_ptr<Ui> ui_;
+  std::function<void(const std::string&)> whileBoxOpen_;
+  std::function<int(const std::string&, unsigned)> chooser_;
   plat::Ports saved_;
   std::string savedHome_, savedData_;
   bool hadHome_ = false, hadData_ = false;

@@ -1,0 +1,74 @@
+#include "SavedMarkHarness.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/Ports.h"
+#include "platform/WinTypes.h"
+#include "platform/posix/PosixPlatform.h"
+#include "support/Subprocess.h"
+
+namespace scenarios {
+
+Settings savedMarkSettings() {
+  Settings settings;
+  settings.askRaw = false;
+  settings.archiving =
+      "Архивация=1\nПромежуточный=C:\\STATION\\ARCHIVE\\\nПуть=C:\\ZIP\\\nОчистка=0\nСырые=1\n"
+      "Запрос сырых=1\nСырые отдельно=0\n";
+  return settings;
+}
+
+MarkedStation::MarkedStation() : station(savedMarkSettings().ini()) {
+  const std::filesystem::path root = station.tmp.path();
+  const auto error = plat::posix::setDrives({{'C', (root / "c").string(), plat::DRIVE_FIXED, {}},
+                                             {'A', (root / "a").string(), plat::DRIVE_REMOVABLE, {}},
+                                             {'Z', "/", plat::DRIVE_FIXED, {}}});
+  EXPECT_FALSE(error) << *error;
+}
+
+int refuseOnlyWarnings(const std::string& text, unsigned flags) {
+  if (text.rfind("Данные могут быть потеряны", 0) == 0) return plat::IDNO;
+  switch (flags & plat::MB_TYPEMASK) {
+    case plat::MB_YESNO:
+    case plat::MB_YESNOCANCEL: return plat::IDYES;
+    default: return plat::IDOK;
+  }
+}
+
+testing_support::SavedPlaces MarkedStation::places() const {
+  const std::filesystem::path root = station.tmp.path();
+  return {root / "c/STATION", "C:\\STATION\\", {root / "a", root / "c/ZIP"}, {root / "c/STATION/ARCHIVE", root / "c/ZIP"}};
+}
+
+std::string MarkedStation::run(const std::string& command, const std::string& answers) {
+  const std::string dialog = runCommand(station, command, answers);
+  EXPECT_EQ(markedWithoutCopy(), std::vector<std::string>{}) << "after " << command << ":\n" << dialog;
+  return dialog;
+}
+
+std::vector<std::string> MarkedStation::markedWithoutCopy() const { return filesWithoutCopy(places(), true); }
+
+std::vector<std::string> MarkedStation::withoutCopy() const { return filesWithoutCopy(places(), false); }
+
+bool MarkedStation::marked(const std::string& relative) const {
+  std::string windows = "C:\\STATION\\" + relative;
+  for (auto& c : windows)
+    if (c == '/') c = '\\';
+  return plat::fs().savedMarkHolds(windows);
+}
+
+std::string MarkedStation::hostOf(const std::string& relative) const {
+  return (station.tmp.path() / "c/STATION" / relative).string();
+}
+
+std::string unsavedNotice(const std::string& dialog) {
+  std::string found;
+  for (const auto& line : testing_support::linesOf(dialog)) {
+    if (line.find("Не сохранены файлы: ") == std::string::npos) continue;
+    EXPECT_TRUE(found.empty()) << "a second notice: " << line;
+    found = line;
+  }
+  return found;
+}
+
+}  // namespace scenarios

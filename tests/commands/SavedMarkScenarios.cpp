@@ -1,0 +1,151 @@
+// The saved mark is a claim that a file is saved: scenarios of the ways it
+// could claim too much (names the archive might leave out, files changed
+// without a new time, files written while a question is open), each checked
+// after every command: a file carrying the mark has an identical copy or
+// archive entry, and a deletion removes no file that lacks one.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "SavedMarkHarness.h"
+#include "support/TempDir.h"
+
+namespace scenarios {
+namespace {
+
+using V = std::vector<std::string>;
+
+const V kMonthFiles = {"RESULT/0403/0403011A.RE1", "RESULT/0403/0403011A.ED1", "RESULT/0403/0403011A.CMT",
+                       "DATA/0403/0403011A.ST1",   "DATA/0403/0403011A.TL1",   "DATA/0403/0403011A.CR1"};
+
+std::string windowsOf(std::string relative) {
+  for (auto& c : relative)
+    if (c == '/') c = '\\';
+  return relative;
+}
+
+void putMonth(MarkedStation& s, const V& extra = {}) {
+  for (const auto& name : kMonthFiles) s.station.put(windowsOf(name), "content of " + name);
+  for (const auto& name : extra) s.station.put(windowsOf(name), "content of " + name);
+}
+
+// The month's data files now on the station.
+V stationFiles(const MarkedStation& s) {
+  V files;
+  for (const char* top : {"RESULT", "DATA"})
+    for (const auto& name : s.station.tree("c/STATION/" + std::string(top)))
+      if (std::filesystem::is_regular_file(s.hostOf(top + ("/" + name)))) files.push_back(top + ("/" + name));
+  return files;
+}
+
+// After a saving command that took both halves: a file carries the mark
+// exactly when it has an identical copy, and the files without one are
+// counted in the command's single notice (none when all were saved).
+void expectMarkedExactlyTheSaved(const MarkedStation& s, const std::string& dialog) {
+  const V lacking = s.withoutCopy();
+  const std::set<std::string> unsaved(lacking.begin(), lacking.end());
+  for (const auto& file : stationFiles(s)) {
+    SCOPED_TRACE(file);
+    EXPECT_EQ(s.marked(file), unsaved.count(file) == 0);
+  }
+  size_t dataUnsaved = 0;
+  for (const auto& file : lacking) dataUnsaved += file.rfind("ARCHIVE/", 0) != 0;
+  const std::string notice = unsavedNotice(dialog);
+  if (dataUnsaved == 0) {
+    EXPECT_EQ(notice, "") << dialog;
+  } else {
+    EXPECT_NE(notice.find("Не сохранены файлы: " + std::to_string(dataUnsaved) + " ("), std::string::npos) << dialog;
+  }
+}
+
+// A deletion answered Yes to all but the warning that files are not saved
+// removes none of the files that had no identical copy before it.
+void deleteAllAndExpectUnsavedKept(MarkedStation& s) {
+  const V before = s.withoutCopy();
+  s.station.ports.answerBoxesWith(refuseOnlyWarnings);
+  s.run("idRemoveFiles", "text 27612\n" + std::string(kMonth));
+  s.station.ports.answerBoxesWith(nullptr);
+  for (const auto& file : before) {
+    if (file.rfind("ARCHIVE/", 0) == 0) continue;
+    EXPECT_TRUE(std::filesystem::exists(s.hostOf(file))) << file << " deleted";
+  }
+}
+
+void keepTimeWhileWriting(const std::string& host, const std::string& bytes, bool append) {
+  const auto time = std::filesystem::last_write_time(host);
+  std::ofstream(host, append ? std::ios::binary | std::ios::app : std::ios::binary | std::ios::trunc) << bytes;
+  std::filesystem::last_write_time(host, time);
+}
+
+TEST(SavedMarks, OddNamesAndCaseTwinsAreMarkedOnlyWithTheirOwnEntries) {
+  const V odd = {"RESULT/0403/0403ä1éA.CMT", "RESULT/0403/0403ab中c.RE1",
+                 "RESULT/0403/0403\xEF\xF0\xE8\xEC.CMT",  // Windows-1251 bytes, as unzip restores them
+                 "RESULT/0403/0403150Q.RE1", "RESULT/0403/0403150q.RE1"};
+  MarkedStation s;
+  putMonth(s, odd);
+  const std::string dialog = s.run("idBackupZip", std::string(kMonth) + "yes\nyes\nyes\n");
+  expectMarkedExactlyTheSaved(s, dialog);
+  deleteAllAndExpectUnsavedKept(s);
+}
+
+TEST(SavedMarks, CaseTwinsSavedToOneDiskette) {
+  MarkedStation s;
+  putMonth(s, {"RESULT/0403/0403150Q.RE1", "RESULT/0403/0403150q.RE1"});
+  // Every question Yes: the disk prompts, and replacing a twin by the other.
+  const std::string dialog = s.run("idBackUp", std::string(kMonth) + "ok\nyes\nyes\nyes\nok\n");
+  expectMarkedExactlyTheSaved(s, dialog);
+  deleteAllAndExpectUnsavedKept(s);
+}
+
+TEST(SavedMarks, ChangedFilesWithTheirTimePutBackAreRepackedOrLeftUnmarked) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool append;
+  };
+  for (const Case& c : {Case{"a line appended", "one more line\r\n", true},
+                        Case{"rewritten with the same size", "CONTENT OF RESULT/0403/0403011A.RE1", false}}) {
+    SCOPED_TRACE(c.what);
+    MarkedStation s;
+    putMonth(s);
+    expectMarkedExactlyTheSaved(s, s.run("idBackupZip", std::string(kMonth) + "yes\nyes\n"));
+    ASSERT_TRUE(s.marked("RESULT/0403/0403011A.RE1"));
+
+    keepTimeWhileWriting(s.hostOf("RESULT/0403/0403011A.RE1"), c.bytes, c.append);
+    EXPECT_FALSE(s.marked("RESULT/0403/0403011A.RE1"));
+    for (const char* command : {"idUpdateZip", "idBackupZip"}) {
+      SCOPED_TRACE(command);
+      // Yes to all: archive exists, raw data, replacing the archive's copy.
+      expectMarkedExactlyTheSaved(s, s.run(command, std::string(kMonth) + "yes\nyes\nyes\nyes\nyes\n"));
+    }
+    // (A rewrite that keeps size and time is not yet seen by the deletions'
+    // freshness check, which looks at the attributes only.)
+    if (c.append) deleteAllAndExpectUnsavedKept(s);
+  }
+}
+
+TEST(SavedMarks, AFileWrittenWhileAQuestionIsOpenAfterPackingStaysUnmarked) {
+  MarkedStation s;
+  putMonth(s);
+  const std::string results = s.hostOf("RESULT/0403/0403011A.RE1");
+  s.station.ports.whileBoxOpen([&](const std::string& text) {
+    if (text == "Продолжить?") std::ofstream(results, std::ios::binary | std::ios::app) << "late line\r\n";
+  });
+  const std::string dialog = s.run("idBackupZip", std::string(kMonth) + "yes\nyes\n");
+  s.station.ports.whileBoxOpen(nullptr);
+
+  EXPECT_FALSE(s.marked("RESULT/0403/0403011A.RE1"));
+  EXPECT_TRUE(s.marked("RESULT/0403/0403011A.ED1"));
+  EXPECT_TRUE(s.marked("DATA/0403/0403011A.ST1"));
+  EXPECT_NE(unsavedNotice(dialog).find("Не сохранены файлы: 1 (0403011A.RE1)"), std::string::npos) << dialog;
+  // The month's results are not all saved: their marker is not written.
+  EXPECT_FALSE(s.station.exists("C:\\STATION\\ARCHIVE\\2004\\200403RES.BKM"));
+  EXPECT_TRUE(s.station.exists("C:\\STATION\\ARCHIVE\\2004\\200403RAW.BKM"));
+  expectMarkedExactlyTheSaved(s, dialog);
+  deleteAllAndExpectUnsavedKept(s);
+}
+
+}  // namespace
+}  // namespace scenarios
