@@ -1,12 +1,16 @@
-// Packing a heavy month: our engine (one worker and all cores) against
-// Info-ZIP's `zip -9` and `zip -6`, on the sample station's month written by
-// talvero-make-station at two sizes. Each run happens in a child process so
-// that its peak memory (ru_maxrss) is its own; the summary after the runs
-// gives the time ratios and archive sizes.
+// Packing a month: our engine (through `talvero-zip add`, two workers on a
+// two-core machine) side by side with Info-ZIP `zip -X -9` and 7-Zip's ZIP
+// writer at -mx=5 and -mx=9, on a held-out month (HeldOutMonth.h) that the
+// engine's settings were not chosen on. Every packer runs as a whole child
+// process: wall time, CPU time (user + system of the child), peak memory
+// (the child's ru_maxrss) and archive bytes; each archive is then tested with
+// `unzip -t` and `7z t`. The summary after the runs is the README's table.
 //
-//   talvero-bench [--benchmark_filter=...]     (zip must be on the PATH)
+//   talvero-bench [--month-megabytes=50] [--month-seed=1] [--benchmark_filter=Peer]
+//
+// zip, unzip and 7-Zip (7zz of the 7zip package, or p7zip's 7z) must be on
+// the PATH; a missing packer is skipped.
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,174 +18,192 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <map>
+#include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "platform/Ports.h"
-#include "platform/posix/PosixPlatform.h"
-#include "zip/ZipDllAbi.h"
+#include "bench/HeldOutMonth.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The month is March 2004 of a station written with --scale N.
-const std::vector<std::string> kMasks = {
-    "..\\RESULT\\0403\\0403????.RE?", "..\\RESULT\\0403\\0403????.ED?", "..\\RESULT\\0403\\0403????.CMT",
-    "..\\DATA\\0403\\0403????.ST?",   "..\\DATA\\0403\\0403????.TL?",   "..\\DATA\\0403\\0403????.CR?"};
+unsigned monthMegabytes = 50;
+uint64_t monthSeed = 1;
+bool monthWritten = false;
 
-struct Station {
-  fs::path dir;
-  fs::path root() const { return dir / "root" / "STATION"; }
-  uint64_t bytes = 0;
-  size_t files = 0;
+struct Month {
+  fs::path dir;  // config/ and root/STATION/
+  fs::path station() const { return dir / "root" / "STATION"; }
+  heldout::WrittenMonth written;
 };
 
-/// Writes (once per scale) the sample station into the system's temporary folder.
-const Station& stationOfScale(int scale) {
-  static std::map<int, Station> stations;
-  auto found = stations.find(scale);
-  if (found != stations.end()) return found->second;
-  Station s;
-  s.dir = fs::temp_directory_path() / ("talvero-bench-" + std::to_string(::getpid()) + "-" + std::to_string(scale));
-  fs::remove_all(s.dir);
-  std::string command = std::string(TALVERO_BIN_DIR) + "/talvero-make-station '" + s.dir.string() +
-                        "' --months 1 --last-month 2004-03 --scale " + std::to_string(scale) + " >/dev/null";
-  if (std::system(command.c_str()) != 0) std::fprintf(stderr, "cannot write the station: %s\n", command.c_str());
-  for (const char* half : {"RESULT/0403", "DATA/0403"})
-    for (const auto& e : fs::directory_iterator(s.root() / half)) {
-      s.bytes += e.file_size();
-      ++s.files;
-    }
-  return stations.emplace(scale, s).first->second;
+/// Writes (once) the held-out month and a drive table whose C: holds it.
+const Month& month() {
+  static Month m = [] {
+    Month made;
+    made.dir = fs::temp_directory_path() / ("talvero-bench-month-" + std::to_string(::getpid()));
+    fs::remove_all(made.dir);
+    heldout::MonthOptions options;
+    options.stationDir = made.station();
+    options.megabytes = monthMegabytes;
+    options.seed = monthSeed;
+    made.written = heldout::writeMonth(options);
+    monthWritten = true;
+    fs::create_directories(made.station() / "ARCHIVE");
+    fs::create_directories(made.station() / "BACKUP");
+    fs::create_directories(made.dir / "config");
+    std::ofstream(made.dir / "config" / "DRIVES.INI") << "[C:]\nPath=" << (made.dir / "root").string()
+                                                       << "\nType=fixed\n";
+    std::fprintf(stderr, "month %s: %zu files, %llu bytes\n", made.written.yymm.c_str(), made.written.files,
+                 static_cast<unsigned long long>(made.written.bytes));
+    return made;
+  }();
+  return m;
+}
+
+std::string quoted(const std::string& s) { return "'" + s + "'"; }
+
+bool onPath(const std::string& tool) { return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0; }
+
+std::string sevenZip() {
+  static const std::string tool = onPath("7zz") ? "7zz" : onPath("7z") ? "7z" : "";
+  return tool;
 }
 
 struct Measured {
-  double seconds = 0;
-  uint64_t archiveBytes = 0;
+  double wall = 0, cpu = 0;
   long peakKiB = 0;
+  uint64_t archiveBytes = 0;
+  bool tested = false;
 };
-std::map<std::string, Measured>& results() {
-  static std::map<std::string, Measured> r;
-  return r;
+
+struct Peer {
+  std::string name;
+  std::string archive;  // in the station's ARCHIVE folder
+  std::string command;  // run by sh in `folder` of the station
+  std::string folder;
+  Measured measured;
+  bool ran = false;
+};
+
+std::vector<Peer>& peers() {
+  static std::vector<Peer> list = [] {
+    const std::string yymm = month().written.yymm;
+    const std::string files = "RESULT/" + yymm + "/* DATA/" + yymm + "/*";
+    const std::string bin = TALVERO_BIN_DIR;
+    std::vector<Peer> p;
+    p.push_back({"engine, level 9", "ENGINE.ZIP",
+                 quoted(bin + "/talvero-zip") + " --config-dir " + quoted((month().dir / "config").string()) +
+                     " add 'C:\\STATION\\ARCHIVE\\ENGINE.ZIP' '..\\RESULT\\" + yymm + "\\" + yymm + "????.*' '..\\DATA\\" +
+                     yymm + "\\" + yymm + "????.*' >/dev/null",
+                 "BACKUP", {}, false});
+    p.push_back({"zip -X -9", "INFOZIP.ZIP", "zip -q -X -9 ARCHIVE/INFOZIP.ZIP " + files, "", {}, false});
+    for (int level : {5, 9})
+      p.push_back({"7-Zip -tzip -mx=" + std::to_string(level) + " -mmt=2", "SEVENZIP" + std::to_string(level) + ".ZIP",
+                   sevenZip() + " a -bd -bso0 -bsp0 -tzip -mx=" + std::to_string(level) + " -mmt=2 ARCHIVE/SEVENZIP" +
+                       std::to_string(level) + ".ZIP " + files,
+                   "", {}, false});
+    return p;
+  }();
+  return list;
 }
 
-int32_t ZIPDLL_CALL quietCallback(ZipCallbackRecord*) { return 0; }
-
-/// Runs `child` in a forked process; wall time and peak resident memory.
-template <typename Child>
-std::pair<double, long> inChild(Child child) {
+/// Runs `command` by sh in `folder`: wall time, and the child's CPU time and peak memory.
+bool runMeasured(const std::string& command, const fs::path& folder, Measured& m) {
   auto start = std::chrono::steady_clock::now();
   pid_t pid = ::fork();
-  if (pid == 0) ::_exit(child());
+  if (pid == 0) {
+    if (::chdir(folder.c_str()) != 0) ::_exit(126);
+    ::execl("/bin/sh", "sh", "-c", ("exec " + command).c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
   int status = 0;
   struct rusage usage {};
   ::wait4(pid, &status, 0, &usage);
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::fprintf(stderr, "child failed\n");
-  return {seconds, usage.ru_maxrss};
+  m.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  m.cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+          double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  m.peakKiB = usage.ru_maxrss;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-void record(benchmark::State& state, const std::string& name, double seconds, long peak, const fs::path& archive) {
-  state.SetIterationTime(seconds);
-  Measured& m = results()[name];
-  m.seconds += seconds / double(state.max_iterations);
-  m.archiveBytes = fs::file_size(archive);
-  m.peakKiB = std::max(m.peakKiB, peak);
-  state.counters["archive_bytes"] = double(m.archiveBytes);
-  state.counters["peak_KiB"] = double(m.peakKiB);
+bool archiveTests(const fs::path& archive) {
+  const std::string a = quoted(archive.string());
+  return std::system(("unzip -tq " + a + " >/dev/null").c_str()) == 0 &&
+         std::system((sevenZip() + " t -bd " + a + " >/dev/null").c_str()) == 0;
 }
 
-void BM_Engine(benchmark::State& state) {
-  const int workers = int(state.range(0)), scale = int(state.range(1));
-  const Station& station = stationOfScale(scale);
-  static void* module = ::dlopen(TALVERO_BIN_DIR "/libzipdll.so", RTLD_NOW);
-  auto exec = reinterpret_cast<ZipDllExecFn>(::dlsym(module, "ZipDllExec"));
-  if (auto error = plat::posix::install((station.dir / "config").string())) {
-    state.SkipWithError(error->c_str());
+void BM_Peer(benchmark::State& state) {
+  Peer& peer = peers()[size_t(state.range(0))];
+  state.SetLabel(peer.name);
+  if (peer.name.rfind("7-Zip", 0) == 0 && sevenZip().empty()) {
+    state.SkipWithError("7-Zip is not installed");
     return;
   }
-  if (auto error = plat::posix::setCurrentHostDir((station.root() / "BACKUP").string())) {
-    state.SkipWithError(error->c_str());
-    return;
-  }
-  const fs::path archive = station.root() / "ARCHIVE" / "BENCH.ZIP";
-  const std::string name = "engine, " + std::to_string(workers) + (workers == 1 ? " worker" : " workers");
+  const fs::path archive = month().station() / "ARCHIVE" / peer.archive;
   for (auto _ : state) {
     fs::remove(archive);
-    auto [seconds, peak] = inChild([&] {
-      ::setenv("ZIPDLL_THREADS", std::to_string(workers).c_str(), 1);
-      std::vector<ZipMaskRecord> masks(kMasks.size());
-      for (size_t i = 0; i < kMasks.size(); ++i) {
-        masks[i] = ZipMaskRecord{};
-        masks[i].mask = kMasks[i].c_str();
-        masks[i].rootDirectory = "";
-      }
-      std::string zipName = "C:\\STATION\\ARCHIVE\\BENCH.ZIP", temp = "C:\\STATION\\ARCHIVE\\";
-      ZipExecBlock block{};
-      block.version = ZIPDLL_INTERFACE_VERSION;
-      block.callback = &quietCallback;
-      block.level = 9;
-      block.addMode = -1;
-      block.update = -1;
-      block.maskCount = int32_t(masks.size());
-      block.masks = masks.data();
-      block.zipFileName = zipName.c_str();
-      block.tempDirectory = temp.c_str();
-      return exec(&block) == int32_t(station.files) ? 0 : 1;
-    });
-    record(state, name + ", scale " + std::to_string(scale), seconds, peak, archive);
+    Measured m;
+    if (!runMeasured(peer.command, month().station() / peer.folder, m)) {
+      state.SkipWithError(("failed: " + peer.command).c_str());
+      return;
+    }
+    m.archiveBytes = fs::file_size(archive);
+    m.tested = archiveTests(archive);
+    if (!m.tested) state.SkipWithError("the archive fails unzip -t or 7z t");
+    state.SetIterationTime(m.wall);
+    state.counters["cpu_s"] = m.cpu;
+    state.counters["peak_KiB"] = double(m.peakKiB);
+    state.counters["archive_bytes"] = double(m.archiveBytes);
+    peer.measured = m;
+    peer.ran = true;
   }
-  state.SetBytesProcessed(int64_t(state.iterations() * station.bytes));
+  state.SetBytesProcessed(int64_t(state.iterations() * month().written.bytes));
 }
-
-void BM_InfoZip(benchmark::State& state) {
-  const int level = int(state.range(0)), scale = int(state.range(1));
-  const Station& station = stationOfScale(scale);
-  const fs::path archive = station.root() / "ARCHIVE" / "INFOZIP.ZIP";
-  for (auto _ : state) {
-    fs::remove(archive);
-    auto [seconds, peak] = inChild([&] {
-      if (::chdir(station.root().c_str()) != 0) return 1;
-      std::string levelArg = "-" + std::to_string(level);
-      ::execlp("sh", "sh", "-c",
-               ("exec zip -q -X " + levelArg + " ARCHIVE/INFOZIP.ZIP RESULT/0403/* DATA/0403/*").c_str(),
-               static_cast<char*>(nullptr));
-      return 127;
-    });
-    record(state, "zip " + std::to_string(-level) + ", scale " + std::to_string(scale), seconds, peak, archive);
-  }
-  state.SetBytesProcessed(int64_t(state.iterations() * station.bytes));
-}
-
-const int kCores = int(std::max(2u, std::thread::hardware_concurrency()));
-BENCHMARK(BM_Engine)->ArgsProduct({{1, kCores}, {10, 40}})->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_InfoZip)->ArgsProduct({{9, 6}, {10, 40}})->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Peer)->DenseRange(0, 3)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void printSummary() {
-  std::printf("\n%-32s %10s %12s %10s %12s\n", "packing the month", "seconds", "archive", "peak KiB", "zip -9 / it");
-  for (int scale : {10, 40}) {
-    auto nine = results().find("zip -9, scale " + std::to_string(scale));
-    for (const auto& [name, m] : results()) {
-      if (name.find("scale " + std::to_string(scale)) == std::string::npos) continue;
-      double ratio = nine != results().end() && m.seconds > 0 ? nine->second.seconds / m.seconds : 0;
-      std::printf("%-32s %10.3f %12llu %10ld %11.2fx\n", name.c_str(), m.seconds,
-                  static_cast<unsigned long long>(m.archiveBytes), m.peakKiB, ratio);
-    }
+  const Peer* zip9 = nullptr;
+  for (const Peer& p : peers())
+    if (p.ran && p.name == "zip -X -9") zip9 = &p;
+  std::printf("\nmonth %s: %zu files, %llu bytes\n", month().written.yymm.c_str(), month().written.files,
+              static_cast<unsigned long long>(month().written.bytes));
+  std::printf("%-26s %8s %8s %10s %12s %6s %12s %12s\n", "packer", "wall s", "CPU s", "peak KiB", "archive", "tests",
+              "wall/zip-9", "CPU/zip-9");
+  for (const Peer& p : peers()) {
+    if (!p.ran) continue;
+    const Measured& m = p.measured;
+    std::printf("%-26s %8.2f %8.2f %10ld %12llu %6s %12.3f %12.3f\n", p.name.c_str(), m.wall, m.cpu, m.peakKiB,
+                static_cast<unsigned long long>(m.archiveBytes), m.tested ? "ok" : "FAIL",
+                zip9 ? m.wall / zip9->measured.wall : 0.0, zip9 ? m.cpu / zip9->measured.cpu : 0.0);
   }
+}
+
+/// Takes this benchmark's own flags out of argv.
+void takeOwnFlags(int& argc, char** argv) {
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (std::strncmp(arg, "--month-megabytes=", 18) == 0) monthMegabytes = unsigned(std::atoi(arg + 18));
+    else if (std::strncmp(arg, "--month-seed=", 13) == 0) monthSeed = std::strtoull(arg + 13, nullptr, 10);
+    else argv[kept++] = argv[i];
+  }
+  argc = kept;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  takeOwnFlags(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  if (!monthWritten) return 0;
   printSummary();
-  for (int scale : {10, 40}) fs::remove_all(stationOfScale(scale).dir);
+  fs::remove_all(month().dir);
   return 0;
 }
