@@ -15,6 +15,22 @@ constexpr size_t kMaxUnsavedNamed = 5;
 
 bool isFolder(const plat::FindData& f) { return (f.attr & plat::FILE_ATTRIBUTE_DIRECTORY) != 0; }
 
+// Packed date-times compare as unsigned numbers: the year is in the top
+// bits, and from 2044 on it reaches the sign bit.
+bool notLaterThan(int32_t packed, int32_t reference) {
+  return static_cast<uint32_t>(packed) <= static_cast<uint32_t>(reference);
+}
+
+// Whether an entry of a mask counts as saved: a plain file carrying a saved
+// mark that still holds (its content read now), dated no later than the
+// save. A folder the mask matches is never saved as such (the deletion
+// would take it whole with whatever it holds); -1 is no time at all.
+bool savedSince(const std::string& path, const plat::FindData& f, int32_t Stamp) {
+  if (isFolder(f) || f.attr != plat::FILE_ATTRIBUTE_NORMAL) return false;
+  if (Stamp == -1 || !notLaterThan(f.time, Stamp)) return false;
+  return plat::fs().savedMarkHolds(path);
+}
+
 }  // namespace
 
 bool anyFileMatches(const std::string& Mask) {
@@ -63,11 +79,8 @@ std::string UnsavedFilesText(const std::vector<std::string>& Names) {
 bool NoFreshFiles(const std::string& Mask, int32_t Stamp) {
   const std::string folder = plat::extractFilePath(Mask);
   for (const auto& f : plat::fs().findFiles(Mask, plat::faAnyFile)) {
-    if (isFolder(f)) continue;
-    const std::string path = folder + f.name;
-    const uint32_t attr = plat::fs().getAttributes(path);
-    const int32_t age = plat::fs().fileAge(path);
-    if (attr != plat::FILE_ATTRIBUTE_NORMAL || age == -1 || Stamp < age) {
+    if (f.name == "." || f.name == "..") continue;
+    if (!savedSince(folder + f.name, f, Stamp)) {
       plat::ui().showMessage("Новый файл " + f.name);
       return false;
     }

@@ -5,7 +5,8 @@
 // save state lives in the files' attributes: the saving commands mark a
 // file as saved only when its copy or archive entry, read back, holds what
 // the file holds (MarkSavedFiles); a write since then brings ARCHIVE back,
-// and the deletions refuse or warn (NoFreshFiles). Marker files
+// and the deletions, which trust only a mark whose stored content digest
+// still matches the file, refuse or warn (NoFreshFiles). Marker files
 // (WriteBackupMark) record the moment of a save of a whole set.
 //
 // Messages of these functions go to the plain message box (Ui::showMessage)
@@ -63,12 +64,15 @@ using SavedCopyOf = std::function<std::optional<plat::ContentEvidence>(const std
 /// many, and the first few names.
 std::string UnsavedFilesText(const std::vector<std::string>& Names);
 
-/// True when no file of the mask changed since Stamp (a packed MS-DOS local
-/// time): every file must have exactly NORMAL attributes and a last-write
-/// stamp not later than Stamp. Hidden and system files of the mask are
-/// examined too (the shell's deletion would take them), and since their
-/// attributes are never NORMAL they always count as fresh. At the first
-/// fresh file: shows "Новый файл " + its name and answers false.
+/// True when every entry of the mask is saved: a file with exactly NORMAL
+/// attributes whose saved mark still holds (time, size and content, read
+/// now, are those marked when its copy or archive entry was verified) and
+/// whose last-write stamp is not later than Stamp (a packed MS-DOS local
+/// time). Hidden and system files of the mask are examined too (the shell's
+/// deletion would take them), and since their attributes are never NORMAL
+/// they always count as fresh; so does a folder the mask matches, which the
+/// deletion would take whole. At the first fresh entry: shows "Новый файл "
+/// + its name and answers false.
 [[nodiscard]] bool NoFreshFiles(const std::string& Mask, int32_t Stamp);
 
 /// Appends the ordinary files of the mask that are "empty" record files

@@ -193,6 +193,38 @@ TEST(GuardedDeletion, Scenarios) {
          EXPECT_EQ(s.tree("c/STATION/DATA/0403"), V{});
        }},
 
+      {"a folder named like a result file: named as new, and refusing keeps it whole", forGood,
+       [](Station& s) {
+         savedResultsAndRaw(s);
+         s.tmp.write("c/STATION/RESULT/0403/0403999F.RE1/inner.txt", "a note kept nowhere else");
+       },
+       {{"idRemoveFiles", std::string(kStart) + "no\nno\n",
+         Expect()
+             .operatorCheck()
+             .month()
+             .line("MSG\tНовый файл 0403999F.RE1")
+             .logged(op(kResultOp, ": Есть свежие файлы!"), kMayBeLost, 0x124, "no")
+             .logged(op(kRawOp, ": все готово!"), kLastChance, 0x124, "no")}},
+       [](Station& s) {
+         EXPECT_EQ(s.tree("c/STATION/RESULT/0403"), (V{"0403011A.RE1", "0403999F.RE1", "0403999F.RE1/inner.txt"}));
+         EXPECT_EQ(s.tree("c/STATION/DATA/0403"), kAllRaw);
+       }},
+
+      {"a result file rewritten after the save with its size and time kept: named as new", forGood,
+       [](Station& s) {
+         savedResultsAndRaw(s);
+         s.tmp.write("c/STATION/RESULT/0403/0403011A.RE1", "DATA");
+         s.age("C:\\STATION\\RESULT\\0403\\0403011A.RE1", 2004, 3, 10);
+       },
+       {{"idRemoveFiles", std::string(kStart) + "no\nno\n",
+         Expect()
+             .operatorCheck()
+             .month()
+             .line("MSG\tНовый файл 0403011A.RE1")
+             .logged(op(kResultOp, ": Есть свежие файлы!"), kMayBeLost, 0x124, "no")
+             .logged(op(kRawOp, ": все готово!"), kLastChance, 0x124, "no")}},
+       [](Station& s) { EXPECT_EQ(s.tree("c/STATION/RESULT/0403"), V{"0403011A.RE1"}); }},
+
       {"Файлы ПО ВЕРГА: only .RE? files, both groups deleted, the final box", forGood,
        savedResultsAndRaw,
        {{"idRemoveFiles", std::string(kStart) + "yes\nyes\nyes\nyes\n",

@@ -1,6 +1,7 @@
 #include "ScenarioRunner.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <filesystem>
 
@@ -66,7 +67,9 @@ void Station::attributes(const std::string& path, uint32_t attr) {
 
 std::string Station::saved(const std::string& relative, const std::string& bytes) {
   const std::string path = put(relative, bytes);
-  attributes(path, plat::FILE_ATTRIBUTE_NORMAL);
+  const auto crc = ::crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size()));
+  EXPECT_TRUE(plat::fs().markSaved(path, {static_cast<int64_t>(bytes.size()), static_cast<uint32_t>(crc)}))
+      << path << ": " << plat::lastError().message;
   return path;
 }
 

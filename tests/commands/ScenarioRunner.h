@@ -27,7 +27,7 @@ class Station {
   /// Sets a file's time (2004-03-dd hh:00) or attributes.
   void age(const std::string& windowsPath, int year, int month, int day);
   void attributes(const std::string& windowsPath, uint32_t attr);
-  /// A file in the state a save leaves it: attributes NORMAL.
+  /// A file in the state a verified save leaves it: marked saved.
   std::string saved(const std::string& relative, const std::string& bytes = "data");
   /// The backup marker as a save writes it, dated 1 April 2004.
   void marker(const char* name);

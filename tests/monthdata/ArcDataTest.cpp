@@ -1,6 +1,10 @@
 // The file-set utilities on real files with real attributes (user.DOSATTRIB).
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <zlib.h>
 
 #include <functional>
 #include <string>
@@ -35,11 +39,13 @@ class ArcData : public ::testing::Test {
   }
   void attr(const std::string& path, uint32_t value) { ASSERT_TRUE(plat::fs().setAttributes(path, value)); }
   void age(const std::string& path, int32_t packed) { ASSERT_TRUE(plat::fs().setFileAge(path, packed)); }
-  /// A file as a save leaves it: an old time, attributes NORMAL.
-  std::string saved(const std::string& name, const std::string& bytes = "data") {
+  /// A file as a verified save leaves it: an old time, marked saved.
+  std::string saved(const std::string& name, const std::string& bytes = "data", int32_t time = stamp(2004, 3, 10)) {
     auto path = put(name, bytes);
-    age(path, stamp(2004, 3, 10));
-    attr(path, plat::FILE_ATTRIBUTE_NORMAL);
+    age(path, time);
+    const auto crc = ::crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size()));
+    EXPECT_TRUE(plat::fs().markSaved(path, {static_cast<int64_t>(bytes.size()), static_cast<uint32_t>(crc)}))
+        << plat::lastError().message;
     return path;
   }
 
@@ -111,8 +117,40 @@ TEST_F(ArcData, NoFreshFilesCatchesEveryChangeSinceTheSave) {
          t.attr(p, plat::FILE_ATTRIBUTE_NORMAL);
        },
        false},
+      {"same-size rewrite, its time put back",
+       [](ArcData& t) {
+         auto p = t.saved("0403011A.ST1");
+         t.tmp.write("c/STATION/DATA/0403/0403011A.ST1", "DATA");
+         t.age(p, stamp(2004, 3, 10));
+       },
+       false},
+      {"NORMAL set without a verified save",
+       [](ArcData& t) {
+         auto p = t.put("0403011A.ST1");
+         t.age(p, stamp(2004, 3, 10));
+         t.attr(p, plat::FILE_ATTRIBUTE_NORMAL);
+       },
+       false},
+      {"ARCHIVE cleared by another tool (user.DOSATTRIB 0x0)",
+       [](ArcData& t) {
+         auto p = t.put("0403011A.ST1");
+         t.age(p, stamp(2004, 3, 10));
+         const std::string host = plat::fs().hostPath(p);
+         ASSERT_EQ(::setxattr(host.c_str(), "user.DOSATTRIB", "0x0", 3, 0), 0);
+       },
+       false},
+      {"dated 2110 (the packed form holds 2107 at most)",
+       [](ArcData& t) {
+         auto p = t.saved("0403011A.ST1");
+         const std::string host = plat::fs().hostPath(p);
+         const struct timespec times[2] = {{0, UTIME_OMIT}, {4431067200, 0}};  // 2110-06-01
+         ASSERT_EQ(::utimensat(AT_FDCWD, host.c_str(), times, 0), 0);
+       },
+       false},
       {"a hidden file the deletion would take",
        [](ArcData& t) { t.attr(t.saved("0403011A.ST1"), plat::FILE_ATTRIBUTE_HIDDEN); }, false},
+      {"a folder named like a data file",
+       [](ArcData& t) { t.tmp.write("c/STATION/DATA/0403/0403011A.ST1/inner.txt", "notes"); }, false},
       {"no file at all", [](ArcData&) {}, true},
   };
   for (const auto& c : cases) {
@@ -123,6 +161,29 @@ TEST_F(ArcData, NoFreshFilesCatchesEveryChangeSinceTheSave) {
     ports.take();
     EXPECT_EQ(NoFreshFiles(std::string(kFolder) + "0403????.ST?", marker), c.passes);
     EXPECT_EQ(ports.take(), c.passes ? "" : "MSG\tНовый файл 0403011A.ST1\n");
+  }
+}
+
+// Packed times from 2044 on have the sign bit set; they still compare by date.
+TEST_F(ArcData, NoFreshFilesComparesTimeStampsOfAnyYear) {
+  const struct {
+    const char* what;
+    int32_t file, marker;
+    bool passes;
+  } cases[] = {
+      {"1980 before 2004", stamp(1980, 1, 1, 0, 0, 0), stamp(2004, 3, 20), true},
+      {"2050 after 2043", stamp(2050, 1, 1), stamp(2043, 12, 31), false},
+      {"2043 before 2050", stamp(2043, 12, 31), stamp(2050, 1, 1), true},
+      {"2107 after 2050", stamp(2107, 12, 31), stamp(2050, 1, 1), false},
+      {"2050 before 2051", stamp(2050, 6, 1), stamp(2051, 1, 1), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(tmp.path() / "c/STATION/DATA/0403");
+    tmp.make("c/STATION/DATA/0403");
+    saved("0403011A.ST1", "data", c.file);
+    ports.take();
+    EXPECT_EQ(NoFreshFiles(std::string(kFolder) + "0403????.ST?", c.marker), c.passes);
   }
 }
 
