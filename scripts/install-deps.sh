@@ -12,6 +12,7 @@ packages=(
   qt6-base-dev libxcb1-dev                  # the desktop program
   xvfb xauth fonts-dejavu-core               # desktop tests and screenshots under X
   zip unzip p7zip-full attr python3         # real tools the tests check archives and attributes with
+  7zip                                       # the benchmark's 7-Zip peer (7zz)
   dpkg-dev                                  # the Debian package: cpack computes its dependencies (dpkg-shlibdeps)
 )
 
