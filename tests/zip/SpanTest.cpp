@@ -2,6 +2,7 @@
 // checked by reading the set back and by 7-Zip, which follows the central
 // directory's disk numbers and offsets.
 #include <filesystem>
+#include <fstream>
 
 #include "ZipTestSupport.h"
 #include "platform/Ports.h"
@@ -376,5 +377,42 @@ TEST_F(Span, InfoZipArchivesPackedFromStandardInput) {
     fs::remove_all(tmp.path() / "split");
     fs::remove_all(tmp.path() / "extracted");
     ui.clearAnswers();
+  }
+}
+
+// A disk that does not hold what was written to it (a byte changed on the
+// medium behind the writer's back) ends the set with a message naming the
+// volume, found before the next disk is asked for.
+TEST_F(Span, AVolumeThatReadsBackDifferentEndsTheSet) {
+  for (const int damaged : {1, 3}) {
+    SCOPED_TRACE("damage on disk " + std::to_string(damaged));
+    makeThreeDiskSource();
+    ui.clearAnswers();
+    ui.boxes.clear();
+    int current = 0;
+    for (int n = 1; n <= 3; ++n)
+      ui.answer(plat::IDOK, [this, n, &current] {
+        insert(n);
+        current = n;
+      });
+    bool changed = false;
+    TZip zip;
+    zip.SetZipFileName("C:\\SRC.ZIP");
+    zip.OnSpanProgress = [&](TZip&, const std::string&, int32_t, int32_t) {
+      if (current != damaged || changed) return;
+      std::fstream file(disk(current) / "SET.ZIP", std::ios::in | std::ios::out | std::ios::binary);
+      char byte = 0;
+      file.seekg(6);
+      file.get(byte);
+      file.seekp(6);
+      file.put(static_cast<char>(~byte));
+      changed = true;
+    };
+    EXPECT_EQ(spanErrorOf(zip, "A:\\SET.ZIP", 0, 0),
+              "Прочитанное с диска не совпадает с записанным:\n\"A:\\SET.ZIP\"\nАрхив на этот диск не сохранен.");
+    EXPECT_TRUE(changed);
+    // No later disk was asked for.
+    for (const auto& box : ui.boxes)
+      EXPECT_EQ(box.text.find("[ Диск " + std::to_string(damaged + 1) + " ]"), std::string::npos) << box.text;
   }
 }
