@@ -6,6 +6,7 @@
 // a box: the command goes on.
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <string_view>
 
@@ -51,12 +52,24 @@ std::string toJournalBytes(std::string_view line, bool& exact) {
 
 bool TBackFrm::BeginOperation() {
   const std::string yearFolder = archiveYearFolder(WorkMonth);
+  // Two programs on one month would each mark and delete what the other is
+  // still copying or packing: the month, named by its journal, is held for
+  // the command. The lock file lives elsewhere; the journal need not exist.
+  // A lock that cannot be made at all (no drive) is left to the steps below.
+  const std::string journal = yearFolder + plat::formatDateTime("yyyymm", WorkMonth) + ".LOG";
+  monthLock_ = plat::fs().lockExclusive(journal);
+  if (!monthLock_ && plat::lastError().code == EWOULDBLOCK) {
+    plat::ui().messageBox("Данные" + plat::formatDateTime(":mmmm-yyyy", WorkMonth) +
+                              " обрабатываются другой программой.\nПовторите команду после её окончания.",
+                          plat::ui().applicationTitle(), plat::MB_ICONERROR);
+    return false;
+  }
   if (!plat::fs().directoryExists(yearFolder) && !plat::fs().forceDirectories(yearFolder)) {
     plat::ui().messageBox(yearFolder + ":Не могу создать папку", "ARCHIVE\\", plat::MB_ICONERROR);
     return false;
   }
   SetCaption("Архивация" + plat::formatDateTime(":mmmm-yyyy", WorkMonth));
-  JournalFileName = yearFolder + plat::formatDateTime("yyyymm", WorkMonth) + ".LOG";
+  JournalFileName = journal;
   JournalWrite(plat::formatDateTime(" <dd-mm-yy hh:nn:ss> ", plat::clock().now()));
   return true;
 }

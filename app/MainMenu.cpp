@@ -29,6 +29,21 @@ bool findPath(MenuItem& from, const std::string& name, std::vector<MenuItem*>& p
   return false;
 }
 
+// Every command lets go of its month when it ends, however it ends.
+void releaseAfterEachCommand(MenuItem& from, std::unique_ptr<plat::FileLock>& held) {
+  for (MenuItem& child : from.items) {
+    releaseAfterEachCommand(child, held);
+    if (!child.onClick) continue;
+    child.onClick = [command = std::move(child.onClick), &held] {
+      struct Release {
+        std::unique_ptr<plat::FileLock>& held;
+        ~Release() { held.reset(); }
+      } release{held};
+      command();
+    };
+  }
+}
+
 }  // namespace
 
 void TBackFrm::buildMenu() {
@@ -71,6 +86,8 @@ void TBackFrm::buildMenu() {
   mainMenu_.name = "MainMenu1";
   mainMenu_.items.push_back(std::move(idMonth));
   mainMenu_.items.push_back(item("About1", "О программе", [this] { About1Click(); }));
+
+  releaseAfterEachCommand(mainMenu_, monthLock_);
 
   MenuItem* exit = FindItem("idExit1");
   exit->hint = "Выход из программы";

@@ -7,9 +7,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "app/Menu.h"
+#include "platform/FileSystem.h"
 #include "platform/WinTypes.h"
 
 class TBackFrm {
@@ -50,8 +52,9 @@ class TBackFrm {
   void About1Click();
 
   // --- operations shared by the commands -----------------------------------
-  /// Year folder of WorkMonth created, caption set, its journal selected and
-  /// time-stamped; false (after an error box) leaves caption and journal.
+  /// WorkMonth held against other programs until the menu command ends, year
+  /// folder created, caption set, its journal selected and time-stamped;
+  /// false (after an error box) leaves caption and journal.
   [[nodiscard]] bool BeginOperation();
   /// The application's message box, journaled with its answer.
   int AskAndLog(const std::string& text, const std::string& caption, unsigned flags);
@@ -105,6 +108,8 @@ class TBackFrm {
   void readSettings();
 
   MenuItem mainMenu_;
+  // The month a writing or deleting command works on, held until it ends.
+  std::unique_ptr<plat::FileLock> monthLock_;
   std::string caption_ = "KORVENTA";
   bool closed_ = false;
 };

@@ -1,6 +1,7 @@
 #include "engine/EngineRun.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <map>
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "engine/MaskExpansion.h"
 #include "engine/StoredNames.h"
 #include "engine/ZipFormat.h"
+#include "platform/FaultPoint.h"
 #include "platform/Ports.h"
 #include "platform/WinPath.h"
 
@@ -71,6 +73,11 @@ class Run {
   int32_t execute() {
     checkBlock();
     zipPath_ = text(block_.zipFileName);
+    // Held from reading the old archive to installing the new one, so that
+    // two runs on one archive cannot each drop what the other adds.
+    const auto lock = plat::fs().lockExclusive(zipPath_);
+    if (!lock && plat::lastError().code == EWOULDBLOCK)
+      throw EngineError("Архив " + zipPath_ + " занят другой программой.");
     readOldArchive();
     findFiles();
     planEntries();
@@ -88,6 +95,7 @@ class Run {
     std::string tempPath = createTempFile();
     TempFileGuard guard(tempPath);
     writeArchive(tempPath);
+    plat::faultPoint("engine-archive-written");
     installArchive(tempPath);
     guard.release();
     int32_t count = int32_t(files_.size());

@@ -51,6 +51,14 @@ struct ContentEvidence {
   uint32_t crc32 = 0;
 };
 
+/// An exclusive lock between programs on a file or folder (Windows'
+/// exclusive sharing); released when destroyed or when the program ends,
+/// however it ends.
+class FileLock {
+ public:
+  virtual ~FileLock();
+};
+
 enum class OpenMode {
   Read,            // existing file, read only
   ReadWrite,       // existing file, read and write (fails on READONLY)
@@ -133,6 +141,13 @@ class FileSystem {
   /// disk holds, not what was just written to memory. nullopt (lastError
   /// set) when it cannot be read whole or changed while it was read.
   virtual std::optional<ContentEvidence> readBack(const std::string& path) = 0;
+
+  /// Takes the exclusive lock of `path` (a file that need not exist yet, or
+  /// a folder) without waiting, for as long as the answer lives. Another
+  /// program holding it: nullptr with lastError().code EWOULDBLOCK; this
+  /// program may take a lock it holds again. Locks are advisory: they keep
+  /// out the system's own programs, not other tools.
+  [[nodiscard]] virtual std::unique_ptr<FileLock> lockExclusive(const std::string& path) = 0;
 
   /// The host path a Windows path resolves to, for front ends and tests
   /// (empty when the drive is not in the table).

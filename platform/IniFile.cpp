@@ -119,6 +119,7 @@ IniFile IniFile::fromBytes(std::string_view bytes) {
         section.reset();
       } else {
         seenSections.push_back(name);
+        ini.sections_.emplace_back(trim(line.substr(1, close - 1)));
         section = std::move(name);
       }
       continue;
@@ -155,6 +156,8 @@ IniFile IniFile::openProfile(std::string_view bareName) {
   const auto bytes = readHostFile(found);
   return bytes ? fromBytes(*bytes) : IniFile();
 }
+
+const std::vector<std::string>& IniFile::sections() const { return sections_; }
 
 std::optional<std::string> IniFile::value(std::string_view section, std::string_view key) const {
   const std::string s = foldName(section), k = foldName(key);

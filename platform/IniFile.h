@@ -23,6 +23,10 @@ class IniFile {
   /// configuration folder, found case-insensitively. Missing file: empty.
   static IniFile openProfile(std::string_view bareName);
 
+  /// The names of the file's sections as written (trimmed), in order, each
+  /// once.
+  const std::vector<std::string>& sections() const;
+
   /// The value, or nullopt when the key is missing.
   std::optional<std::string> value(std::string_view section, std::string_view key) const;
 
@@ -37,6 +41,7 @@ class IniFile {
  private:
   struct Entry { std::string section, key, value; };
   std::vector<Entry> entries_;
+  std::vector<std::string> sections_;
 };
 
 /// Parses an integer the way the private-profile reader does; nullopt when

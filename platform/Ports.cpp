@@ -3,6 +3,7 @@
 namespace plat {
 
 File::~File() = default;
+FileLock::~FileLock() = default;
 FileSystem::~FileSystem() = default;
 Volumes::~Volumes() = default;
 Clock::~Clock() = default;

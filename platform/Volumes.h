@@ -36,8 +36,14 @@ class Volumes {
   virtual std::string tempPath() = 0;
   /// GetTempFileName: creates a new empty file with a unique name in
   /// `folder`, beginning with `prefix` (first three characters), and answers
-  /// its full path; empty on failure.
+  /// its full path; empty on failure. The name also tells which process
+  /// made it, so that removeStaleTempFiles can tell a leftover from a file
+  /// in use.
   virtual std::string tempFileName(const std::string& folder, const std::string& prefix) = 0;
+  /// Deletes the files in `folder` that tempFileName made for a process that
+  /// no longer runs (left behind by a run that was killed); files of live
+  /// processes and anything else stay. Answers how many were deleted.
+  virtual int removeStaleTempFiles(const std::string& folder) = 0;
   /// The folder of the program file, as a Windows path ending in '\'; when
   /// the program file lies on no drive, the folder the program was started
   /// in (the station's program folder).

@@ -1,10 +1,13 @@
 // TZip::Add and the engine run it drives: preconditions, backup copy and
 // restore on cancel, the exec block and mask records, the progress dialog's
 // lifetime, and the re-read of the catalogue.
+#include <cerrno>
 #include <memory>
 #include <vector>
 
+#include "platform/FaultPoint.h"
 #include "platform/Ports.h"
+#include "platform/WinPath.h"
 #include "platform/WinTypes.h"
 #include "zip/DriveUtils.h"
 #include "zip/ProgressForm.h"
@@ -33,6 +36,26 @@ int32_t TZip::Add() {
     ~ClearBase() { base.clear(); }
   } clearBase{BaseDirectory};
 
+  // Another program's run on the same archive would rebuild it from the
+  // archive as it was and drop what this one adds (or the reverse): the
+  // archive is held from the backup copy to the end of the restore.
+  std::unique_ptr<plat::FileLock> lock;
+  if (!ZipFileName().empty()) {
+    lock = plat::fs().lockExclusive(ZipFileName());
+    if (!lock && plat::lastError().code == EWOULDBLOCK) {
+      (void)plat::ui().messageBox(
+          "Архив Zip\n\"" + ZipFileName() + "\"\nзанят другой программой.\nФайлы не добавлены.",
+          plat::ui().applicationTitle(), plat::MB_OK | plat::MB_ICONERROR);
+      AddFailed = true;
+      return 0;
+    }
+    // Work files of a run that was killed (the engine's and the backup copy)
+    // are removed before new ones are made.
+    (void)plat::volumes().removeStaleTempFiles(TempFolder());
+    if (!TempDirectory.empty()) (void)plat::volumes().removeStaleTempFiles(TempDirectory);
+    (void)plat::volumes().removeStaleTempFiles(plat::extractFilePath(ZipFileName()));
+  }
+
   BackupFile backup;
   if (!ZipFileName().empty()) {
     // A restore must never copy an incomplete backup over the archive: when
@@ -45,6 +68,7 @@ int32_t TZip::Add() {
       return 0;
     }
   }
+  plat::faultPoint("add-backup-made");
   const int32_t n = RunEngine();
   if (AddFailed && !backup.path.empty()) (void)plat::fs().copyFile(backup.path, ZipFileName(), false);
   return n;

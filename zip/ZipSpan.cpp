@@ -4,13 +4,18 @@
 // disk numbers and offsets of the copy. A pure byte copy: no engine.
 // Every volume is read back from its disk before the next disk is asked
 // for (and the last one before the set is reported written): a set whose
-// disk does not hold what was written to it is never taken for saved.
+// disk does not hold what was written to it is never taken for saved. A
+// volume is written under a temporary name on its disk and takes the real
+// name only then, so that a span that fails or is killed never leaves a
+// partial volume under that name nor destroys an older file of it.
 #include <zlib.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <vector>
 
 #include "monthdata/MonthPaths.h"
+#include "platform/FaultPoint.h"
 #include "platform/Ports.h"
 #include "platform/WinPath.h"
 #include "zip/DriveUtils.h"
@@ -43,6 +48,7 @@ std::string spanLabel(int32_t disk) {
 /// reserve larger than the disk cannot wrap it.
 struct TZip::SpanJob {
   std::string Target;
+  std::string Volume;  // the volume being written: a temporary name beside Target
   std::string Root;
   int32_t MaxVolumeSize = 0;
   int32_t FirstDiskReserve = 0;
@@ -59,6 +65,19 @@ struct TZip::SpanJob {
   ~SpanJob() {
     closeQuietly(target);
     closeQuietly(source);
+    // A volume that was not completed never takes the real name, and an
+    // older file of that name on the disk stays as it was.
+    if (!Volume.empty()) (void)plat::fs().deleteFile(Volume);
+  }
+
+  /// Starts the next volume under a temporary name on the disk now in the
+  /// drive.
+  void openVolume() {
+    Volume = plat::volumes().tempFileName(plat::extractFilePath(Target), "zsp");
+    // Cannot be created: the same error as for the volume's own name.
+    if (Volume.empty())
+      throw std::runtime_error(zipmsg::format(zipmsg::kCreateError, Target, plat::lastError().message));
+    target = zipfiles::openFile(Volume, plat::OpenMode::Create);
   }
 
   /// Writes to the volume, keeping its size and CRC; the number written.
@@ -69,17 +88,21 @@ struct TZip::SpanJob {
     return written;
   }
 
-  /// Closes the volume and reads it back from its disk; raises when it
-  /// cannot be completed or does not hold what was written.
-  void closeVolume(const char* closeError) {
+  /// The volume is complete: closed, read back from its disk, and only then
+  /// under the real name; raises when it cannot be completed or does not
+  /// hold what was written.
+  void finishVolume(const char* closeError) {
     const bool closed = target->close();
     target.reset();
     if (!closed) throw ZipException(closeError);
-    const auto onDisk = plat::fs().readBack(Target);
+    const auto onDisk = plat::fs().readBack(Volume);
     if (!onDisk || onDisk->size != volumeBytes || onDisk->crc32 != static_cast<uint32_t>(volumeCrc))
       throw ZipException(zipmsg::format(zipmsg::kVolumeReadBack, Target));
+    if (!plat::fs().renameFile(Volume, Target, true)) throw ZipException(closeError);
+    Volume.clear();
     volumeBytes = 0;
     volumeCrc = crc32(0L, Z_NULL, 0);
+    plat::faultPoint("span-volume-finished");
   }
 
   /// Copies `count` bytes from the source's current position to the target
@@ -104,21 +127,25 @@ bool TZip::PrepareDisk(SpanJob& job) {
   if (ui.messageBox(zipmsg::format(zipmsg::kInsertDisk, job.Disk), ui.applicationTitle(), flags) !=
       plat::IDOK)
     return false;
-  job.Budget = FreeDiskSpace(job.Root);
-  while (job.Budget < kMinimumVolume) {
+  // Volumes left behind by a span that was killed on this disk go first.
+  (void)plat::volumes().removeStaleTempFiles(plat::extractFilePath(job.Target));
+  // The label file takes room of its own: the budget is what is left once
+  // the disk is labelled.
+  for (;;) {
+    if (FreeDiskSpace(job.Root) >= kMinimumVolume) {
+      if (!plat::volumes().setVolumeLabel(job.Root, spanLabel(job.Disk))) throw ZipException(zipmsg::kLabel);
+      job.Budget = FreeDiskSpace(job.Root);
+      if (job.Budget >= kMinimumVolume) return true;
+    }
     if (ui.messageBox(zipmsg::kNoRoom, ui.applicationTitle(), flags) != plat::IDOK) return false;
-    job.Budget = FreeDiskSpace(job.Root);
   }
-  if (!plat::volumes().setVolumeLabel(job.Root, spanLabel(job.Disk)))
-    throw ZipException(zipmsg::kLabel);
-  return true;
 }
 
 bool TZip::NextVolume(SpanJob& job) {
   // A disk whose file cannot be completed must not pass for a good volume.
-  if (job.target) job.closeVolume(zipmsg::kDataWrite);
+  if (job.target) job.finishVolume(zipmsg::kDataWrite);
   if (!PrepareDisk(job)) return false;
-  job.target = zipfiles::openFile(job.Target, plat::OpenMode::Create);
+  job.openVolume();
   if (job.MaxVolumeSize > 0) job.Budget = std::min<int64_t>(job.Budget, job.MaxVolumeSize);
   return true;
 }
@@ -145,7 +172,7 @@ bool TZip::WriteSpan(const std::string& Target, int32_t MaxVolumeSize, int32_t F
   job.Budget -= FirstDiskReserve;
 
   job.source = zipfiles::openFile(zipFileName_, plat::OpenMode::Read);
-  job.target = zipfiles::openFile(Target, plat::OpenMode::Create);
+  job.openVolume();
 
   const int64_t sourceSize = job.source->size();
   if (sourceSize >= 0 && sourceSize < job.Budget) {
@@ -155,7 +182,7 @@ bool TZip::WriteSpan(const std::string& Target, int32_t MaxVolumeSize, int32_t F
   } else {
     if (!writeSpanSet(job)) return false;
   }
-  job.closeVolume(zipmsg::kEndWrite);
+  job.finishVolume(zipmsg::kEndWrite);
   return true;
 }
 
@@ -227,6 +254,7 @@ bool TZip::writeSpanSet(SpanJob& job) {
       if (chunk == 0 || chunk != got) throw ZipException(zipmsg::kDataWrite);
       done += chunk;
       job.Budget -= chunk;
+      plat::faultPoint("span-data-written");
       if (OnSpanProgress)
         OnSpanProgress(*this, job.Target, static_cast<int32_t>(source.position()),
                        static_cast<int32_t>(sourceSize));

@@ -36,6 +36,13 @@ std::optional<std::string> readKey(const IniFile& ini, const std::string& sectio
   return stripInlineComment(*value);
 }
 
+/// "[A:]" or "[A]": the only section names of the file.
+bool namesDrive(const std::string& section) {
+  if (section.empty() || section.size() > 2 || (section.size() == 2 && section[1] != ':')) return false;
+  const char letter = section[0];
+  return (letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z');
+}
+
 }  // namespace
 
 std::string stripInlineComment(std::string_view value) {
@@ -56,6 +63,14 @@ std::string stripInlineComment(std::string_view value) {
 DrivesIniResult parseDrivesIni(std::string_view bytes, const std::string& configFolder) {
   DrivesIniResult result;
   const IniFile ini = IniFile::fromBytes(bytes);
+  // A section that names no drive would be skipped without a word, and the
+  // drive meant by it would be missing later, far from the cause.
+  for (const std::string& section : ini.sections()) {
+    if (!namesDrive(section)) {
+      result.error = "DRIVES.INI: раздел [" + section + "] не называет диск (пишите [A:] ... [Z:])";
+      return result;
+    }
+  }
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
     const std::string section{letter, ':'};
     auto path = readKey(ini, section, "Path");

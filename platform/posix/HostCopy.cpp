@@ -7,8 +7,11 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <mutex>
+#include <set>
 #include <vector>
 
+#include "platform/FaultPoint.h"
 #include "platform/WinTypes.h"
 #include "platform/posix/DosAttributes.h"
 #include "platform/posix/HostFiles.h"
@@ -53,6 +56,43 @@ void copyAttributes(int in, int out) {
   ::fsetxattr(out, kDosAttribXattr, text.data(), text.size(), 0);
 }
 
+// ".NAME.copy-<pid>-XXXXXX": the copy in progress of NAME by that process.
+constexpr std::string_view kCopyMark = ".copy-";
+
+/// The process of a copy in progress named so, or 0 for any other name.
+pid_t copyOwner(const std::string& name) {
+  const size_t mark = name.rfind(kCopyMark);
+  if (name.size() < 2 || name[0] != '.' || mark == std::string::npos || mark < 2) return 0;
+  const size_t digits = mark + kCopyMark.size();
+  const size_t dash = name.find('-', digits);
+  if (dash == std::string::npos || dash == digits || dash - digits > 9 || name.size() - dash - 1 != 6) return 0;
+  pid_t pid = 0;
+  for (size_t i = digits; i < dash; ++i) {
+    if (name[i] < '0' || name[i] > '9') return 0;
+    pid = pid * 10 + (name[i] - '0');
+  }
+  return pid;
+}
+
+// Copies left half-written in a folder by a process that was killed take
+// room on a diskette: the first copy into a folder removes them, once per
+// folder and process.
+void removeStaleCopies(const std::string& folder) {
+  static std::mutex mutex;
+  static std::set<std::string> cleaned;
+  {
+    std::lock_guard lock(mutex);
+    if (!cleaned.insert(folder).second) return;
+  }
+  for (const auto& name : listHostFolder(folder)) {
+    const pid_t owner = copyOwner(name);
+    if (owner == 0 || processRuns(owner)) continue;
+    const std::string host = joinHost(folder, name);
+    struct stat st{};
+    if (::lstat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(host.c_str());
+  }
+}
+
 }  // namespace
 
 int copyHostFile(const std::string& from, const std::string& to, std::optional<uint64_t> maxBytes) {
@@ -64,7 +104,9 @@ int copyHostFile(const std::string& from, const std::string& to, std::optional<u
     ::close(in);
     return error;
   }
-  std::string temp = joinHost(hostParent(to), "." + hostBaseName(to) + ".copy-XXXXXX");
+  removeStaleCopies(hostParent(to));
+  std::string temp = joinHost(hostParent(to), "." + hostBaseName(to) + std::string(kCopyMark) +
+                                                  std::to_string(::getpid()) + "-XXXXXX");
   int out = ::mkostemp(temp.data(), O_CLOEXEC);
   if (out < 0) {
     int error = errno;
@@ -72,6 +114,7 @@ int copyHostFile(const std::string& from, const std::string& to, std::optional<u
     return error;
   }
   int error = copyContents(in, out, maxBytes);
+  faultPoint("copy-contents-written");
   if (!error && ::fchmod(out, st.st_mode & 07777) != 0) error = errno;
   if (!error) {
     copyAttributes(in, out);

@@ -1,6 +1,8 @@
 #include "platform/posix/HostFiles.h"
 
 #include <dirent.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -39,6 +41,18 @@ std::string hostParent(const std::string& host) {
 std::string hostBaseName(const std::string& host) {
   auto slash = host.find_last_of('/');
   return slash == std::string::npos ? host : host.substr(slash + 1);
+}
+
+bool processRuns(pid_t pid) {
+  if (pid <= 0) return false;
+  return pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+std::string executableFolder() {
+  char buffer[4096];
+  const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (length <= 0) return "";
+  return hostParent(std::string(buffer, static_cast<size_t>(length)));
 }
 
 bool statHost(const std::string& host, struct stat& st) {

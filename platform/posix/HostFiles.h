@@ -3,6 +3,7 @@
 #pragma once
 
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include <string>
 #include <vector>
@@ -20,6 +21,11 @@ std::string joinHost(const std::string& folder, const std::string& name);
 std::string hostParent(const std::string& host);
 /// The last component of a host path.
 std::string hostBaseName(const std::string& host);
+/// Whether a process of that id runs (ours, or another user's); a leftover
+/// file named after a process that does not is stale.
+bool processRuns(pid_t pid);
+/// The host folder of the running program's file; empty when unknown.
+std::string executableFolder();
 
 /// stat() following links; lstat() for a dangling link.
 bool statHost(const std::string& host, struct stat& st);

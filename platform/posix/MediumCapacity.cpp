@@ -77,7 +77,6 @@ uint64_t bytesInUse(const std::string& hostFolder) {
   for (; !ec && it != end; it.increment(ec)) {
     std::error_code statError;
     if (!it->is_regular_file(statError) || it->is_symlink(statError)) continue;
-    if (it.depth() == 0 && it->path().filename() == kLabelFile) continue;  // a label takes no room
     const auto size = it->file_size(statError);
     if (!statError) total += size;
   }

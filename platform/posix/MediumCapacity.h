@@ -1,6 +1,8 @@
 // Room on drives whose DRIVES.INI entry gives a Capacity: such a medium
 // holds that many bytes, counted as the sizes of the regular files under
-// its folder (the label file takes no room). Everything the layer writes
+// its folder, the label file included (on a real disk it takes a cluster
+// like any file, and a writer that measured before labelling would run out
+// of room at the end). Everything the layer writes
 // onto such a medium (file writes, growing truncations, copies, moves from
 // another drive) claims its room here first and fails with ENOSPC, "disk
 // full", when it would go past the capacity. Drives without a Capacity never
@@ -24,11 +26,10 @@
 namespace plat::posix {
 
 /// The file in a medium's root that holds its volume label (Wine's
-/// convention); it takes no room.
+/// convention).
 inline constexpr const char* kLabelFile = ".windows-label";
 
-/// Bytes held by the regular files under a host folder (links not followed;
-/// the label file in the folder itself not counted).
+/// Bytes held by the regular files under a host folder (links not followed).
 uint64_t bytesInUse(const std::string& hostFolder);
 
 /// A medium with a capacity, as a file or an operation found its drive (the

@@ -9,6 +9,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/WinPath.h"
+#include "platform/posix/AdvisoryLock.h"
 #include "platform/posix/ContentReading.h"
 #include "platform/posix/DosAttributes.h"
 #include "platform/posix/DosTime.h"
@@ -28,13 +29,8 @@ bool sameHostFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// The medium a resolved path lies on when its drive has a Capacity (the
-// label file, which takes no room, excepted).
-std::optional<MediumLimit> limitedMediumOf(const ResolvedPath& resolved) {
-  auto medium = mediumLimitOf(resolved.drive);
-  if (medium && resolved.host == joinHost(medium->hostFolder, kLabelFile)) return std::nullopt;
-  return medium;
-}
+// The medium a resolved path lies on when its drive has a Capacity.
+std::optional<MediumLimit> limitedMediumOf(const ResolvedPath& resolved) { return mediumLimitOf(resolved.drive); }
 
 bool isInsideHost(const std::string& host, const std::string& folder) {
   return folder == "/" || host == folder || host.compare(0, folder.size() + 1, folder + "/") == 0;
@@ -430,6 +426,12 @@ class PosixFileSystem final : public FileSystem {
       return std::nullopt;
     }
     return ContentEvidence{content.size, content.crc32};
+  }
+
+  std::unique_ptr<FileLock> lockExclusive(const std::string& path) override {
+    auto resolved = resolvePath(path);
+    if (!resolved) return nullptr;
+    return lockHostPath(resolved->host, resolved->windows);
   }
 
   std::string hostPath(const std::string& path) override {

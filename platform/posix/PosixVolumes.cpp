@@ -46,6 +46,27 @@ std::string hex4(unsigned value) {
   return text;
 }
 
+bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+
+/// The process named by a temporary file's name ("zdl1A2B-4711.TMP"), or
+/// nullopt when the name is not of that form.
+std::optional<pid_t> temporaryFileOwner(const std::string& name) {
+  constexpr std::string_view kExtension = ".TMP";
+  if (name.size() <= kExtension.size() || name.compare(name.size() - 4, 4, kExtension) != 0) return std::nullopt;
+  const size_t end = name.size() - kExtension.size();
+  const size_t dash = name.rfind('-', end);
+  // One to three characters of prefix, four hex digits, the process.
+  if (dash == std::string::npos || dash < 5 || dash > 7 || dash + 1 == end || end - dash - 1 > 9) return std::nullopt;
+  for (size_t i = dash - 4; i < dash; ++i)
+    if (!isHexDigit(name[i])) return std::nullopt;
+  pid_t pid = 0;
+  for (size_t i = dash + 1; i < end; ++i) {
+    if (name[i] < '0' || name[i] > '9') return std::nullopt;
+    pid = pid * 10 + (name[i] - '0');
+  }
+  return pid > 0 ? std::optional<pid_t>(pid) : std::nullopt;
+}
+
 class PosixVolumes final : public Volumes {
  public:
   std::optional<std::string> volumeLabel(const std::string& root) override {
@@ -70,10 +91,20 @@ class PosixVolumes final : public Volumes {
         return failErrno(errno, root, "cannot clear the label of");
       return true;
     }
+    const std::string text = label + '\n';
+    if (auto medium = mediumLimitOf(*drive)) {
+      // The label is a file on the medium like any other and needs room.
+      struct stat st{};
+      const uint64_t old = ::stat(file.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+      const uint64_t measured = measureMedium(*medium);
+      const uint64_t others = measured - std::min(old, measured);
+      if (others + text.size() > medium->capacity) return failDiskFull(*medium, root, text.size());
+    }
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << label << '\n';
+    out << text;
     out.close();
     if (!out) return failErrno(errno ? errno : EIO, root, "cannot write the label of");
+    if (auto medium = mediumLimitOf(*drive)) (void)measureMedium(*medium);
     return true;
   }
 
@@ -124,8 +155,9 @@ class PosixVolumes final : public Volumes {
       fail(ENOENT, resolved->windows, "folder \"" + resolved->windows + "\" not found");
       return "";
     }
+    const std::string owner = "-" + std::to_string(::getpid());
     const std::string start = includeTrailingBackslash(resolved->windows) + utf8Prefix(prefix, 3);
-    if (utf8Length(start) + 8 >= MAX_PATH) {
+    if (utf8Length(start) + 8 + owner.size() >= MAX_PATH) {
       fail(ENAMETOOLONG, resolved->windows, "temporary file name would exceed 259 characters");
       return "";
     }
@@ -138,7 +170,7 @@ class PosixVolumes final : public Volumes {
     for (unsigned i = 0; i < 0x10000; ++i) {
       const unsigned value = (seed + i) & 0xFFFF;
       if (value == 0) continue;  // GetTempFileName never uses 0
-      const std::string name = head + hex4(value) + ".TMP";
+      const std::string name = head + hex4(value) + owner + ".TMP";
       if (taken.count(upperLatin(name))) continue;
       int fd = ::open(joinHost(resolved->host, name).c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
       if (fd >= 0) {
@@ -152,6 +184,20 @@ class PosixVolumes final : public Volumes {
     }
     fail(EEXIST, resolved->windows, "no free temporary file name in \"" + resolved->windows + "\"");
     return "";
+  }
+
+  int removeStaleTempFiles(const std::string& folder) override {
+    auto resolved = resolvePath(folder);
+    if (!resolved || !isHostDir(resolved->host)) return 0;
+    int removed = 0;
+    for (const auto& name : listHostFolder(resolved->host)) {
+      auto owner = temporaryFileOwner(name);
+      if (!owner || processRuns(*owner)) continue;
+      const std::string host = joinHost(resolved->host, name);
+      struct stat st{};
+      if (::lstat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(host.c_str()) == 0) ++removed;
+    }
+    return removed;
   }
 
   std::string programFolder() override { return posix::programFolder(); }

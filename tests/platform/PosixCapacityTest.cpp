@@ -105,8 +105,27 @@ TEST_F(SmallMedia, TruncationsAppendsAndGapsCountLikeWrites) {
   EXPECT_EQ(fs().fileSize("A:\\LOG.TXT"), 1000);
 }
 
+// A label is a file on the disk: a writer that measured the room before
+// labelling the disk would run out of it at the end.
+TEST_F(SmallMedia, TheLabelTakesRoomLikeAnyFile) {
+  ASSERT_TRUE(volumes().setVolumeLabel("A:\\", "PKBACK# 001"));
+  EXPECT_EQ(volumes().freeSpace("A:\\"), 1000u - 12u);
+  auto f = fs().open("A:\\SET.ZIP", OpenMode::Create);
+  ASSERT_TRUE(f);
+  const std::string block(1000, 'b');
+  EXPECT_EQ(f->write(block.data(), 1000), 988);
+  expectDiskFull("A:");
+  ASSERT_TRUE(f->close());
+  EXPECT_FALSE(volumes().setVolumeLabel("A:\\", "PKBACK# 0012"));  // one byte more than is left
+  expectDiskFull("A:");
+  EXPECT_EQ(volumes().volumeLabel("A:\\"), "PKBACK# 001");
+  ASSERT_TRUE(volumes().setVolumeLabel("A:\\", "PKBACK# 002"));  // the same size
+  ASSERT_TRUE(fs().deleteFile("A:\\SET.ZIP"));
+  ASSERT_TRUE(volumes().setVolumeLabel("A:\\", ""));
+  EXPECT_EQ(volumes().freeSpace("A:\\"), 1000u);
+}
+
 TEST_F(SmallMedia, OpenFilesShareTheFigureAndRoomFreedElsewhereCounts) {
-  temp.write("disk1/.windows-label", "LABEL\n");  // takes no room
   auto first = fs().open("A:\\ONE.BIN", OpenMode::Create);
   auto second = fs().open("A:\\TWO.BIN", OpenMode::Create);
   ASSERT_TRUE(first && second);

@@ -72,12 +72,26 @@ TEST(PosixDrivesIni, BadValuesAreNamed) {
       {"[A:]\nPath=/x\nCapacity=-5\n", "Capacity=-5"},
       {"[D:]\nType=fixed\n", "[D:]"},
       {"; nothing here\n", "не задает ни одного диска"},
+      // A section that names no drive stops the start-up, it is not skipped.
+      {"[C:]\nPath=/x\n[CC:]\nPath=/y\n", "[CC:]"},
+      {"[1:]\nPath=/y\n[C:]\nPath=/x\n", "[1:]"},
+      {"[C:]\nPath=/x\n[Drive D]\nPath=/y\n", "[Drive D]"},
+      {"[C:]\nPath=/x\n[:]\nType=fixed\n", "[:]"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     auto parsed = plat::posix::parseDrivesIni(c.text, "/cfg");
     EXPECT_NE(parsed.error.find(c.named), std::string::npos) << parsed.error;
   }
+}
+
+TEST(PosixDrivesIni, ALetterWithoutColonNamesItsDrive) {
+  auto parsed = plat::posix::parseDrivesIni("[c]\nPath=/x\n[A]\nPath=/f\nType=removable\n", "/cfg");
+  ASSERT_EQ(parsed.error, "");
+  ASSERT_EQ(parsed.drives.size(), 2u);
+  EXPECT_EQ(parsed.drives[0].letter, 'A');
+  EXPECT_EQ(parsed.drives[1].letter, 'C');
+  EXPECT_EQ(parsed.drives[1].hostPath, "/x");
 }
 
 TEST(PosixInstall, WithoutDrivesIniTheHostRootIsDriveC) {

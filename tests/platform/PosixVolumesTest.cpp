@@ -3,6 +3,9 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "PosixFixture.h"
 #include "platform/WinPath.h"
 
@@ -28,8 +31,8 @@ TEST_F(PosixDrives, FreeSpaceIsCappedByCapacity) {
   EXPECT_EQ(volumes().totalSpace("A:\\"), 1457664u);
   EXPECT_EQ(volumes().freeSpace("A:\\"), 1457664u);
   temp.write("disk1/ARCHIVE/0103.ZIP", std::string(1000000, 'z'));
-  temp.write("disk1/.windows-label", "LABEL\n");  // takes no room
-  EXPECT_EQ(volumes().freeSpace("A:\\"), 457664u);
+  temp.write("disk1/.windows-label", "LABEL\n");  // a file like any other
+  EXPECT_EQ(volumes().freeSpace("A:\\"), 457664u - 6u);
   temp.write("disk1/MORE.ZIP", std::string(600000, 'z'));
   EXPECT_EQ(volumes().freeSpace("A:\\"), 0u);
   auto freeC = volumes().freeSpace("C:\\");
@@ -110,13 +113,42 @@ TEST_F(PosixDrives, TemporaryFolderAndFiles) {
     SCOPED_TRACE(name);
     EXPECT_EQ(extractFilePath(name), "C:\\TEMP\\");
     const std::string file = extractFileName(name);
-    ASSERT_EQ(file.size(), 11u);
+    const std::string owner = "-" + std::to_string(::getpid()) + ".TMP";
+    ASSERT_EQ(file.size(), 7 + owner.size());
     EXPECT_EQ(file.substr(0, 3), "zzz");
-    EXPECT_EQ(file.substr(7), ".TMP");
-    EXPECT_NE(upperLatin(file), "ZZZ0001.TMP");
+    EXPECT_EQ(file.substr(7), owner) << "the name tells which process made it";
+    EXPECT_NE(upperLatin(file.substr(0, 7)), "ZZZ0001");
     EXPECT_EQ(fs().fileSize(name), 0);
   }
   EXPECT_EQ(volumes().tempFileName("C:\\NOWHERE", "zzz"), "");
+}
+
+// Work files of a process that no longer runs are removed; those of live
+// processes and files of other names stay.
+TEST_F(PosixDrives, StaleTemporaryFilesOfDeadProcessesAreRemoved) {
+  const pid_t dead = [] {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+  }();
+  const std::string live = std::to_string(::getpid()), gone = std::to_string(dead);
+  const std::vector<std::pair<std::string, bool>> files = {
+      {"zdl1A2B-" + gone + ".TMP", true},   {"zzzFFFF-" + gone + ".TMP", true},
+      {"zsp0001-" + gone + ".TMP", true},   {"zdl1A2B-" + live + ".TMP", false},
+      {"zdl1A2B-1.TMP", false},             // init runs
+      {"zdl1A2B.TMP", false},               {"zdl1A2G-" + gone + ".TMP", false},
+      {"DATA-" + gone + ".TMP", false},     {"zdl1A2B-" + gone + ".ZIP", false},
+      {"zdl1A2B-" + gone + "x.TMP", false},  {"ABCDEF12-" + gone + ".TMP", false},
+  };
+  for (const auto& [name, stale] : files) temp.write("c/TEMP/" + name, "x");
+  temp.make("c/TEMP/zdl0002-" + gone + ".TMP");  // a folder is never ours
+  EXPECT_EQ(volumes().removeStaleTempFiles("C:\\TEMP"), 3);
+  for (const auto& [name, stale] : files) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(std::filesystem::exists(c / "TEMP" / name), !stale);
+  }
+  EXPECT_EQ(volumes().removeStaleTempFiles("C:\\NOWHERE"), 0);
 }
 
 TEST_F(PosixDrives, ProgramFolderIsMappedThroughTheDrives) {

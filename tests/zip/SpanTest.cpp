@@ -1,8 +1,10 @@
 // The multi-volume writer over simulated diskettes (300000-byte media),
 // checked by reading the set back and by 7-Zip, which follows the central
 // directory's disk numbers and offsets.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 #include "ZipTestSupport.h"
 #include "platform/Ports.h"
@@ -207,8 +209,11 @@ TEST_F(Span, CentralDirectorySpreadOverDisksIsReadBackWithPrompts) {
 
 TEST_F(Span, ArchiveThatFitsIsAPlainCopyOnAnUnlabelledDisk) {
   // Overhead of one stored entry named "F.BIN": 30 + 5 + 46 + 5 + 22 bytes.
-  makeSource({{"F.BIN", randomBytes(300000 - 1 - 108, 4), 3, 30}});
-  ASSERT_EQ(testing_support::readHostFile(onC("SRC.ZIP")).size(), 299999u);
+  // The budget is measured on the labelled disk: the label file
+  // "PKBACK# 001\n" takes 12 bytes of it.
+  constexpr size_t kBudget = 300000 - 12;
+  makeSource({{"F.BIN", randomBytes(kBudget - 1 - 108, 4), 3, 30}});
+  ASSERT_EQ(testing_support::readHostFile(onC("SRC.ZIP")).size(), kBudget - 1);
   ASSERT_TRUE(spanWithDisks(1));
   EXPECT_EQ(volume(1), testing_support::readHostFile(onC("SRC.ZIP")));
   EXPECT_EQ(labelOf(1), "");
@@ -219,13 +224,32 @@ TEST_F(Span, ArchiveThatFitsIsAPlainCopyOnAnUnlabelledDisk) {
 
   // Exactly the budget: spanned over two disks.
   fs::remove(disk(1) / "SET.ZIP");
-  makeSource({{"F.BIN", randomBytes(300000 - 108, 4), 3, 30}});
+  makeSource({{"F.BIN", randomBytes(kBudget - 108, 4), 3, 30}});
   ui.boxes.clear();
   insert(1);
   ASSERT_TRUE(spanWithDisks(2));
   EXPECT_EQ(labelOf(1), "PKBACK# 001");
   EXPECT_EQ(labelOf(2), "PKBACK# 002");
   expectSevenZipReads(splitSet(2));
+}
+
+// A volume is written under a temporary name and takes the real one when it
+// is complete: a span that fails leaves an older archive of that name on the
+// disk as it was, and nothing else.
+TEST_F(Span, AFailedVolumeLeavesTheOlderFileOfItsNameAlone) {
+  makeThreeDiskSource();
+  const std::string older = "an older archive that must survive";
+  tmp.write("disk1/SET.ZIP", older);
+  okWithDisk(1);
+  TZip zip;
+  zip.SetZipFileName("C:\\SRC.ZIP");
+  zip.OnSpanProgress = [](TZip&, const std::string&, int32_t, int32_t) { throw std::runtime_error("cut off"); };
+  EXPECT_THROW((void)zip.WriteSpan("A:\\SET.ZIP", 0, 0), std::runtime_error);
+  EXPECT_EQ(testing_support::readHostFile(disk(1) / "SET.ZIP"), older);
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(disk(1))) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{".windows-label", "SET.ZIP"}));
 }
 
 TEST_F(Span, VolumeLimitsAndPrompts) {
@@ -285,7 +309,7 @@ TEST_F(Span, VolumeLimitsAndPrompts) {
   okWithDisk(6);
   EXPECT_FALSE(zip.WriteSpan("A:\\SET.ZIP", 0, 0));
   EXPECT_EQ(ui.boxes.size(), 2u);
-  EXPECT_EQ(volume(6).size(), 300000u);
+  EXPECT_EQ(volume(6).size(), 300000u - 12u);  // the label "PKBACK# 001\n" takes the rest
 }
 
 TEST_F(Span, SourceAndReadFailures) {
