@@ -49,6 +49,8 @@ std::string spanLabel(int32_t disk) {
 struct TZip::SpanJob {
   std::string Target;
   std::string Volume;  // the volume being written: a temporary name beside Target
+  int64_t Room = 0;    // free bytes of the disk in the drive, beside an older file named Target
+  int64_t Older = 0;   // bytes of that older file, still on the disk
   std::string Root;
   int32_t MaxVolumeSize = 0;
   int32_t FirstDiskReserve = 0;
@@ -81,7 +83,14 @@ struct TZip::SpanJob {
   }
 
   /// Writes to the volume, keeping its size and CRC; the number written.
+  /// An older file of the volume's name stays on the disk until the volume
+  /// needs its room: it is replaced by name anyway, but a span that fails
+  /// before should leave it.
   int64_t write(const void* data, int64_t count) {
+    if (Older > 0 && volumeBytes + count > Room) {
+      (void)plat::fs().deleteFile(Target);
+      Older = 0;
+    }
     const int64_t written = writeSome(*target, data, count);
     volumeCrc = crc32(volumeCrc, static_cast<const Bytef*>(data), static_cast<uInt>(written));
     volumeBytes += written;
@@ -131,10 +140,14 @@ bool TZip::PrepareDisk(SpanJob& job) {
   (void)plat::volumes().removeStaleTempFiles(plat::extractFilePath(job.Target));
   // The label file takes room of its own: the budget is what is left once
   // the disk is labelled.
+  // An older file of the volume's name counts as room: the volume replaces it.
   for (;;) {
-    if (FreeDiskSpace(job.Root) >= kMinimumVolume) {
+    const int64_t older = std::max<int64_t>(0, plat::fs().fileSize(job.Target));
+    if (FreeDiskSpace(job.Root) + older >= kMinimumVolume) {
       if (!plat::volumes().setVolumeLabel(job.Root, spanLabel(job.Disk))) throw ZipException(zipmsg::kLabel);
-      job.Budget = FreeDiskSpace(job.Root);
+      job.Room = FreeDiskSpace(job.Root);
+      job.Older = older;
+      job.Budget = job.Room + older;
       if (job.Budget >= kMinimumVolume) return true;
     }
     if (ui.messageBox(zipmsg::kNoRoom, ui.applicationTitle(), flags) != plat::IDOK) return false;

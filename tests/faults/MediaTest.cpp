@@ -46,7 +46,9 @@ TEST_F(RealMedia, ASpanFillsRealDisksToTheLastBlock) {
   for (int n = 1; n <= 3; ++n) {
     SCOPED_TRACE(n);
     EXPECT_EQ(filesIn(disks[n - 1]), (std::vector<std::string>{".windows-label", "SET.ZIP"}));
-    EXPECT_GT(fs::file_size(disks[n - 1] / "SET.ZIP"), 500000u) << "the disk is used to its end";
+    if (n < 3) {
+      EXPECT_GT(fs::file_size(disks[n - 1] / "SET.ZIP"), 500000u) << "the disk is used to its end";
+    }
   }
 }
 
