@@ -139,8 +139,8 @@ bool TZip::PrepareDisk(SpanJob& job) {
   // Volumes left behind by a span that was killed on this disk go first.
   (void)plat::volumes().removeStaleTempFiles(plat::extractFilePath(job.Target));
   // The label file takes room of its own: the budget is what is left once
-  // the disk is labelled.
-  // An older file of the volume's name counts as room: the volume replaces it.
+  // the disk is labelled. An older file of the volume's name counts as room:
+  // the volume replaces it.
   for (;;) {
     const int64_t older = std::max<int64_t>(0, plat::fs().fileSize(job.Target));
     if (FreeDiskSpace(job.Root) + older >= kMinimumVolume) {
