@@ -1,7 +1,6 @@
 #include "platform/posix/PosixLibraries.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include "platform/FileSystem.h"
 #include "platform/posix/HostFiles.h"
@@ -16,23 +15,11 @@ std::string dlMessage(const std::string& what) {
   return detail ? what + ": " + detail : what;
 }
 
-/// A bare name is looked for in the program's folder first, by full path:
-/// the run path's "$ORIGIN" stands for the folder of the object that calls
-/// dlopen, which is not the program when a sanitizer's runtime intercepts
-/// the call. Elsewhere the platform's own search applies.
-std::string besideProgram(const std::string& path) {
-  if (path.find('/') != std::string::npos) return path;
-  const std::string folder = executableFolder();
-  if (folder.empty()) return path;
-  const std::string beside = joinHost(folder, path);
-  return ::access(beside.c_str(), F_OK) == 0 ? beside : path;
-}
-
 class PosixLibraries final : public Libraries {
  public:
   void* load(const std::string& path) override {
     ::dlerror();
-    void* module = ::dlopen(besideProgram(path).c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module) setLastError(PlatformError{0, path, dlMessage("cannot load " + path)});
     return module;
   }

@@ -1,8 +1,5 @@
 // Library loading and the clock.
-#include <dlfcn.h>
-
 #include <ctime>
-#include <filesystem>
 
 #include "PosixFixture.h"
 #include "platform/DateTime.h"
@@ -22,21 +19,6 @@ TEST_F(PosixDrives, ModulesAreLoadedByTheirLinuxNames) {
   EXPECT_EQ(libs.symbol(libc, "NoSuchEntryPoint"), nullptr);
   EXPECT_NE(plat::lastError().message.find("NoSuchEntryPoint"), std::string::npos);
   libs.unload(libc);
-}
-
-// The engine is named bare and must be the one beside the program: a
-// sanitizer's dlopen interceptor does not search the program's "$ORIGIN".
-TEST_F(PosixDrives, ABareModuleNameIsTheModuleBesideTheProgram) {
-  auto& libs = plat::libraries();
-  void* engine = libs.load("libzipdll.so");
-  ASSERT_NE(engine, nullptr) << plat::lastError().message;
-  void* entry = libs.symbol(engine, "GetZipDllVersion");
-  ASSERT_NE(entry, nullptr);
-  Dl_info info{};
-  ASSERT_NE(::dladdr(entry, &info), 0);
-  const auto program = std::filesystem::read_symlink("/proc/self/exe");
-  EXPECT_EQ(std::filesystem::path(info.dli_fname), program.parent_path() / "libzipdll.so");
-  libs.unload(engine);
 }
 
 plat::TDateTime localDateTime(time_t when) {
