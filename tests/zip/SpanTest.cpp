@@ -424,7 +424,11 @@ TEST_F(Span, AVolumeThatReadsBackDifferentEndsTheSet) {
     zip.SetZipFileName("C:\\SRC.ZIP");
     zip.OnSpanProgress = [&](TZip&, const std::string&, int32_t, int32_t) {
       if (current != damaged || changed) return;
-      std::fstream file(disk(current) / "SET.ZIP", std::ios::in | std::ios::out | std::ios::binary);
+      // The volume is written under a temporary name until it is complete.
+      fs::path volumeFile;
+      for (const auto& e : fs::directory_iterator(disk(current)))
+        if (e.path().filename().string().rfind("zsp", 0) == 0) volumeFile = e.path();
+      std::fstream file(volumeFile, std::ios::in | std::ios::out | std::ios::binary);
       char byte = 0;
       file.seekg(6);
       file.get(byte);
