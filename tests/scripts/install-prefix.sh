@@ -29,10 +29,13 @@ for page in "$prefix"/share/man/man1/*.1; do
   [ -z "$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>&1 >/dev/null)" ] || fail "$page has errors"
 done
 # The libraries come from the prefix, not from the build tree.
+# (ldd's output is taken whole first: grep -q closing the pipe early would
+# fail the pipeline under pipefail.)
 for program in talvero talvero-batch; do
-  ldd "$prefix/bin/$program" | grep -q "libtalvero_platform.so => $prefix/bin/../lib/talvero/" ||
+  libs=$(ldd "$prefix/bin/$program")
+  grep -q "libtalvero_platform.so => $prefix/bin/../lib/talvero/" <<<"$libs" ||
     fail "$program does not load the platform library from the prefix"
-  ! ldd "$prefix/bin/$program" | grep -q "$build_dir/bin" || fail "$program reaches into the build tree"
+  ! grep -q "$build_dir/bin" <<<"$libs" || fail "$program reaches into the build tree"
 done
 "$prefix/bin/talvero-batch" --help >/dev/null || fail "talvero-batch --help"
 

@@ -72,7 +72,7 @@ for zip in 200403RES.ZIP 200403RAW.ZIP; do
   cmp -s "$archives/$zip" "$work/media/zip1/2004/$zip" || fail "$zip on the diskette differs"
 done
 [ "$(unzip -Z1 "$archives/200403RAW.ZIP" | wc -l)" -eq "$raw" ] || fail "raw archive incomplete"
-unzip -Z1 "$archives/200403RES.ZIP" | grep -qx 'RESULT/0403/0403010A.RE1' || fail "stored names wrong"
+grep -qx 'RESULT/0403/0403010A.RE1' <<<"$(unzip -Z1 "$archives/200403RES.ZIP")" || fail "stored names wrong"
 
 # 3. Copy to diskette (Архив ZIP → На съемный диск) onto a third one.
 run idZIPCopy $'month 2004-03\n'"$(disk zip2)"$'\nok\nyes\nok'
