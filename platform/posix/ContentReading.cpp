@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/posix/HostFiles.h"
@@ -48,8 +49,15 @@ ContentReading readContent(const std::string& host, const std::function<void()>&
     reading.outcome = ContentReading::Outcome::NotAFile;
     return reading;
   }
+  // The digest is seeded with the file's own name: a mark claims that the
+  // file under this name is saved, so a file renamed after its save (no copy
+  // carries the new name) no longer matches its mark.
+  const size_t slash = host.find_last_of('/');
+  const std::string_view name = slash == std::string::npos ? std::string_view(host)
+                                                           : std::string_view(host).substr(slash + 1);
   std::unique_ptr<XXH3_state_t, StateFree> state(XXH3_createState());
-  if (!state || XXH3_64bits_reset(state.get()) != XXH_OK) return failed(ENOMEM);
+  if (!state || XXH3_64bits_reset_withSeed(state.get(), XXH3_64bits(name.data(), name.size())) != XXH_OK)
+    return failed(ENOMEM);
   uLong crc = ::crc32(0L, Z_NULL, 0);
   std::vector<unsigned char> buffer(kChunk);
   for (;;) {

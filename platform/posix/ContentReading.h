@@ -1,5 +1,6 @@
 // One read of a host file's content giving what a saved mark is checked
-// against: its size, CRC-32 (ZIP's) and a 64-bit digest (XXH3), together
+// against: its size, CRC-32 (ZIP's) and a 64-bit digest (XXH3 of the
+// content, seeded with the file's name so that it binds the two), together
 // with the file's status. The modification time and size are taken before
 // and after the read, so a file written meanwhile is reported as changing
 // rather than described by a mixture of its old and new bytes.

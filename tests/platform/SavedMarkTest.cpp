@@ -110,6 +110,17 @@ TEST_F(SavedMark, HoldsOnlyWhileTimeSizeAndContentAreThoseMarked) {
   }
 }
 
+// The mark speaks for the file under its name: renamed, no copy carries
+// the new name, so it is fresh there (and holds again once named back).
+TEST_F(SavedMark, DoesNotFollowTheFileToAnotherName) {
+  ASSERT_TRUE(fs().markSaved(kPath, kRecord)) << lastError().message;
+  const auto renamed = file.parent_path() / "0403011a.RE1";
+  std::filesystem::rename(file, renamed);
+  EXPECT_FALSE(fs().savedMarkHolds("C:\\RESULT\\0403011a.RE1"));
+  std::filesystem::rename(renamed, file);
+  EXPECT_TRUE(holds());
+}
+
 TEST_F(SavedMark, ClearedArchiveWithoutStoredDigestNeverHolds) {
   const std::string now = "2 1080000000000000500 6";
   const struct {
