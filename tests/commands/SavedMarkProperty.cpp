@@ -166,10 +166,15 @@ class RandomRun {
     const std::string& file = files[pick(static_cast<int>(files.size()))];
     const char* names[] = {"0403ä1éA", "0403ab中c", "0403\xEF\xF0\xE8\xEC"};
     const std::string renamed = file.substr(0, file.rfind('/') + 1) + names[pick(3)] + file.substr(file.rfind('.'));
-    // Written anew under the odd name, as a restore by another tool does.
     if (fsys::exists(station_.hostOf(renamed))) return;
-    fsys::copy_file(station_.hostOf(file), station_.hostOf(renamed));
-    fsys::remove(station_.hostOf(file));
+    if (pick(2)) {
+      // Renamed in place: the file keeps its extended attributes, mark included.
+      fsys::rename(station_.hostOf(file), station_.hostOf(renamed));
+    } else {
+      // Written anew under the odd name, as a restore by another tool does.
+      fsys::copy_file(station_.hostOf(file), station_.hostOf(renamed));
+      fsys::remove(station_.hostOf(file));
+    }
   }
 
   void folderLikeAFile() {
