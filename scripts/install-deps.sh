@@ -14,6 +14,7 @@ packages=(
   zip unzip p7zip-full attr python3         # real tools the tests check archives and attributes with
   7zip                                       # the benchmark's 7-Zip peer (7zz)
   dpkg-dev                                  # the Debian package: cpack computes its dependencies (dpkg-shlibdeps)
+  man-db                                    # the install test checks the manual pages with man -l
 )
 
 missing=()
