@@ -38,6 +38,16 @@ class BitReader {
  public:
   BitReader(const uint8_t* data, size_t size) : start_(data), next_(data), end_(data + size) {}
   uint32_t peek(int n) {
+    if (count_ < n && end_ - next_ >= 8) {
+      // Whole bytes at once while eight are left. The bits above count_
+      // are always the stream's own next bits, so filling them twice is harmless.
+      uint64_t word = 0;
+      for (int i = 7; i >= 0; --i) word = (word << 8) | next_[i];
+      buffer_ |= word << count_;
+      int bytes = (63 - count_) >> 3;
+      next_ += bytes;
+      count_ += bytes * 8;
+    }
     while (count_ < n) {
       uint64_t byte = next_ < end_ ? *next_ : 0;
       ++next_;
@@ -385,20 +395,27 @@ void planBlock(const Histogram& histogram, BlockCode& code) {
 
 class BitWriter {
  public:
+  /// `expected`: bytes the stream is likely to take, reserved at once.
+  explicit BitWriter(size_t expected) { out_.reserve(expected); }
+  /// Appends the low `n` (at most 16) bits of `value`; whole 32-bit words
+  /// go out at once, which keeps the per-token work to a shift and an add.
   void put(uint32_t value, int n) {
     buffer_ |= uint64_t(value) << count_;
     count_ += n;
-    while (count_ >= 8) {
-      out_.push_back(char(buffer_ & 0xFF));
-      buffer_ >>= 8;
-      count_ -= 8;
+    if (count_ >= 32) {
+      const char word[4] = {char(buffer_), char(buffer_ >> 8), char(buffer_ >> 16), char(buffer_ >> 24)};
+      out_.insert(out_.end(), word, word + 4);
+      buffer_ >>= 32;
+      count_ -= 32;
     }
   }
   std::vector<char> finish() {
-    if (count_ > 0) out_.push_back(char(buffer_ & 0xFF));
+    for (; count_ > 0; count_ -= 8, buffer_ >>= 8) out_.push_back(char(buffer_ & 0xFF));
+    count_ = 0;
     return std::move(out_);
   }
-  size_t size() const { return out_.size(); }
+  /// Whole bytes written so far.
+  size_t size() const { return out_.size() + size_t(count_ / 8); }
 
  private:
   std::vector<char> out_;
@@ -541,7 +558,7 @@ class BlockChooser {
 
 std::vector<char> reblockDeflate(const char* deflated, size_t size, size_t originalSize) {
   TokenReader reader(reinterpret_cast<const uint8_t*>(deflated), size);
-  BitWriter out;
+  BitWriter out(size);
   std::vector<Token> tokens;
   tokens.reserve(std::min(kWindowTokens, originalSize + 1));
   BlockCode code;
