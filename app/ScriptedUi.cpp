@@ -1,9 +1,9 @@
 #include "app/ScriptedUi.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "monthdata/selmonth.h"
+#include "platform/BoxButtons.h"
 #include "platform/Ports.h"
 #include "platform/WinTypes.h"
 
@@ -19,33 +19,6 @@ std::string yearMonth(int year, int month) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%04d-%02d", year, month);
   return buf;
-}
-
-// The buttons of a message box type; the shell's questions may add "Yes to
-// all".
-std::vector<int> buttonsOf(unsigned flags) {
-  std::vector<int> buttons;
-  switch (flags & plat::MB_TYPEMASK) {
-    case plat::MB_OKCANCEL: buttons = {plat::IDOK, plat::IDCANCEL}; break;
-    case 0x2: buttons = {3, 4, 5}; break;  // Abort / Retry / Ignore
-    case plat::MB_YESNOCANCEL: buttons = {plat::IDYES, plat::IDNO, plat::IDCANCEL}; break;
-    case plat::MB_YESNO: buttons = {plat::IDYES, plat::IDNO}; break;
-    case 0x5: buttons = {4, plat::IDCANCEL}; break;  // Retry / Cancel
-    default: buttons = {plat::IDOK}; break;
-  }
-  if (flags & plat::MB_SHELL_YESTOALL) buttons.push_back(plat::IDYESTOALL);
-  return buttons;
-}
-
-bool offers(const std::vector<int>& buttons, int id) {
-  return std::find(buttons.begin(), buttons.end(), id) != buttons.end();
-}
-
-// The answer that does nothing the operator did not ask for.
-int refusal(const std::vector<int>& buttons) {
-  for (int id : {plat::IDCANCEL, plat::IDNO, 3 /* Abort */})
-    if (offers(buttons, id)) return id;
-  return buttons.front();
 }
 
 }  // namespace
@@ -105,29 +78,20 @@ ScriptedUi::Asked ScriptedUi::ask() {
 }
 
 int ScriptedUi::box(const std::string& text, const std::string& caption, unsigned flags) {
-  const auto buttons = buttonsOf(flags);
-  int result = buttons.front();
+  int result = plat::refusingAnswer(flags);
   Asked asked;
-  if (buttons.size() > 1) {
+  if (plat::boxButtons(flags).size() > 1) {
     asked = ask();
     if (asked.answer && asked.answer->kind == ScriptAnswer::Kind::Button &&
-        offers(buttons, asked.answer->button))
+        plat::boxOffers(flags, asked.answer->button))
       result = asked.answer->button;
-    else {
-      if (asked.answer) asked = misfit(*asked.answer, "the box offers other buttons");
-      result = refusal(buttons);
-    }
+    else if (asked.answer)
+      asked = misfit(*asked.answer, "the box offers other buttons");
   }
   writeLine({"BOX", caption, text, hex(flags), buttonWord(result)});
   if (!asked.trailer.empty()) writeLine({asked.trailer});
   return result;
 }
-
-bool ScriptedUi::findWindowByClass(const std::string&) { return false; }
-
-void ScriptedUi::setApplicationTitle(const std::string& title) { title_ = title; }
-
-std::string ScriptedUi::applicationTitle() { return title_; }
 
 void ScriptedUi::setMainCaption(const std::string& caption) {
   if (captionShown_ && caption == caption_) return;
@@ -203,13 +167,4 @@ void ScriptedUi::shellBegin(unsigned operation, unsigned flags, const std::strin
   writeLine({"SHELL", op, hex(flags), title});
 }
 
-bool ScriptedUi::shellProgress(unsigned long long, unsigned long long) { return true; }
-void ScriptedUi::shellEnd() {}
-
-void ScriptedUi::progressShow(TProgressForm&) {}
-void ScriptedUi::progressHide(TProgressForm&) {}
-void ScriptedUi::progressUpdate(TProgressForm&) {}
-
 plat::Rect ScriptedUi::workArea() { return {0, 0, 1024, 768}; }
-plat::Rect ScriptedUi::mainWindowRect() { return {}; }  // no window on screen
-void ScriptedUi::processMessages() {}

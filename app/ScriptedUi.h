@@ -39,18 +39,15 @@
 #include <vector>
 
 #include "app/AnswerScript.h"
-#include "platform/Ui.h"
+#include "platform/RefusingUi.h"
 
-class ScriptedUi : public plat::Ui {
+class ScriptedUi : public plat::RefusingUi {
  public:
   ScriptedUi(std::ostream& out, std::unique_ptr<AnswerScript> answers);
 
   /// Some dialog went without its answer (ran out, or a script error).
   bool answerMissing() const { return answerMissing_; }
 
-  bool findWindowByClass(const std::string& className) override;
-  void setApplicationTitle(const std::string& title) override;
-  std::string applicationTitle() override;
   void setMainCaption(const std::string& caption) override;
 
   int messageBox(const std::string& text, const std::string& caption, unsigned flags) override;
@@ -63,15 +60,7 @@ class ScriptedUi : public plat::Ui {
 
   int shellQuestion(const std::string& text, const std::string& caption, unsigned flags) override;
   void shellBegin(unsigned operation, unsigned flags, const std::string& title) override;
-  bool shellProgress(unsigned long long done, unsigned long long total) override;
-  void shellEnd() override;
-
-  void progressShow(TProgressForm& form) override;
-  void progressHide(TProgressForm& form) override;
-  void progressUpdate(TProgressForm& form) override;
   plat::Rect workArea() override;
-  plat::Rect mainWindowRect() override;
-  void processMessages() override;
 
  private:
   // Outcome of asking the script for the answer to one dialog.
@@ -88,7 +77,6 @@ class ScriptedUi : public plat::Ui {
   std::unique_ptr<AnswerScript> answers_;
   bool answerMissing_ = false;
   bool scriptBroken_ = false;
-  std::string title_;
   std::string caption_;
   bool captionShown_ = false;
 };

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/Ports.h"
+#include "platform/RefusingUi.h"
 #include "platform/posix/PosixPlatform.h"
 #include "zip/Zip.h"
 
@@ -23,35 +24,16 @@ namespace fs = std::filesystem;
 namespace {
 
 /// Answers OK to every box and puts a fresh medium into A: first.
-class SwappingUi : public plat::Ui {
+class SwappingUi : public plat::RefusingUi {
  public:
   fs::path media;
   int disks = 0;
-  bool findWindowByClass(const std::string&) override { return false; }
-  void setApplicationTitle(const std::string&) override {}
-  std::string applicationTitle() override { return "bench"; }
-  void setMainCaption(const std::string&) override {}
   int messageBox(const std::string&, const std::string&, unsigned) override {
     fs::path next = media / ("disk" + std::to_string(++disks));
     fs::create_directories(next);
     if (!plat::volumes().changeMedium('A', next.string())) return plat::IDCANCEL;
     return plat::IDOK;
   }
-  void showMessage(const std::string&) override {}
-  bool inputQuery(const std::string&, const std::string&, std::string&) override { return false; }
-  void messageBeep(unsigned) override {}
-  void showException(const std::string&) override {}
-  int showMonthDialog(TfmMonth&) override { return plat::IDCANCEL; }
-  int shellQuestion(const std::string&, const std::string&, unsigned) override { return plat::IDCANCEL; }
-  void shellBegin(unsigned, unsigned, const std::string&) override {}
-  bool shellProgress(unsigned long long, unsigned long long) override { return true; }
-  void shellEnd() override {}
-  void progressShow(TProgressForm&) override {}
-  void progressHide(TProgressForm&) override {}
-  void progressUpdate(TProgressForm&) override {}
-  plat::Rect workArea() override { return {}; }
-  plat::Rect mainWindowRect() override { return {}; }
-  void processMessages() override {}
 };
 
 /// A stored archive of `count` random files of `size` bytes each.

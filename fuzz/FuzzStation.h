@@ -9,38 +9,21 @@
 #include <functional>
 #include <string>
 
-#include "platform/Ui.h"
+#include "platform/RefusingUi.h"
 #include "platform/WinTypes.h"
 
 namespace fuzz {
 
-/// Ui for the fuzzers: every box goes to `answer` (Cancel when unset); the
-/// rest does nothing.
-class FuzzUi : public plat::Ui {
+/// Ui for the fuzzers: every box goes to `answer` (Cancel when unset) and
+/// every shell operation is cancelled at its first progress report; the
+/// rest is refused.
+class FuzzUi : public plat::RefusingUi {
  public:
   std::function<int(const std::string& text)> answer;
   int boxes = 0;  // boxes shown since the last reset
 
-  bool findWindowByClass(const std::string&) override { return false; }
-  void setApplicationTitle(const std::string&) override {}
-  std::string applicationTitle() override { return "fuzz"; }
-  void setMainCaption(const std::string&) override {}
   int messageBox(const std::string& text, const std::string&, unsigned) override;
-  void showMessage(const std::string&) override {}
-  bool inputQuery(const std::string&, const std::string&, std::string&) override { return false; }
-  void messageBeep(unsigned) override {}
-  void showException(const std::string&) override {}
-  int showMonthDialog(TfmMonth&) override { return plat::IDCANCEL; }
-  int shellQuestion(const std::string&, const std::string&, unsigned) override { return plat::IDCANCEL; }
-  void shellBegin(unsigned, unsigned, const std::string&) override {}
   bool shellProgress(unsigned long long, unsigned long long) override { return false; }
-  void shellEnd() override {}
-  void progressShow(TProgressForm&) override {}
-  void progressHide(TProgressForm&) override {}
-  void progressUpdate(TProgressForm&) override {}
-  plat::Rect workArea() override { return {}; }
-  plat::Rect mainWindowRect() override { return {}; }
-  void processMessages() override {}
 };
 
 class FuzzStation {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/Ports.h"
+#include "platform/RefusingUi.h"
 #include "platform/posix/PosixPlatform.h"
 #include "zip/Zip.h"
 
@@ -19,36 +20,18 @@ namespace {
 
 /// Answers OK to the first few boxes of a run, then Cancel, so that disk
 /// prompts can neither hang nor stay unexplored.
-class RefusingUi : public plat::Ui {
+class FewOksUi : public plat::RefusingUi {
  public:
   int okLeft = 0;
-  bool findWindowByClass(const std::string&) override { return false; }
-  void setApplicationTitle(const std::string&) override {}
-  std::string applicationTitle() override { return "fuzz"; }
-  void setMainCaption(const std::string&) override {}
   int messageBox(const std::string&, const std::string&, unsigned) override {
     return okLeft-- > 0 ? plat::IDOK : plat::IDCANCEL;
   }
-  void showMessage(const std::string&) override {}
-  bool inputQuery(const std::string&, const std::string&, std::string&) override { return false; }
-  void messageBeep(unsigned) override {}
-  void showException(const std::string&) override {}
-  int showMonthDialog(TfmMonth&) override { return plat::IDCANCEL; }
-  int shellQuestion(const std::string&, const std::string&, unsigned) override { return plat::IDCANCEL; }
-  void shellBegin(unsigned, unsigned, const std::string&) override {}
   bool shellProgress(unsigned long long, unsigned long long) override { return false; }
-  void shellEnd() override {}
-  void progressShow(TProgressForm&) override {}
-  void progressHide(TProgressForm&) override {}
-  void progressUpdate(TProgressForm&) override {}
-  plat::Rect workArea() override { return {}; }
-  plat::Rect mainWindowRect() override { return {}; }
-  void processMessages() override {}
 };
 
 struct Setup {
   std::filesystem::path folder;
-  RefusingUi ui;
+  FewOksUi ui;
   Setup() {
     char pattern[] = "/tmp/talvero-fuzz-XXXXXX";
     folder = ::mkdtemp(pattern);

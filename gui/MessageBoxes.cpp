@@ -7,19 +7,26 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/BoxButtons.h"
 #include "platform/Ui.h"
 #include "platform/WinTypes.h"
 
 namespace gui {
 namespace {
 
-constexpr int IDABORT = 3, IDRETRY = 4, IDIGNORE = 5;
-
-const QString kOk = QStringLiteral("ОК");
-const QString kCancel = QStringLiteral("Отмена");
-const QString kYes = QStringLiteral("Да");
-const QString kNo = QStringLiteral("Нет");
-const QString kYesToAll = QStringLiteral("Да для всех");
+QString buttonText(int id) {
+  switch (id) {
+    case plat::IDOK: return QStringLiteral("ОК");
+    case plat::IDCANCEL: return QStringLiteral("Отмена");
+    case plat::IDABORT: return QStringLiteral("Прервать");
+    case plat::IDRETRY: return QStringLiteral("Повтор");
+    case plat::IDIGNORE: return QStringLiteral("Пропустить");
+    case plat::IDYES: return QStringLiteral("Да");
+    case plat::IDNO: return QStringLiteral("Нет");
+    case plat::IDYESTOALL: return QStringLiteral("Да для всех");
+    default: return QString::number(id);
+  }
+}
 
 QMessageBox::Icon iconOf(unsigned flags) {
   switch (flags & plat::MB_ICONMASK) {
@@ -57,25 +64,7 @@ int captionWidthNeeded(const QWidget& box, const QString& caption) { return titl
 
 std::vector<BoxButton> boxButtons(unsigned flags) {
   std::vector<BoxButton> buttons;
-  switch (flags & plat::MB_TYPEMASK) {
-    case plat::MB_OKCANCEL: buttons = {{plat::IDOK, kOk}, {plat::IDCANCEL, kCancel}}; break;
-    case 0x2:
-      buttons = {{IDABORT, QStringLiteral("Прервать")},
-                 {IDRETRY, QStringLiteral("Повтор")},
-                 {IDIGNORE, QStringLiteral("Пропустить")}};
-      break;
-    case plat::MB_YESNOCANCEL:
-      buttons = {{plat::IDYES, kYes}, {plat::IDNO, kNo}, {plat::IDCANCEL, kCancel}};
-      break;
-    case plat::MB_YESNO: buttons = {{plat::IDYES, kYes}, {plat::IDNO, kNo}}; break;
-    case 0x5: buttons = {{IDRETRY, QStringLiteral("Повтор")}, {plat::IDCANCEL, kCancel}}; break;
-    default: buttons = {{plat::IDOK, kOk}}; break;
-  }
-  if (flags & plat::MB_SHELL_YESTOALL) {
-    // The shell's replace question: Yes, Yes to all, No, Cancel.
-    auto yes = std::find_if(buttons.begin(), buttons.end(), [](const BoxButton& b) { return b.id == plat::IDYES; });
-    buttons.insert(yes == buttons.end() ? buttons.begin() : yes + 1, {plat::IDYESTOALL, kYesToAll});
-  }
+  for (int id : plat::boxButtons(flags)) buttons.push_back({id, buttonText(id)});
   return buttons;
 }
 

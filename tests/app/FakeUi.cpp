@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "monthdata/selmonth.h"
+#include "platform/BoxButtons.h"
 #include "platform/WinTypes.h"
 
 namespace {
@@ -38,7 +39,7 @@ int FakeUi::messageBox(const std::string& text, const std::string& caption, unsi
   if ((flags & plat::MB_TYPEMASK) != plat::MB_OK) {
     if (boxAnswers.empty()) {
       ADD_FAILURE() << "no answer scripted for the box: " << caption << " / " << text;
-      answer = plat::IDCANCEL;
+      answer = plat::refusingAnswer(flags);
     } else {
       answer = boxAnswers.front();
       boxAnswers.pop_front();

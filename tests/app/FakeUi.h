@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "platform/Clock.h"
-#include "platform/Ui.h"
+#include "platform/RefusingUi.h"
 
-class FakeUi : public plat::Ui {
+class FakeUi : public plat::RefusingUi {
  public:
   std::vector<std::string> events;
   std::deque<int> boxAnswers;                          // messageBox answers
@@ -40,15 +40,7 @@ class FakeUi : public plat::Ui {
   void showException(const std::string& message) override;
   int showMonthDialog(TfmMonth& form) override;
   int shellQuestion(const std::string& text, const std::string& caption, unsigned flags) override;
-  void shellBegin(unsigned, unsigned, const std::string&) override {}
-  bool shellProgress(unsigned long long, unsigned long long) override { return true; }
-  void shellEnd() override {}
-  void progressShow(TProgressForm&) override {}
-  void progressHide(TProgressForm&) override {}
-  void progressUpdate(TProgressForm&) override {}
   plat::Rect workArea() override { return {0, 0, 1024, 768}; }
-  plat::Rect mainWindowRect() override { return {}; }
-  void processMessages() override {}
 };
 
 /// A clock that always answers the time the test set.

@@ -5,6 +5,7 @@
 
 #include <sys/wait.h>
 
+#include "platform/BoxButtons.h"
 #include "platform/Ports.h"
 #include "platform/posix/PosixPlatform.h"
 
@@ -17,7 +18,7 @@ int FakeUi::messageBox(const std::string& text, const std::string& caption, unsi
   if ((flags & plat::MB_TYPEMASK) != plat::MB_OK) {
     if (answers.empty()) {
       ++unanswered;
-      box.answer = (flags & plat::MB_TYPEMASK) == plat::MB_YESNO ? plat::IDNO : plat::IDCANCEL;
+      box.answer = plat::refusingAnswer(flags);
     } else {
       Scripted next = std::move(answers.front());
       answers.pop_front();

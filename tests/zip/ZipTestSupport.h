@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Ui.h"
+#include "platform/RefusingUi.h"
 #include "platform/WinTypes.h"
 #include "support/TempDir.h"
 
@@ -30,7 +30,7 @@ struct Box {
 /// Ui whose message boxes take scripted answers; each answer may first run
 /// an action (such as putting another diskette into the drive). A box
 /// without a scripted answer is refused (Cancel / No) and counted.
-class FakeUi : public plat::Ui {
+class FakeUi : public plat::RefusingUi {
  public:
   void answer(int button, std::function<void()> before = {}) {
     answers.push_back({button, std::move(before)});
@@ -42,23 +42,12 @@ class FakeUi : public plat::Ui {
   int unanswered = 0;
   int processed = 0;  // processMessages calls
 
-  bool findWindowByClass(const std::string&) override { return false; }
   void setApplicationTitle(const std::string& t) override { title = t; }
   std::string applicationTitle() override { return title; }
-  void setMainCaption(const std::string&) override {}
   int messageBox(const std::string& text, const std::string& caption, unsigned flags) override;
   void showMessage(const std::string& text) override { messages.push_back(text); }
-  bool inputQuery(const std::string&, const std::string&, std::string&) override { return false; }
-  void messageBeep(unsigned) override {}
-  void showException(const std::string&) override {}
-  int showMonthDialog(TfmMonth&) override { return plat::IDCANCEL; }
-  int shellQuestion(const std::string&, const std::string&, unsigned) override { return plat::IDCANCEL; }
-  void shellBegin(unsigned, unsigned, const std::string&) override {}
-  bool shellProgress(unsigned long long, unsigned long long) override { return true; }
-  void shellEnd() override {}
   void progressShow(TProgressForm&) override { ++shown; }
   void progressHide(TProgressForm&) override { ++hidden; }
-  void progressUpdate(TProgressForm&) override {}
   plat::Rect workArea() override { return work; }
   plat::Rect mainWindowRect() override { return main; }
   void processMessages() override { ++processed; }
