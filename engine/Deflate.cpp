@@ -1,51 +1,15 @@
 #include "engine/Deflate.h"
 
-#include <fcntl.h>
 #include <libdeflate.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zlib.h>
 
-#include <cerrno>
 #include <cstring>
 
 #include "engine/DeflateReblock.h"
 #include "engine/FileFailures.h"
+#include "platform/HostFileReader.h"
 
 namespace zipdll ZIPDLL_HIDDEN {
-
-namespace {
-
-/// An open host file, closed on every way out.
-class HostFile {
- public:
-  explicit HostFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
-  ~HostFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  bool ok() const { return fd_ >= 0; }
-  /// Reads up to `count` bytes; -1 on error.
-  int64_t read(void* buffer, size_t count) {
-    size_t done = 0;
-    while (done < count) {
-      ssize_t n = ::read(fd_, static_cast<char*>(buffer) + done, count - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return -1;
-      if (n == 0) break;
-      done += size_t(n);
-    }
-    return int64_t(done);
-  }
-  int64_t size() const {
-    struct stat st {};
-    return ::fstat(fd_, &st) == 0 ? int64_t(st.st_size) : -1;
-  }
-
- private:
-  int fd_;
-};
-
-}  // namespace
 
 WholeCompressor::WholeCompressor(int level) : level_(level) {
   if (level_ > 0) compressor_ = libdeflate_alloc_compressor(level_ == 9 ? kSmallestLevel : level_);
@@ -74,17 +38,17 @@ bool WholeCompressor::reblock(const std::vector<char>& input, std::vector<char>&
 
 CompressedFile WholeCompressor::compressFile(const std::string& hostPath) {
   CompressedFile result;
-  HostFile file(hostPath);
+  plat::HostFileReader file(hostPath);
   int64_t size = file.ok() ? file.size() : -1;
   if (size < 0) {
-    result.errorCode = errno;
+    result.errorCode = file.error();
     return result;
   }
   // One byte more than the size tells a file that grew since it was found.
   std::vector<char> input(size_t(size) + 1);
   int64_t got = file.read(input.data(), input.size());
   if (got < 0) {
-    result.errorCode = errno;
+    result.errorCode = file.error();
     return result;
   }
   if (got > size) {
@@ -115,8 +79,8 @@ CompressedFile WholeCompressor::compressFile(const std::string& hostPath) {
 
 StreamedFile streamFile(const std::string& hostPath, const std::string& windowsPath, int level,
                         ArchiveWriter& out, const std::function<void(uint64_t)>& progress) {
-  HostFile file(hostPath);
-  if (!file.ok()) throw EngineError(unreadableFileText(windowsPath, errno));
+  plat::HostFileReader file(hostPath);
+  if (!file.ok()) throw EngineError(unreadableFileText(windowsPath, file.error()));
   z_stream stream{};
   if (deflateInit2(&stream, level, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY) != Z_OK)
     throw EngineError("Ошибка инициализации zlib.");
@@ -132,7 +96,7 @@ StreamedFile streamFile(const std::string& hostPath, const std::string& windowsP
   bool last = false;
   while (!last) {
     int64_t got = file.read(input.data(), kChunk);
-    if (got < 0) throw EngineError(unreadableFileText(windowsPath, errno));
+    if (got < 0) throw EngineError(unreadableFileText(windowsPath, file.error()));
     last = got < int64_t(kChunk);
     crc = crc32(crc, input.data(), uInt(got));
     result.size += uint64_t(got);

@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "platform/CodePage.h"
+#include "platform/ErrorCodes.h"
 
 #include "engine/StoredNames.h"
 
@@ -23,7 +24,7 @@ std::string reasonOf(int errorCode) {
       return "в имени есть знаки, недопустимые в именах Windows (: * ? \" < > |)";
     case ENAMETOOLONG:
       return "путь длиннее 259 знаков";
-    case ENOMEDIUM:
+    case plat::kErrorNoMedium:
       return "в дисководе нет носителя";
     case EIO:
       return "ошибка чтения носителя";

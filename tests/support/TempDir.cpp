@@ -1,7 +1,7 @@
 #include "support/TempDir.h"
 
-#include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -10,9 +10,18 @@ namespace testing_support {
 TempDir::TempDir(const std::filesystem::path& base) {
   std::filesystem::path parent = base.empty() ? std::filesystem::temp_directory_path() : base;
   std::filesystem::create_directories(parent);
-  std::string pattern = (parent / "talvero-test-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
+  // A fresh name, created only when no other test holds it (mkdtemp's
+  // promise, kept where the C library has no mkdtemp).
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    auto candidate = parent / ("talvero-test-" + std::to_string(random() % 1000000000));
+    if (std::filesystem::create_directory(candidate)) {
+      path_ = candidate;
+      return;
+    }
+  }
+  throw std::runtime_error("no fresh temporary folder in " + parent.string());
 }
 
 TempDir::~TempDir() {

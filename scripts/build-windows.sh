@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows edition with MinGW-w64:
+#   build-win/    64-bit Windows (x86_64): the platform layer, ZipDll.dll, test_windows.exe
+#   build-win32/  32-bit Windows (i686): the same, where the exec block's
+#                 layout is checked byte for byte by the compiler
+# Installs the cross toolchain first (scripts/install-windows-deps.sh, as
+# root) and builds libdeflate and GoogleTest for each target into
+# <build>/deps, kept between runs. Folders: $TALVERO_WIN_BUILD_DIR and
+# $TALVERO_WIN32_BUILD_DIR override the two.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+bash scripts/install-windows-deps.sh
+
+build_for() {
+  local arch=$1 dir=$2
+  bash scripts/build-windows-deps.sh "$arch" "$dir/deps"
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-w64-$arch.cmake" \
+    -DTALVERO_WINDOWS_DEPS="$(realpath "$dir/deps")" >/dev/null
+  cmake --build "$dir" -j"$(nproc)"
+}
+
+build_for x86_64 "${TALVERO_WIN_BUILD_DIR:-build-win}"
+build_for i686 "${TALVERO_WIN32_BUILD_DIR:-build-win32}"
