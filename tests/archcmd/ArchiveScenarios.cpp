@@ -28,63 +28,6 @@ int countFiles(const fs::path& folder, std::initializer_list<const char*> extens
 
 }  // namespace
 
-Step box(const std::string& caption, const std::string& text, unsigned flags, int answer) {
-  Step s;
-  s.kind = Step::Kind::Box;
-  s.caption = caption;
-  s.text = text;
-  s.flags = flags;
-  s.answer = answer;
-  return s;
-}
-
-Step plainBox(const std::string& caption, const std::string& text, unsigned flags, int answer) {
-  Step s = box(caption, text, flags, answer);
-  s.journaled = false;
-  return s;
-}
-
-Step line(const std::string& text) {
-  Step s;
-  s.line = text;
-  return s;
-}
-
-Step logged(const std::string& text) {
-  Step s;
-  s.kind = Step::Kind::Journal;
-  s.line = text;
-  return s;
-}
-
-std::vector<std::string> dialogLines(const std::vector<Step>& steps) {
-  std::vector<std::string> lines;
-  for (const Step& s : steps) {
-    if (s.kind == Step::Kind::Box)
-      lines.push_back(testing_support::boxLine(s.caption, s.text, s.flags, buttonWord(s.answer)));
-    else if (s.kind == Step::Kind::Line)
-      lines.push_back(s.line);
-  }
-  return lines;
-}
-
-std::vector<std::string> journalLines(const std::vector<Step>& steps) {
-  std::vector<std::string> lines;
-  for (const Step& s : steps) {
-    if (s.kind == Step::Kind::Box && s.journaled)
-      lines.push_back(s.caption + "\t" + s.text + "\t" + std::to_string(s.answer));
-    else if (s.kind == Step::Kind::Journal)
-      lines.push_back(s.line);
-  }
-  return lines;
-}
-
-std::string joined(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const auto& l : lines) text += l + "\n";
-  return text;
-}
-
 void expectJournal(const std::string& bytes, const std::vector<std::string>& expected, bool withStamp) {
   std::string rest = bytes;
   if (withStamp) {
@@ -101,34 +44,37 @@ void expectJournal(const std::string& bytes, const std::vector<std::string>& exp
   EXPECT_EQ(rest, *wantBytes) << "journal as UTF-8:\n" << plat::cp1251ToUtf8(rest) << "expected:\n" << want;
 }
 
-std::vector<Step> begin() { return {line("MONTH\t2004-03"), line("CAPTION\t" + kCaption)}; }
-Step p1(int answer) { return box("Архивация на съемный диск", kInsertA, 0x31, answer); }
-Step p2(int answer) { return box("Копирование на съемный диск", kInsertA, 0x31, answer); }
-Step w0(int answer) { return box(kW, "Продолжить?", 0x24, answer); }
-Step r6(int added, int total) {
-  return box(kR, "Добавлено файлов:" + std::to_string(added) + "\r\nВсего в архиве:" + std::to_string(total), 0x40);
+ExpectedRun begin() { return {line("MONTH\t2004-03"), line("CAPTION\t" + kCaption)}; }
+Expected p1(int answer) { return journaledBox("Архивация на съемный диск", kInsertA, 0x31, answer); }
+Expected p2(int answer) { return journaledBox("Копирование на съемный диск", kInsertA, 0x31, answer); }
+Expected w0(int answer) { return journaledBox(kW, "Продолжить?", 0x24, answer); }
+Expected r6(int added, int total) {
+  return journaledBox(kR, "Добавлено файлов:" + std::to_string(added) + "\r\nВсего в архиве:" + std::to_string(total),
+                      0x40);
 }
-Step w6(int added, int total) {
-  return box(kCaption,
-             kW + "\r\nДобавлено файлов:" + std::to_string(added) + "\r\nВсего в архиве:" + std::to_string(total),
-             0x0);
+Expected w6(int added, int total) {
+  return journaledBox(
+      kCaption, kW + "\r\nДобавлено файлов:" + std::to_string(added) + "\r\nВсего в архиве:" + std::to_string(total),
+      0x0);
 }
-Step c1(bool update) { return box(kCaption, update ? "Обновление архива ZIP:OK" : "Создание архива ZIP:OK", 0x0); }
-Step spanDisk(int n, int answer) {
+Expected c1(bool update) {
+  return journaledBox(kCaption, update ? "Обновление архива ZIP:OK" : "Создание архива ZIP:OK", 0x0);
+}
+Expected spanDisk(int n, int answer) {
   return plainBox(kAppTitle,
                   "Вставьте [ Диск " + std::to_string(n) +
                       " ] архива Zip в дисковод\nпрежде чем нажать [ OK ] для продолжения ...",
                   0x41, answer);
 }
 
-std::vector<Step> copied(bool results, const std::string& zipDir) {
+ExpectedRun copied(bool results, const std::string& zipDir) {
   const std::string title = results ? "Сохранение архива результатов" : "Сохранение архива \"сырых\"";
   const std::string name = std::string("2004\\200403") + (results ? "RES.ZIP" : "RAW.ZIP");
-  return {logged(title + "\tC:\\STATION\\ARCHIVE\\" + name + "\t" + zipDir + name),
-          line("SHELL\tcopy\t0x300\t" + escapeField(title) + "200403"), logged(title + ":OK")};
+  return {journalLine(title + "\tC:\\STATION\\ARCHIVE\\" + name + "\t" + zipDir + name),
+          line("SHELL\tcopy\t0x300\t" + escapeField(title) + "200403"), journalLine(title + ":OK")};
 }
 
-std::vector<Step> deleted(bool results, bool recycle) {
+ExpectedRun deleted(bool results, bool recycle) {
   const std::string title = results ? "Удаление архива результатов" : "Удаление архива \"сырых\"";
   const std::string name = std::string("200403") + (results ? "RES.ZIP" : "RAW.ZIP");
   return {line(std::string("SHELL\tdelete\t") + (recycle ? "0x140" : "0x100") + "\t" + escapeField(title) + "200403"),

@@ -48,9 +48,9 @@ TEST(SpanMonthArchive, TheRawArchiveGoesOverThreeDisketteTheResultsFitOne) {
                               "yes\nyes\n";  // the shell's deletions of the intermediate archives
   const auto r = st.run("idBackupZip", answers);
   EXPECT_EQ(r.status, 0) << r.out << r.err;
-  const auto steps = seq(begin(), r6(nRes, nRes), w0(), w6(nRaw, nRaw), p2(), spanDisk(1), logged(kSpanRes + ":OK"),
-                         p2(), spanDisk(1), spanDisk(2), spanDisk(3), logged(kSpanRaw + ":OK"), deleted(true, true),
-                         deleted(false, true), c1());
+  const auto steps = seq(begin(), r6(nRes, nRes), w0(), w6(nRaw, nRaw), p2(), spanDisk(1),
+                         journalLine(kSpanRes + ":OK"), p2(), spanDisk(1), spanDisk(2), spanDisk(3),
+                         journalLine(kSpanRaw + ":OK"), deleted(true, true), deleted(false, true), c1());
   EXPECT_EQ(joined(r.lines), joined(dialogLines(steps)));
   expectJournal(st.journal("200403"), journalLines(steps));
 
@@ -84,8 +84,8 @@ TEST(SpanMonthArchive, WithoutRawSeparatelyTheRawSetStartsAtTheWritersOwnPrompt)
   const auto r = st.run("idBackupZip", "month 2004-03\nok\nok\n" + medium(st.disk(2)) + "ok\n" +
                                            medium(st.disk(3)) + "ok\n");
   EXPECT_EQ(r.status, 0) << r.out << r.err;
-  const auto steps = seq(begin(), r6(nRes, nRes), w6(nRaw, nRaw), p2(), spanDisk(1), logged(kSpanRes + ":OK"),
-                         spanDisk(1), spanDisk(2), logged(kSpanRaw + ":OK"), c1());
+  const auto steps = seq(begin(), r6(nRes, nRes), w6(nRaw, nRaw), p2(), spanDisk(1), journalLine(kSpanRes + ":OK"),
+                         spanDisk(1), spanDisk(2), journalLine(kSpanRaw + ":OK"), c1());
   EXPECT_EQ(joined(r.lines), joined(dialogLines(steps)));
   expectJournal(st.journal("200403"), journalLines(steps));
   EXPECT_EQ(Station::labelOf(st.disk(2)), "PKBACK# 001");
@@ -108,8 +108,9 @@ TEST(SpanMonthArchive, ACancelledDiskPromptLeavesTheHalfUnsaved) {
   const auto r = st.run("idBackupZip", "month 2004-03\nok\nok\n" + medium(st.disk(2)) + "ok\ncancel\nyes\n");
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   const auto steps =
-      seq(begin(), r6(nRes, nRes), w6(nRaw, nRaw), p2(), spanDisk(1), logged(kSpanRes + ":OK"), p2(), spanDisk(1, 2),
-          box(kSpanRaw, kIntermediate + "200403RAW.ZIP:Не могу создать файл", 0x10), deleted(true, true));
+      seq(begin(), r6(nRes, nRes), w6(nRaw, nRaw), p2(), spanDisk(1), journalLine(kSpanRes + ":OK"), p2(),
+          spanDisk(1, 2), journaledBox(kSpanRaw, kIntermediate + "200403RAW.ZIP:Не могу создать файл", 0x10),
+          deleted(true, true));
   EXPECT_EQ(joined(r.lines), joined(dialogLines(steps)));
   expectJournal(st.journal("200403"), journalLines(steps));
 
@@ -128,9 +129,11 @@ std::string updateMonth(Station& st) {
   return st.journal("200403");
 }
 
-const Step kFirstPrompt = plainBox("Копирование на съемный диск", kInsertA, 0x31);
-Step rawQuestion(int answer = 6) { return box("Сохранение архива \"сырых\"", "Продолжить?", 0x24, answer); }
-const Step kCopyDone = box(kCaption, "Сохранение промежуточного архива:OK", 0x0);
+const Expected kFirstPrompt = plainBox("Копирование на съемный диск", kInsertA, 0x31);
+Expected rawQuestion(int answer = 6) {
+  return journaledBox("Сохранение архива \"сырых\"", "Продолжить?", 0x24, answer);
+}
+const Expected kCopyDone = journaledBox(kCaption, "Сохранение промежуточного архива:OK", 0x0);
 
 TEST(ZipCopyCommand, BothArchivesOntoTheDisketteThenTheIntermediateCopiesDeleted) {
   testing_support::TempDir tmp;
@@ -157,7 +160,7 @@ TEST(ZipCopyCommand, WhatIsNotCopiedStaysAndThereIsNoClosingBox) {
     std::string name;
     bool rawSeparately;
     std::string answers;
-    std::function<std::vector<Step>()> steps;
+    std::function<ExpectedRun()> steps;
     Lines onDisk;
     Lines left;
   };
@@ -173,9 +176,9 @@ TEST(ZipCopyCommand, WhatIsNotCopiedStaysAndThereIsNoClosingBox) {
       {"the results' intermediate archive is gone: only the raw one goes", true, "ok\nyes\nok\n",
        [resPath] {
          return seq(begin(), kFirstPrompt,
-                    logged("Сохранение архива результатов\t" + resPath + "\tA:\\2004\\200403RES.ZIP"),
-                    box("Сохранение архива результатов", resPath + ":Файл(ы) не найден(ы)", 0x10), rawQuestion(),
-                    p2(), copied(false, "A:\\"), deleted(false, true));
+                    journalLine("Сохранение архива результатов\t" + resPath + "\tA:\\2004\\200403RES.ZIP"),
+                    journaledBox("Сохранение архива результатов", resPath + ":Файл(ы) не найден(ы)", 0x10),
+                    rawQuestion(), p2(), copied(false, "A:\\"), deleted(false, true));
        },
        {"2004/200403RAW.ZIP"}, {"200403.LOG", "200403RAW.BKM", "200403RES.BKM"}},
   };

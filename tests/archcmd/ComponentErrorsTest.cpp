@@ -30,7 +30,7 @@ struct Case {
   std::function<ZipSettings()> settings;
   std::function<void(Station&)> prepare;
   std::function<std::string(Station&)> answers;
-  std::vector<Step> steps;
+  ExpectedRun steps;
   Lines intermediateLeft;  // ARCHIVE\2004 afterwards
   Lines disketteLeft;      // media/disk1 afterwards
 };
@@ -62,14 +62,14 @@ TEST(ComponentErrors, EndTheCommandAndLeaveNothingHalfMade) {
          std::ofstream(st.disk(1) / "2004/200403RES.ZIP") << kNotZip;
        },
        [](Station&) { return std::string("month 2004-03\nok\nmedium A:\nyes\n"); },
-       seq(begin(), box("Архивация на съемный диск", kInsertA, 0x31),
-           box("Создание архива ZIP:Март-2004", kR + ":Архив уже существует. Продолжить?", 0x24, 6),
+       seq(begin(), journaledBox("Архивация на съемный диск", kInsertA, 0x31),
+           journaledBox("Создание архива ZIP:Март-2004", kR + ":Архив уже существует. Продолжить?", 0x24, 6),
            line("ERROR\tНет доступа к выбранному устройству!")),
        {"200403.LOG"}, {"2004", "2004/200403RES.ZIP"}},
       {"no diskette at all: the folder cannot be made and the command ends", "idBackupZip", straightToDisk,
        [](Station&) {}, [](Station&) { return std::string("month 2004-03\nmedium A:\nok\n"); },
-       seq(begin(), box("Архивация на съемный диск", kInsertA, 0x31),
-           box("Создание архива ZIP", kR + ":Не могу создать папку", 0x10)),
+       seq(begin(), journaledBox("Архивация на съемный диск", kInsertA, 0x31),
+           journaledBox("Создание архива ZIP", kR + ":Не могу создать папку", 0x10)),
        {"200403.LOG"}, {}},
       {"a stray file under the archive's name is left as it was", "idBackupZip", [] { return ZipSettings{}; },
        [](Station& st) {
@@ -78,7 +78,7 @@ TEST(ComponentErrors, EndTheCommandAndLeaveNothingHalfMade) {
        },
        [](Station&) { return std::string("month 2004-03\nyes\n"); },
        seq(begin(),
-           box("Создание архива ZIP:Март-2004", kR + ":Архив уже существует. Продолжить?", 0x24, 6),
+           journaledBox("Создание архива ZIP:Март-2004", kR + ":Архив уже существует. Продолжить?", 0x24, 6),
            line("ERROR\t\"C:\\\\STATION\\\\ARCHIVE\\\\2004\\\\200403RES.ZIP\"\\nне является нормальным Zip архивом.")),
        {"200403.LOG", "200403RES.ZIP"}, {}},
   };
@@ -137,7 +137,8 @@ TEST(ComponentErrors, ADisketteTooSmallForTheRawArchiveEndsTheCommand) {
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     auto steps = seq(begin(), p1(), r6(nRes, nRes), w0(), p1());
     if (c.rawArchiveThere)
-      steps.push_back(box("Создание архива ZIP:Март-2004", kW + ":Архив уже существует. Продолжить?", 0x24, 6));
+      steps.push_back(
+          journaledBox("Создание архива ZIP:Март-2004", kW + ":Архив уже существует. Продолжить?", 0x24, 6));
     steps.push_back(line(kFull));
     EXPECT_EQ(joined(r.lines), joined(dialogLines(steps)));
     expectJournal(st.journal("200403"), journalLines(steps));

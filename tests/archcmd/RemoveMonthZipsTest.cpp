@@ -22,9 +22,6 @@ using Lines = std::vector<std::string>;
 namespace {
 
 const std::string kOperator = "ok\ntext 27612\n";
-const std::vector<Step> kOperatorCheck = {
-    line("BOX\tПодтверждение операции\tПроцедура описана в руководстве\t0x131\tok"),
-    line("INPUT\tПодтверждение операции\tПроцедура описана в руководстве\t*****\t27612")};
 const std::string kLastChance = "Последний шанс отказаться!\rВы УВЕРЕНЫ, что хотите удалить файл(ы)?";
 const std::string kWarning = "Данные могут быть потеряны безвозвратно!\rВы УВЕРЕНЫ, что хотите их стереть?";
 
@@ -32,8 +29,8 @@ std::string opOf(bool results) { return results ? "Удаление архива
 std::string pathOf(bool results) {
   return std::string("C:\\STATION\\ARCHIVE\\2004\\200403") + (results ? "RES.ZIP" : "RAW.ZIP");
 }
-Step lastQuestion(bool results, int answer = 6) {
-  return box(opOf(results) + ": все готово!", kLastChance, 0x124, answer);
+Expected lastQuestion(bool results, int answer = 6) {
+  return journaledBox(opOf(results) + ": все готово!", kLastChance, 0x124, answer);
 }
 
 // Archives the month through the intermediate folder onto D:\ZIP\ (copies,
@@ -55,11 +52,11 @@ TEST(RemoveMonthZips, AMonthArchivedThenItsArchivesThenItsRawDataDeleted) {
   std::string before = st.journal("200403");
   auto r = st.run("idZIPRemove", kOperator + "month 2004-03\nyes\nyes\nyes\nyes\n");
   EXPECT_EQ(r.status, 0) << r.out << r.err;
-  std::vector<Step> steps = seq(kOperatorCheck, begin());
+  ExpectedRun steps = seq(operatorCheck(), begin());
   for (const bool results : {true, false})
-    steps = seq(steps, logged(opOf(results) + "\t" + pathOf(results)), lastQuestion(results),
-                deleted(results, true), logged(opOf(results) + ":OK"));
-  steps = seq(steps, box(kCaption, "Удаление промежуточного архива:OK", 0x0));
+    steps = seq(steps, journalLine(opOf(results) + "\t" + pathOf(results)), lastQuestion(results),
+                deleted(results, true), journalLine(opOf(results) + ":OK"));
+  steps = seq(steps, journaledBox(kCaption, "Удаление промежуточного архива:OK", 0x0));
   EXPECT_EQ(joined(r.lines), joined(dialogLines(steps)));
   expectJournal(st.journal("200403").substr(before.size()), journalLines(steps));
   EXPECT_EQ(scenario::filesBelow(st.root() / "ARCHIVE/2004"), (Lines{"200403.LOG", "200403RAW.BKM", "200403RES.BKM"}))
@@ -90,10 +87,10 @@ TEST(RemoveMonthZips, AnArchiveUpdatedAfterItsCopyDrawsTheWarning) {
   const std::string before = st.journal("200403");
   const auto r = st.run("idZIPRemove", kOperator + "month 2004-03\nno\nno\n");
   EXPECT_EQ(r.status, 0) << r.out << r.err;
-  const auto steps = seq(kOperatorCheck, begin(), logged(opOf(true) + "\t" + pathOf(true)),
+  const auto steps = seq(operatorCheck(), begin(), journalLine(opOf(true) + "\t" + pathOf(true)),
                          line("MSG\tНовый файл 200403RES.ZIP"),
-                         box(opOf(true) + ": Нет отметки об архивации!", kWarning, 0x124, 7),
-                         logged(opOf(false) + "\t" + pathOf(false)), lastQuestion(false, 7));
+                         journaledBox(opOf(true) + ": Нет отметки об архивации!", kWarning, 0x124, 7),
+                         journalLine(opOf(false) + "\t" + pathOf(false)), lastQuestion(false, 7));
   EXPECT_EQ(joined(r.lines), joined(dialogLines(steps)));
   expectJournal(st.journal("200403").substr(before.size()), journalLines(steps));
   EXPECT_EQ(scenario::filesBelow(st.root() / "ARCHIVE/2004"),
@@ -109,10 +106,10 @@ TEST(RemoveMonthZips, AMissingArchiveIsReportedAndTheOtherStillHandled) {
   const std::string before = st.journal("200403");
   const auto r = st.run("idZIPRemove", kOperator + "month 2004-03\nyes\nyes\n");
   EXPECT_EQ(r.status, 0) << r.out << r.err;
-  const auto steps = seq(kOperatorCheck, begin(), logged(opOf(true) + "\t" + pathOf(true)),
-                         box(opOf(true), pathOf(true) + ":Файл(ы) не найден(ы)", 0x10),
-                         logged(opOf(false) + "\t" + pathOf(false)), lastQuestion(false), deleted(false, true),
-                         logged(opOf(false) + ":OK"));  // no summary box
+  const auto steps = seq(operatorCheck(), begin(), journalLine(opOf(true) + "\t" + pathOf(true)),
+                         journaledBox(opOf(true), pathOf(true) + ":Файл(ы) не найден(ы)", 0x10),
+                         journalLine(opOf(false) + "\t" + pathOf(false)), lastQuestion(false), deleted(false, true),
+                         journalLine(opOf(false) + ":OK"));  // no summary box
   EXPECT_EQ(joined(r.lines), joined(dialogLines(steps)));
   expectJournal(st.journal("200403").substr(before.size()), journalLines(steps));
 }

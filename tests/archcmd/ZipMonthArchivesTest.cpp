@@ -39,16 +39,16 @@ ZipSettings toFixedFolder() {
   return s;
 }
 
-Step r4(const std::string& title, int answer) {
-  return box("Создание архива ZIP:Март-2004", title + ":Архив уже существует. Продолжить?", 0x24, answer);
+Expected r4(const std::string& title, int answer) {
+  return journaledBox("Создание архива ZIP:Март-2004", title + ":Архив уже существует. Продолжить?", 0x24, answer);
 }
-Step r5(int answer = 6) {
-  return box("Обновление архива ZIP:Март-2004",
-             "Обновление архива ZIP с результатами обработки:Архив не существует. Создать?", 0x24, answer);
+Expected r5(int answer = 6) {
+  return journaledBox("Обновление архива ZIP:Март-2004",
+                      "Обновление архива ZIP с результатами обработки:Архив не существует. Создать?", 0x24, answer);
 }
-Step w5(int answer = 6) {
-  return box("Обновление архива ZIP:Март-2004",
-             "Обновление архива ZIP с \"сырыми\" данными:Архив не существует. Создать?", 0x24, answer);
+Expected w5(int answer = 6) {
+  return journaledBox("Обновление архива ZIP:Март-2004",
+                      "Обновление архива ZIP с \"сырыми\" данными:Архив не существует. Создать?", 0x24, answer);
 }
 
 struct Scenario {
@@ -56,7 +56,7 @@ struct Scenario {
   ZipSettings settings;
   std::string command;
   std::string answers;
-  std::function<std::vector<Step>(int nRes, int nRaw)> steps;
+  std::function<ExpectedRun(int nRes, int nRaw)> steps;
   Lines archives;          // host paths below the station's folder, each a sound archive
   Lines intermediateLeft;  // files in ARCHIVE\2004 afterwards
   bool resultsMarked;
@@ -99,7 +99,7 @@ void run(const Scenario& c) {
   st.setDisketteCapacity(kWholeMonthDiskette);
   const int nRes = resultFiles(st), nRaw = rawFiles(st);
   if (c.prepare) c.prepare(st);
-  const std::vector<Step> steps = c.steps(nRes, nRaw);
+  const ExpectedRun steps = c.steps(nRes, nRaw);
 
   const auto r = st.run(c.command, "month 2004-03\n" + c.answers);
   EXPECT_EQ(r.status, 0) << r.out << r.err;
@@ -202,21 +202,21 @@ TEST(ZipMonthArchives, AHalfWithoutDataIsSkippedAndTheOtherGoesOn) {
   const Scenario cases[] = {
       {"no results folder", toFixedFolder(), "idBackupZip", "yes\n",
        [](int, int w) {
-         return seq(begin(), box("Создание архива ZIP", kR + ": Папка не найдена", 0x10), w0(), w6(w, w),
+         return seq(begin(), journaledBox("Создание архива ZIP", kR + ": Папка не найдена", 0x10), w0(), w6(w, w),
                     copied(false, "D:\\ZIP\\"));
        },
        {"media/hard/ZIP/2004/200403RAW.ZIP"}, {"200403.LOG", "200403RAW.BKM", "200403RAW.ZIP"}, false, true,
        [](Station& st) { fs::remove_all(st.root() / "RESULT/0403"); }},
       {"no result files", toFixedFolder(), "idBackupZip", "yes\n",
        [](int, int w) {
-         return seq(begin(), box("Создание архива ZIP", kR + ":Файл(ы) не найден(ы)", 0x40), w0(), w6(w, w),
+         return seq(begin(), journaledBox("Создание архива ZIP", kR + ":Файл(ы) не найден(ы)", 0x40), w0(), w6(w, w),
                     copied(false, "D:\\ZIP\\"));
        },
        {"media/hard/ZIP/2004/200403RAW.ZIP"}, {"200403.LOG", "200403RAW.BKM", "200403RAW.ZIP"}, false, true,
        [removeFiles](Station& st) { removeFiles(st.root() / "RESULT/0403"); }},
       {"no raw data files", toFixedFolder(), "idBackupZip", "yes\n",
        [](int r, int) {
-         return seq(begin(), r6(r, r), w0(), box(kCaption, kW + ":Файл(ы) не найден(ы)", 0x0),
+         return seq(begin(), r6(r, r), w0(), journaledBox(kCaption, kW + ":Файл(ы) не найден(ы)", 0x0),
                     copied(true, "D:\\ZIP\\"));
        },
        {"media/hard/ZIP/2004/200403RES.ZIP"}, {"200403.LOG", "200403RES.BKM", "200403RES.ZIP"}, true, false,

@@ -36,24 +36,23 @@ void savedResultsAndRaw(Station& s) {
 
 const V kAllRaw{"0403011A.CR1", "0403011A.ST1", "0403011A.TL1"};
 
-Expect lastChanceThenShell(const char* operation, const char* flags, const char* manyText) {
-  return Expect()
-      .operatorCheck()
-      .month()
-      .logged(op(operation, ": все готово!"), kLastChance, 0x124, "yes")
-      .line(std::string("SHELL\tdelete\t") + flags + "\t" + op(operation, ":Март-2004"))
-      .shown("Подтверждение удаления группы файлов", manyText, std::string(flags) == "0x140" ? 0x24 : 0x34, "yes");
+ExpectedRun lastChanceThenShell(const char* operation, const char* flags, const char* manyText) {
+  return seq(operatorCheck(),
+             monthChosen(),
+             journaledBox(op(operation, ": все готово!"), kLastChance, 0x124, "yes"),
+             line(std::string("SHELL\tdelete\t") + flags + "\t" + op(operation, ":Март-2004")),
+             plainBox("Подтверждение удаления группы файлов", manyText, std::string(flags) == "0x140" ? 0x24 : 0x34,
+                      "yes"));
 }
 
 // "На съемный диск" of a month that has only raw data: the save the
 // deletions then test against.
 Step saveRawData() {
   return {"idBackUp", "month 2004-03\n",
-          Expect()
-              .month()
-              .logged(kCaption, "Сохранение результатов зондирования:Файл(ы) не найден(ы)", 0x10, "ok")
-              .line("SHELL\tcopy\t0x300\tСохранение \"сырых\" данных зондирования:Март-2004")
-              .logged(kCaption, "Сохранение \"сырых\" данных зондирования:OK", 0, "ok")};
+          seq(monthChosen(),
+              journaledBox(kCaption, "Сохранение результатов зондирования:Файл(ы) не найден(ы)", 0x10, "ok"),
+              line("SHELL\tcopy\t0x300\tСохранение \"сырых\" данных зондирования:Март-2004"),
+              journaledBox(kCaption, "Сохранение \"сырых\" данных зондирования:OK", 0, "ok"))};
 }
 
 constexpr const char* kDelete3 = "Вы действительно хотите удалить эти объекты (3 шт.)?";
@@ -69,9 +68,9 @@ TEST(GuardedDeletion, Scenarios) {
        [](Station& s) { rawFiles(s); },
        {saveRawData(),
         {"idRemoveRaw", std::string(kStart) + "yes\nyes\n",
-         lastChanceThenShell(kRawOp, "0x100", kDelete3)
-             .journalOnly(op(kRawOp, ":OK"))
-             .logged(kCaption, op(kRawOp, ":OK"), 0, "ok")}},
+         seq(lastChanceThenShell(kRawOp, "0x100", kDelete3),
+             journalLine(op(kRawOp, ":OK")),
+             journaledBox(kCaption, op(kRawOp, ":OK"), 0, "ok"))}},
        [](Station& s) {
          EXPECT_EQ(s.tree("c/STATION/DATA/0403"), V{});
          EXPECT_EQ(s.trashed(), V{});
@@ -83,11 +82,10 @@ TEST(GuardedDeletion, Scenarios) {
        [](Station& s) { rawFiles(s); },
        {saveRawData(),
         {"idRemoveRaw", std::string(kStart) + "no\n",
-         Expect()
-             .operatorCheck()
-             .month()
-             .line("MSG\tНовый файл 0403011A.TL1")
-             .logged(op(kRawOp, ": Есть свежие файлы!"), kMayBeLost, 0x124, "no"),
+         seq(operatorCheck(),
+             monthChosen(),
+             line("MSG\tНовый файл 0403011A.TL1"),
+             journaledBox(op(kRawOp, ": Есть свежие файлы!"), kMayBeLost, 0x124, "no")),
          0, [](Station& s) { s.tmp.write("c/STATION/DATA/0403/0403011A.TL1", "one more record"); }}},
        [](Station& s) { EXPECT_EQ(s.tree("c/STATION/DATA/0403"), kAllRaw); }},
 
@@ -97,11 +95,10 @@ TEST(GuardedDeletion, Scenarios) {
          s.attributes("C:\\STATION\\DATA\\0403\\0403011A.CR1", plat::FILE_ATTRIBUTE_ARCHIVE);
        },
        {{"idRemoveRaw", std::string(kStart) + "no\n",
-         Expect()
-             .operatorCheck()
-             .month()
-             .line("MSG\tНовый файл 0403011A.CR1")
-             .logged(op(kRawOp, ": Есть свежие файлы!"), kMayBeLost, 0x124, "no")}},
+         seq(operatorCheck(),
+             monthChosen(),
+             line("MSG\tНовый файл 0403011A.CR1"),
+             journaledBox(op(kRawOp, ": Есть свежие файлы!"), kMayBeLost, 0x124, "no"))}},
        [](Station& s) { EXPECT_EQ(s.tree("c/STATION/DATA/0403"), kAllRaw); }},
 
       {"a time stamp in the future; the operator goes on, into the trash", recycle,
@@ -112,16 +109,15 @@ TEST(GuardedDeletion, Scenarios) {
          s.attributes(st, plat::FILE_ATTRIBUTE_NORMAL);
        },
        {{"idRemoveRaw", std::string(kStart) + "yes\nyes\nyes\n",
-         Expect()
-             .operatorCheck()
-             .month()
-             .line("MSG\tНовый файл 0403011A.ST1")
-             .logged(op(kRawOp, ": Есть свежие файлы!"), kMayBeLost, 0x124, "yes")
-             .logged(op(kRawOp, ": все готово!"), kLastChance, 0x124, "yes")
-             .line(std::string("SHELL\tdelete\t0x140\t") + op(kRawOp, ":Март-2004"))
-             .shown("Подтверждение удаления группы файлов", kTrash3, 0x24, "yes")
-             .journalOnly(op(kRawOp, ":OK"))
-             .logged(kCaption, op(kRawOp, ":OK"), 0, "ok")}},
+         seq(operatorCheck(),
+             monthChosen(),
+             line("MSG\tНовый файл 0403011A.ST1"),
+             journaledBox(op(kRawOp, ": Есть свежие файлы!"), kMayBeLost, 0x124, "yes"),
+             journaledBox(op(kRawOp, ": все готово!"), kLastChance, 0x124, "yes"),
+             line(std::string("SHELL\tdelete\t0x140\t") + op(kRawOp, ":Март-2004")),
+             plainBox("Подтверждение удаления группы файлов", kTrash3, 0x24, "yes"),
+             journalLine(op(kRawOp, ":OK")),
+             journaledBox(kCaption, op(kRawOp, ":OK"), 0, "ok"))}},
        [](Station& s) {
          EXPECT_EQ(s.tree("c/STATION/DATA/0403"), V{});
          EXPECT_EQ(s.trashed(), kAllRaw);
@@ -131,46 +127,44 @@ TEST(GuardedDeletion, Scenarios) {
 
       {"no marker: the warning, then the last question", forGood, [](Station& s) { rawFiles(s); },
        {{"idRemoveRaw", std::string(kStart) + "yes\nyes\nyes\n",
-         Expect()
-             .operatorCheck()
-             .month()
-             .logged(op(kRawOp, ": Нет отметки об архивации!"), kMayBeLost, 0x124, "yes")
-             .logged(op(kRawOp, ": все готово!"), kLastChance, 0x124, "yes")
-             .line(std::string("SHELL\tdelete\t0x100\t") + op(kRawOp, ":Март-2004"))
-             .shown("Подтверждение удаления группы файлов", kDelete3, 0x34, "yes")
-             .journalOnly(op(kRawOp, ":OK"))
-             .logged(kCaption, op(kRawOp, ":OK"), 0, "ok")}},
+         seq(operatorCheck(),
+             monthChosen(),
+             journaledBox(op(kRawOp, ": Нет отметки об архивации!"), kMayBeLost, 0x124, "yes"),
+             journaledBox(op(kRawOp, ": все готово!"), kLastChance, 0x124, "yes"),
+             line(std::string("SHELL\tdelete\t0x100\t") + op(kRawOp, ":Март-2004")),
+             plainBox("Подтверждение удаления группы файлов", kDelete3, 0x34, "yes"),
+             journalLine(op(kRawOp, ":OK")),
+             journaledBox(kCaption, op(kRawOp, ":OK"), 0, "ok"))}},
        [](Station& s) { EXPECT_EQ(s.tree("c/STATION/DATA/0403"), V{}); }},
 
       {"no marker, refused: nothing goes", forGood, [](Station& s) { rawFiles(s); },
        {{"idRemoveRaw", std::string(kStart) + "no\n",
-         Expect().operatorCheck().month().logged(op(kRawOp, ": Нет отметки об архивации!"), kMayBeLost, 0x124, "no")}},
+         seq(operatorCheck(), monthChosen(),
+             journaledBox(op(kRawOp, ": Нет отметки об архивации!"), kMayBeLost, 0x124, "no"))}},
        [](Station& s) { EXPECT_EQ(s.tree("c/STATION/DATA/0403"), kAllRaw); }},
 
       {"raw data already gone: the not-found box, then :OK", forGood, [](Station& s) { s.marker("RAW.BKM"); },
        {{"idRemoveRaw", kStart,
-         Expect()
-             .operatorCheck()
-             .month()
-             .logged(kCaption, op(kRawOp, ":Файл(ы) не найден(ы)"), 0x10, "ok")
-             .logged(kCaption, op(kRawOp, ":OK"), 0, "ok")}},
+         seq(operatorCheck(),
+             monthChosen(),
+             journaledBox(kCaption, op(kRawOp, ":Файл(ы) не найден(ы)"), 0x10, "ok"),
+             journaledBox(kCaption, op(kRawOp, ":OK"), 0, "ok"))}},
        nullptr},
 
       {"refused in the shell's own question: nothing goes, the error box", forGood, savedMonth,
        {{"idRemoveRaw", std::string(kStart) + "yes\nno\n",
-         Expect()
-             .operatorCheck()
-             .month()
-             .logged(op(kRawOp, ": все готово!"), kLastChance, 0x124, "yes")
-             .line(std::string("SHELL\tdelete\t0x100\t") + op(kRawOp, ":Март-2004"))
-             .shown("Подтверждение удаления группы файлов", kDelete3, 0x34, "no")
-             .logged(kCaption, op(kRawOp, ":Ошибка удаления файла(ов)"), 0x10, "ok")}},
+         seq(operatorCheck(),
+             monthChosen(),
+             journaledBox(op(kRawOp, ": все готово!"), kLastChance, 0x124, "yes"),
+             line(std::string("SHELL\tdelete\t0x100\t") + op(kRawOp, ":Март-2004")),
+             plainBox("Подтверждение удаления группы файлов", kDelete3, 0x34, "no"),
+             journaledBox(kCaption, op(kRawOp, ":Ошибка удаления файла(ов)"), 0x10, "ok"))}},
        [](Station& s) { EXPECT_EQ(s.tree("c/STATION/DATA/0403"), kAllRaw); }},
 
       {"cancelled in the progress window: nothing goes, nothing in the trash", recycle, savedMonth,
        {{"idRemoveRaw", std::string(kStart) + "yes\nyes\n",
-         lastChanceThenShell(kRawOp, "0x140", kTrash3)
-             .logged(kCaption, op(kRawOp, ":Ошибка удаления файла(ов)"), 0x10, "ok"),
+         seq(lastChanceThenShell(kRawOp, "0x140", kTrash3),
+             journaledBox(kCaption, op(kRawOp, ":Ошибка удаления файла(ов)"), 0x10, "ok")),
          3}},
        [](Station& s) {
          EXPECT_EQ(s.tree("c/STATION/DATA/0403"), kAllRaw);
@@ -180,14 +174,13 @@ TEST(GuardedDeletion, Scenarios) {
       {"Файлы ПО ВЕРГА: results refused at the last question, raw data follows, no final box", forGood,
        savedResultsAndRaw,
        {{"idRemoveFiles", std::string(kStart) + "no\nyes\nyes\n",
-         Expect()
-             .operatorCheck()
-             .month()
-             .logged(op(kResultOp, ": все готово!"), kLastChance, 0x124, "no")
-             .logged(op(kRawOp, ": все готово!"), kLastChance, 0x124, "yes")
-             .line(std::string("SHELL\tdelete\t0x100\t") + op(kRawOp, ":Март-2004"))
-             .shown("Подтверждение удаления группы файлов", kDelete3, 0x34, "yes")
-             .journalOnly(op(kRawOp, ":OK"))}},
+         seq(operatorCheck(),
+             monthChosen(),
+             journaledBox(op(kResultOp, ": все готово!"), kLastChance, 0x124, "no"),
+             journaledBox(op(kRawOp, ": все готово!"), kLastChance, 0x124, "yes"),
+             line(std::string("SHELL\tdelete\t0x100\t") + op(kRawOp, ":Март-2004")),
+             plainBox("Подтверждение удаления группы файлов", kDelete3, 0x34, "yes"),
+             journalLine(op(kRawOp, ":OK")))}},
        [](Station& s) {
          EXPECT_EQ(s.tree("c/STATION/RESULT/0403"), V{"0403011A.RE1"});
          EXPECT_EQ(s.tree("c/STATION/DATA/0403"), V{});
@@ -199,12 +192,11 @@ TEST(GuardedDeletion, Scenarios) {
          s.tmp.write("c/STATION/RESULT/0403/0403999F.RE1/inner.txt", "a note kept nowhere else");
        },
        {{"idRemoveFiles", std::string(kStart) + "no\nno\n",
-         Expect()
-             .operatorCheck()
-             .month()
-             .line("MSG\tНовый файл 0403999F.RE1")
-             .logged(op(kResultOp, ": Есть свежие файлы!"), kMayBeLost, 0x124, "no")
-             .logged(op(kRawOp, ": все готово!"), kLastChance, 0x124, "no")}},
+         seq(operatorCheck(),
+             monthChosen(),
+             line("MSG\tНовый файл 0403999F.RE1"),
+             journaledBox(op(kResultOp, ": Есть свежие файлы!"), kMayBeLost, 0x124, "no"),
+             journaledBox(op(kRawOp, ": все готово!"), kLastChance, 0x124, "no"))}},
        [](Station& s) {
          EXPECT_EQ(s.tree("c/STATION/RESULT/0403"), (V{"0403011A.RE1", "0403999F.RE1", "0403999F.RE1/inner.txt"}));
          EXPECT_EQ(s.tree("c/STATION/DATA/0403"), kAllRaw);
@@ -217,29 +209,27 @@ TEST(GuardedDeletion, Scenarios) {
          s.age("C:\\STATION\\RESULT\\0403\\0403011A.RE1", 2004, 3, 10);
        },
        {{"idRemoveFiles", std::string(kStart) + "no\nno\n",
-         Expect()
-             .operatorCheck()
-             .month()
-             .line("MSG\tНовый файл 0403011A.RE1")
-             .logged(op(kResultOp, ": Есть свежие файлы!"), kMayBeLost, 0x124, "no")
-             .logged(op(kRawOp, ": все готово!"), kLastChance, 0x124, "no")}},
+         seq(operatorCheck(),
+             monthChosen(),
+             line("MSG\tНовый файл 0403011A.RE1"),
+             journaledBox(op(kResultOp, ": Есть свежие файлы!"), kMayBeLost, 0x124, "no"),
+             journaledBox(op(kRawOp, ": все готово!"), kLastChance, 0x124, "no"))}},
        [](Station& s) { EXPECT_EQ(s.tree("c/STATION/RESULT/0403"), V{"0403011A.RE1"}); }},
 
       {"Файлы ПО ВЕРГА: only .RE? files, both groups deleted, the final box", forGood,
        savedResultsAndRaw,
        {{"idRemoveFiles", std::string(kStart) + "yes\nyes\nyes\nyes\n",
-         Expect()
-             .operatorCheck()
-             .month()
-             .logged(op(kResultOp, ": все готово!"), kLastChance, 0x124, "yes")
-             .line(std::string("SHELL\tdelete\t0x100\t") + op(kResultOp, ":Март-2004"))
-             .shown("Подтверждение удаления файла", "Вы действительно хотите удалить \"0403011A.RE1\"?", 0x34, "yes")
-             .journalOnly(op(kResultOp, ":OK"))
-             .logged(op(kRawOp, ": все готово!"), kLastChance, 0x124, "yes")
-             .line(std::string("SHELL\tdelete\t0x100\t") + op(kRawOp, ":Март-2004"))
-             .shown("Подтверждение удаления группы файлов", kDelete3, 0x34, "yes")
-             .journalOnly(op(kRawOp, ":OK"))
-             .logged(kCaption, "Удаление файлов ПО ВЕРГА:OK", 0, "ok")}},
+         seq(operatorCheck(),
+             monthChosen(),
+             journaledBox(op(kResultOp, ": все готово!"), kLastChance, 0x124, "yes"),
+             line(std::string("SHELL\tdelete\t0x100\t") + op(kResultOp, ":Март-2004")),
+             plainBox("Подтверждение удаления файла", "Вы действительно хотите удалить \"0403011A.RE1\"?", 0x34, "yes"),
+             journalLine(op(kResultOp, ":OK")),
+             journaledBox(op(kRawOp, ": все готово!"), kLastChance, 0x124, "yes"),
+             line(std::string("SHELL\tdelete\t0x100\t") + op(kRawOp, ":Март-2004")),
+             plainBox("Подтверждение удаления группы файлов", kDelete3, 0x34, "yes"),
+             journalLine(op(kRawOp, ":OK")),
+             journaledBox(kCaption, "Удаление файлов ПО ВЕРГА:OK", 0, "ok"))}},
        [](Station& s) {
          EXPECT_EQ(s.tree("c/STATION/RESULT/0403"), V{});
          EXPECT_EQ(s.tree("c/STATION/DATA/0403"), V{});
@@ -273,14 +263,13 @@ TEST(OtherCleanups, Scenarios) {
   runScenarios({
       {"empty files: six of seven go for good, the recycle setting notwithstanding", recycle, sevenEmpty,
        {{"idClearEmpty", "month 2004-03\nok\nyes\nyes\n",
-         Expect()
-             .month()
-             .logged(empties, listing, 0x141, "ok")
-             .shown(empties + ": все готово!", kLastChance, 0x124, "yes")
-             .line("SHELL\tdelete\t0x100\t" + empties + ":Март-2004")
-             .shown("Подтверждение удаления группы файлов", "Вы действительно хотите удалить эти объекты (6 шт.)?",
-                    0x34, "yes")
-             .logged(kCaption, empties + ":OK", 0, "ok")}},
+         seq(monthChosen(),
+             journaledBox(empties, listing, 0x141, "ok"),
+             plainBox(empties + ": все готово!", kLastChance, 0x124, "yes"),
+             line("SHELL\tdelete\t0x100\t" + empties + ":Март-2004"),
+             plainBox("Подтверждение удаления группы файлов", "Вы действительно хотите удалить эти объекты (6 шт.)?",
+                      0x34, "yes"),
+             journaledBox(kCaption, empties + ":OK", 0, "ok"))}},
        [](Station& s) {
          EXPECT_EQ(s.tree("c/STATION/DATA/0403"), (V{"0403010A.CR1", "0403070A.TL1"}));
          EXPECT_EQ(s.trashed(), V{});
@@ -288,13 +277,14 @@ TEST(OtherCleanups, Scenarios) {
 
       {"empty files: declined at the last chance, which is not journaled", forGood, sevenEmpty,
        {{"idClearEmpty", "month 2004-03\nok\nno\n",
-         Expect().month().logged(empties, listing, 0x141, "ok").shown(empties + ": все готово!", kLastChance, 0x124, "no")}},
+         seq(monthChosen(), journaledBox(empties, listing, 0x141, "ok"),
+             plainBox(empties + ": все готово!", kLastChance, 0x124, "no"))}},
        [](Station& s) { EXPECT_EQ(s.tree("c/STATION/DATA/0403").size(), 8u); }},
 
       {"empty files: no month folder", forGood,
        [](Station& s) { std::filesystem::remove_all(s.host("c/STATION/DATA/0403")); },
        {{"idClearEmpty", "month 2004-03\n",
-         Expect().month().logged(kCaption, empties + ": Папка не найдена", 0x10, "ok")}},
+         seq(monthChosen(), journaledBox(kCaption, empties + ": Папка не найдена", 0x10, "ok"))}},
        nullptr},
 
       {"training folders emptied with their subfolders, nothing journaled", recycle,
@@ -303,12 +293,11 @@ TEST(OtherCleanups, Scenarios) {
          s.put("SIMUL\\DATA\\SUB\\0403011A.ST1");
        },
        {{"idClearSimul", "yes\n",
-         Expect()
-             .line("CAPTION\tАрхивация:Удаление результатов тренировки")
-             .line("SHELL\tdelete\t0x100\tУдаление результатов тренировки")
-             .shown("Подтверждение удаления группы файлов", "Вы действительно хотите удалить эти объекты (2 шт.)?",
-                    0x34, "yes")
-             .line("MSG\tУдаление результатов тренировки:OK")}},
+         seq(line("CAPTION\tАрхивация:Удаление результатов тренировки"),
+             line("SHELL\tdelete\t0x100\tУдаление результатов тренировки"),
+             plainBox("Подтверждение удаления группы файлов", "Вы действительно хотите удалить эти объекты (2 шт.)?",
+                      0x34, "yes"),
+             line("MSG\tУдаление результатов тренировки:OK"))}},
        [](Station& s) {
          EXPECT_EQ(s.tree("c/STATION/SIMUL"), (V{"DATA", "RESULT"}));
          EXPECT_EQ(s.trashed(), V{});
@@ -322,14 +311,13 @@ TEST(OtherCleanups, Scenarios) {
          s.put("DATA\\0403\\0403011A.CMT");
        },
        {{"idRemoveComments", std::string(kStart) + "yes\nyes\n",
-         Expect()
-             .operatorCheck()
-             .month()
-             .logged("Удаление комментариев: все готово!", kLastChance, 0x124, "yes")
-             .line("SHELL\tdelete\t0x140\tУдаление комментариев:Март-2004")
-             .shown("Подтверждение удаления группы файлов",
-                    "Вы действительно хотите отправить эти объекты (2 шт.) в корзину?", 0x24, "yes")
-             .logged(kCaption, "Удаление комментариев:OK", 0, "ok")}},
+         seq(operatorCheck(),
+             monthChosen(),
+             journaledBox("Удаление комментариев: все готово!", kLastChance, 0x124, "yes"),
+             line("SHELL\tdelete\t0x140\tУдаление комментариев:Март-2004"),
+             plainBox("Подтверждение удаления группы файлов",
+                      "Вы действительно хотите отправить эти объекты (2 шт.) в корзину?", 0x24, "yes"),
+             journaledBox(kCaption, "Удаление комментариев:OK", 0, "ok"))}},
        [](Station& s) {
          EXPECT_EQ(s.trashed(), (V{"0403011A.CMT", "0403021A.CMT"}));
          EXPECT_EQ(s.trashInfo("0403021A.CMT"), "[Trash Info]\nPath=" + s.host("c/STATION/RESULT/0403/0403021A.CMT") +
@@ -340,7 +328,8 @@ TEST(OtherCleanups, Scenarios) {
 
       {"notes: No at the last question", forGood, [](Station& s) { s.put("RESULT\\0403\\0403011A.CMT"); },
        {{"idRemoveComments", std::string(kStart) + "no\n",
-         Expect().operatorCheck().month().logged("Удаление комментариев: все готово!", kLastChance, 0x124, "no")}},
+         seq(operatorCheck(), monthChosen(),
+             journaledBox("Удаление комментариев: все готово!", kLastChance, 0x124, "no"))}},
        [](Station& s) { EXPECT_EQ(s.tree("c/STATION/RESULT/0403"), V{"0403011A.CMT"}); }},
 
       {"month folders: results folder with leftovers goes, raw folder with the month's files stays", forGood,
@@ -350,18 +339,17 @@ TEST(OtherCleanups, Scenarios) {
          s.put("DATA\\0403\\0403011A.ST1");
        },
        {{"idRemovePaths", std::string(kStart) + "ok\nyes\nyes\n",
-         Expect()
-             .operatorCheck()
-             .month()
-             .logged("Удаление папки результатов обработки:В папке еще остались файлы!",
-                     "README.TXT <10-03-04 12:00:00> 6 Б \r", 0x131, "ok")
-             .logged("Удаление папки результатов обработки: все готово!",
-                     "Последний шанс отказаться!\rВы УВЕРЕНЫ, что хотите удалить папку?", 0x124, "yes")
-             .line("SHELL\tdelete\t0x100\tУдаление папки результатов обработки200403")
-             .shown("Подтверждение удаления папки", "Вы действительно хотите удалить папку \"0403\" и все ее содержимое?",
-                    0x34, "yes")
-             .logged(kCaption, "Удаление папки результатов обработки:OK", 0, "ok")
-             .logged(kCaption, "Удаление папки \"сырых\" данных:В папке есть файлы ПО ВЕРГА!", 0x10, "ok")}},
+         seq(operatorCheck(),
+             monthChosen(),
+             journaledBox("Удаление папки результатов обработки:В папке еще остались файлы!",
+                          "README.TXT <10-03-04 12:00:00> 6 Б \r", 0x131, "ok"),
+             journaledBox("Удаление папки результатов обработки: все готово!",
+                          "Последний шанс отказаться!\rВы УВЕРЕНЫ, что хотите удалить папку?", 0x124, "yes"),
+             line("SHELL\tdelete\t0x100\tУдаление папки результатов обработки200403"),
+             plainBox("Подтверждение удаления папки",
+                      "Вы действительно хотите удалить папку \"0403\" и все ее содержимое?", 0x34, "yes"),
+             journaledBox(kCaption, "Удаление папки результатов обработки:OK", 0, "ok"),
+             journaledBox(kCaption, "Удаление папки \"сырых\" данных:В папке есть файлы ПО ВЕРГА!", 0x10, "ok"))}},
        [](Station& s) {
          EXPECT_EQ(s.tree("c/STATION/RESULT"), V{});
          EXPECT_EQ(s.tree("c/STATION/DATA"), (V{"0403", "0403/0403011A.ST1"}));
@@ -373,10 +361,9 @@ TEST(OtherCleanups, Scenarios) {
          s.put("DATA\\0403\\0403011A.ST1");
        },
        {{"idRemovePaths", kStart,
-         Expect()
-             .operatorCheck()
-             .month()
-             .logged(kCaption, "Удаление папки \"сырых\" данных:В папке есть файлы ПО ВЕРГА!", 0x10, "ok")}},
+         seq(operatorCheck(),
+             monthChosen(),
+             journaledBox(kCaption, "Удаление папки \"сырых\" данных:В папке есть файлы ПО ВЕРГА!", 0x10, "ok"))}},
        [](Station& s) { EXPECT_EQ(s.tree("c/STATION/DATA/0403"), (V{"0403000A.ST1", "0403011A.ST1"})); }},
 
       {"month folders, RemoveAll off: the raw folder with another month's file into the trash", rawOnlyRecycle,
@@ -385,17 +372,16 @@ TEST(OtherCleanups, Scenarios) {
          s.put("DATA\\0403\\SUB\\X.TXT");
        },
        {{"idRemovePaths", std::string(kStart) + "ok\nyes\nyes\n",
-         Expect()
-             .operatorCheck()
-             .month()
-             .logged("Удаление папки \"сырых\" данных:В папке еще остались файлы!",
-                     "0402011A.ST1 <10-03-04 12:00:00> 4 Б \r", 0x131, "ok")
-             .logged("Удаление папки \"сырых\" данных: все готово!",
-                     "Последний шанс отказаться!\rВы УВЕРЕНЫ, что хотите удалить папку?", 0x124, "yes")
-             .line("SHELL\tdelete\t0x140\tУдаление папки \"сырых\" данных200403")
-             .shown("Подтверждение удаления папки",
-                    "Вы действительно хотите отправить папку \"0403\" и все ее содержимое в корзину?", 0x24, "yes")
-             .logged(kCaption, "Удаление папки \"сырых\" данных:OK", 0, "ok")}},
+         seq(operatorCheck(),
+             monthChosen(),
+             journaledBox("Удаление папки \"сырых\" данных:В папке еще остались файлы!",
+                          "0402011A.ST1 <10-03-04 12:00:00> 4 Б \r", 0x131, "ok"),
+             journaledBox("Удаление папки \"сырых\" данных: все готово!",
+                          "Последний шанс отказаться!\rВы УВЕРЕНЫ, что хотите удалить папку?", 0x124, "yes"),
+             line("SHELL\tdelete\t0x140\tУдаление папки \"сырых\" данных200403"),
+             plainBox("Подтверждение удаления папки",
+                      "Вы действительно хотите отправить папку \"0403\" и все ее содержимое в корзину?", 0x24, "yes"),
+             journaledBox(kCaption, "Удаление папки \"сырых\" данных:OK", 0, "ok"))}},
        [](Station& s) {
          EXPECT_EQ(s.tree("c/STATION/DATA"), V{});
          EXPECT_EQ(s.trashed(), V{"0403"});

@@ -42,14 +42,13 @@ TEST(SaveToRemovable, Scenarios) {
          s.marker("RAW.BKM");
        },
        {{"idBackUp", "month 2004-03\nok\n",
-         Expect()
-             .month()
-             .logged(kDisk, kInsert, 0x31, "ok")
-             .line(shellCopy(kResults))
-             .logged(kCaption, std::string(kResults) + ":OK", 0, "ok")
-             .line(shellCopy(kRaw))
-             .logged(kCaption, std::string(kRaw) + ":OK", 0, "ok")
-             .logged(kCaption, "Сохранение файлов ПО ВЕРГА:OK", 0, "ok")}},
+         seq(monthChosen(),
+             journaledBox(kDisk, kInsert, 0x31, "ok"),
+             line(shellCopy(kResults)),
+             journaledBox(kCaption, std::string(kResults) + ":OK", 0, "ok"),
+             line(shellCopy(kRaw)),
+             journaledBox(kCaption, std::string(kRaw) + ":OK", 0, "ok"),
+             journaledBox(kCaption, "Сохранение файлов ПО ВЕРГА:OK", 0, "ok"))}},
        [](Station& s) {
          EXPECT_EQ(s.tree("a"), (V{"DATA", "DATA/0403", "DATA/0403/0403011A.CR1", "DATA/0403/0403011A.ST1",
                                    "DATA/0403/0403011A.TL1", "RESULT", "RESULT/0403", "RESULT/0403/0403011A.CMT",
@@ -70,15 +69,15 @@ TEST(SaveToRemovable, Scenarios) {
          s.tmp.write("a/RESULT/0403/0403011A.RE1", "old copy");
        },
        {{"idBackUp", "month 2004-03\nok\ncancel\n",
-         Expect()
-             .month()
-             .logged(kDisk, kInsert, 0x31, "ok")
-             .line(shellCopy(kResults))
-             .shown("Подтверждение замены файла",
-                    "Эта папка уже содержит файл \"0403011A.RE1\".\r\rЗаменить существующий файл?", 0x10023, "cancel")
-             .logged(kCaption, std::string(kResults) + ":Ошибка копирования файла(ов)", 0x10, "ok")
-             .line(shellCopy(kRaw))
-             .logged(kCaption, std::string(kRaw) + ":OK", 0, "ok")}},
+         seq(monthChosen(),
+             journaledBox(kDisk, kInsert, 0x31, "ok"),
+             line(shellCopy(kResults)),
+             plainBox("Подтверждение замены файла",
+                      "Эта папка уже содержит файл \"0403011A.RE1\".\r\rЗаменить существующий файл?", 0x10023,
+                      "cancel"),
+             journaledBox(kCaption, std::string(kResults) + ":Ошибка копирования файла(ов)", 0x10, "ok"),
+             line(shellCopy(kRaw)),
+             journaledBox(kCaption, std::string(kRaw) + ":OK", 0, "ok"))}},
        [](Station& s) {
          EXPECT_EQ(s.tree("a/RESULT/0403"), V{"0403011A.RE1"});
          EXPECT_EQ(testing_support::readHostFile(s.host("a/RESULT/0403/0403011A.RE1")), "old copy");
@@ -98,15 +97,14 @@ TEST(SaveToRemovable, Scenarios) {
          s.put("RESULT\\0403\\0403011A.ED1", std::string(2500, 'e'));
        },
        {{"idBackUp", "month 2004-03\nok\n",
-         Expect()
-             .month()
-             .logged(kDisk, kInsert, 0x31, "ok")
-             .line(shellCopy(kResults))
-             .shown("Ошибка при копировании файла или папки",
-                    "Не удается скопировать \"0403011A.ED1\": недостаточно места на диске.", 0x10, "ok")
-             .logged(kCaption, std::string(kResults) + ":Ошибка копирования файла(ов)", 0x10, "ok")
-             .line(shellCopy(kRaw))
-             .logged(kCaption, std::string(kRaw) + ":OK", 0, "ok")}},
+         seq(monthChosen(),
+             journaledBox(kDisk, kInsert, 0x31, "ok"),
+             line(shellCopy(kResults)),
+             plainBox("Ошибка при копировании файла или папки",
+                      "Не удается скопировать \"0403011A.ED1\": недостаточно места на диске.", 0x10, "ok"),
+             journaledBox(kCaption, std::string(kResults) + ":Ошибка копирования файла(ов)", 0x10, "ok"),
+             line(shellCopy(kRaw)),
+             journaledBox(kCaption, std::string(kRaw) + ":OK", 0, "ok"))}},
        [](Station& s) {
          EXPECT_EQ(s.tree("a/RESULT/0403"), V{"0403011A.RE1"});  // whole files only, no work file
          for (const char* name : {"C:\\STATION\\RESULT\\0403\\0403011A.RE1", "C:\\STATION\\RESULT\\0403\\0403011A.ED1",
@@ -119,12 +117,11 @@ TEST(SaveToRemovable, Scenarios) {
 
       {"raw question answered No after the results", askRaw, month,
        {{"idBackUp", "month 2004-03\nok\nno\n",
-         Expect()
-             .month()
-             .logged(kDisk, kInsert, 0x31, "ok")
-             .line(shellCopy(kResults))
-             .logged(kCaption, std::string(kResults) + ":OK", 0, "ok")
-             .logged("Сохранение файлов ПО ВЕРГА", std::string(kRaw) + "\rПродолжить", 0x24, "no")}},
+         seq(monthChosen(),
+             journaledBox(kDisk, kInsert, 0x31, "ok"),
+             line(shellCopy(kResults)),
+             journaledBox(kCaption, std::string(kResults) + ":OK", 0, "ok"),
+             journaledBox("Сохранение файлов ПО ВЕРГА", std::string(kRaw) + "\rПродолжить", 0x24, "no"))}},
        [](Station& s) {
          EXPECT_TRUE(s.exists("C:\\STATION\\ARCHIVE\\2004\\200403RES.BKM"));
          EXPECT_FALSE(s.exists("C:\\STATION\\ARCHIVE\\2004\\200403RAW.BKM"));
@@ -134,11 +131,10 @@ TEST(SaveToRemovable, Scenarios) {
 
       {"insert-disk prompt cancelled: the raw half follows without a prompt, no closing box", diskette, month,
        {{"idBackUp", "month 2004-03\ncancel\n",
-         Expect()
-             .month()
-             .logged(kDisk, kInsert, 0x31, "cancel")
-             .line(shellCopy(kRaw))
-             .logged(kCaption, std::string(kRaw) + ":OK", 0, "ok")}},
+         seq(monthChosen(),
+             journaledBox(kDisk, kInsert, 0x31, "cancel"),
+             line(shellCopy(kRaw)),
+             journaledBox(kCaption, std::string(kRaw) + ":OK", 0, "ok"))}},
        [](Station& s) {
          EXPECT_EQ(s.tree("a/RESULT"), V{});
          EXPECT_FALSE(s.exists("C:\\STATION\\ARCHIVE\\2004\\200403RES.BKM"));
@@ -150,12 +146,11 @@ TEST(SaveToRemovable, Scenarios) {
          std::filesystem::remove_all(s.host("c/STATION/DATA/0403"));
        },
        {{"idBackUp", "month 2004-03\nok\n",
-         Expect()
-             .month()
-             .logged(kDisk, kInsert, 0x31, "ok")
-             .line(shellCopy(kResults))
-             .logged(kCaption, std::string(kResults) + ":OK", 0, "ok")
-             .logged(kCaption, std::string(kRaw) + ": Папка не найдена", 0x10, "ok")}},
+         seq(monthChosen(),
+             journaledBox(kDisk, kInsert, 0x31, "ok"),
+             line(shellCopy(kResults)),
+             journaledBox(kCaption, std::string(kResults) + ":OK", 0, "ok"),
+             journaledBox(kCaption, std::string(kRaw) + ": Папка не найдена", 0x10, "ok"))}},
        nullptr},
 
       {"a folder named like a raw file comes first: the files after it are copied before they are marked",
@@ -166,11 +161,10 @@ TEST(SaveToRemovable, Scenarios) {
          s.put("DATA\\0403\\0403011A.TL1", "tl");
        },
        {{"idBackUp", "month 2004-03\n",
-         Expect()
-             .month()
-             .logged(kCaption, std::string(kResults) + ":Файл(ы) не найден(ы)", 0x10, "ok")
-             .line(shellCopy(kRaw))
-             .logged(kCaption, std::string(kRaw) + ":OK", 0, "ok")}},
+         seq(monthChosen(),
+             journaledBox(kCaption, std::string(kResults) + ":Файл(ы) не найден(ы)", 0x10, "ok"),
+             line(shellCopy(kRaw)),
+             journaledBox(kCaption, std::string(kRaw) + ":OK", 0, "ok"))}},
        [](Station& s) {
          EXPECT_EQ(s.tree("a/DATA/0403"), (V{"0403000A.ST1", "0403011A.ST1", "0403011A.TL1"}));
          EXPECT_EQ(s.attributesOf("C:\\STATION\\DATA\\0403\\0403011A.ST1"), plat::FILE_ATTRIBUTE_NORMAL);
@@ -182,13 +176,12 @@ TEST(SaveToRemovable, Scenarios) {
          s.put("DATA\\0403\\0403011A.ST1", "st");
        },
        {{"idBackUp", "month 2004-03\n",
-         Expect()
-             .month()
-             .line(shellCopy(kResults))
-             .logged(kCaption, std::string(kResults) + ":OK", 0, "ok")
-             .line(shellCopy(kRaw))
-             .logged(kCaption, std::string(kRaw) + ":OK", 0, "ok")
-             .logged(kCaption, "Сохранение файлов ПО ВЕРГА:OK", 0, "ok")}},
+         seq(monthChosen(),
+             line(shellCopy(kResults)),
+             journaledBox(kCaption, std::string(kResults) + ":OK", 0, "ok"),
+             line(shellCopy(kRaw)),
+             journaledBox(kCaption, std::string(kRaw) + ":OK", 0, "ok"),
+             journaledBox(kCaption, "Сохранение файлов ПО ВЕРГА:OK", 0, "ok"))}},
        [](Station& s) {
          EXPECT_EQ(s.tree("c/SAVE"), (V{"DATA", "DATA/0403", "DATA/0403/0403011A.ST1", "RESULT", "RESULT/0403",
                                         "RESULT/0403/0403011A.CMT"}));

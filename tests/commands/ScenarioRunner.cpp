@@ -10,7 +10,6 @@
 #include "platform/CodePage.h"
 #include "platform/DateTime.h"
 #include "platform/Ports.h"
-#include "support/DialogLines.h"
 
 namespace scenarios {
 
@@ -22,12 +21,6 @@ constexpr const char* kIndex = "27612";
 
 int32_t stamp(int year, int month, int day) {
   return plat::dateTimeToFileDate(plat::encodeDateTime({year, month, day, 12, 0, 0, 0}));
-}
-
-std::string lines(const std::vector<std::string>& items, const char* end) {
-  std::string text;
-  for (const auto& item : items) text += item + end;
-  return text;
 }
 
 }  // namespace
@@ -108,38 +101,9 @@ std::string Station::trashInfo(const std::string& name) const {
 
 std::string Station::host(const std::string& relativeHost) const { return (tmp.path() / relativeHost).string(); }
 
-Expect& Expect::operatorCheck() {
-  dialog.push_back("BOX\tПодтверждение операции\tПроцедура описана в руководстве\t0x131\tok");
-  dialog.push_back("INPUT\tПодтверждение операции\tПроцедура описана в руководстве\t*****\t" + std::string(kIndex));
-  return *this;
-}
-
-Expect& Expect::month() {
-  dialog.push_back("MONTH\t2004-03\t2004-03");
-  dialog.push_back(std::string("CAPTION\t") + kCaption);
-  journal.push_back(" <05-04-04 14:03:27> ");
-  return *this;
-}
-
-Expect& Expect::logged(const std::string& caption, const std::string& text, unsigned flags, const char* answer) {
-  shown(caption, text, flags, answer);
-  journal.push_back(caption + "\t" + text + "\t" + std::to_string(testing_support::answerNumber(answer)));
-  return *this;
-}
-
-Expect& Expect::shown(const std::string& caption, const std::string& text, unsigned flags, const char* answer) {
-  dialog.push_back(testing_support::boxLine(caption, text, flags, answer));
-  return *this;
-}
-
-Expect& Expect::line(const std::string& raw) {
-  dialog.push_back(raw);
-  return *this;
-}
-
-Expect& Expect::journalOnly(const std::string& text) {
-  journal.push_back(text);
-  return *this;
+ExpectedRun monthChosen() {
+  return {line("MONTH\t2004-03\t2004-03"), line(std::string("CAPTION\t") + kCaption),
+          journalLine(" <05-04-04 14:03:27> ")};
 }
 
 std::string runCommand(Station& station, const std::string& command, const std::string& answers,
@@ -173,11 +137,12 @@ void runScenarios(const std::vector<Scenario>& table) {
       SCOPED_TRACE("step " + std::to_string(i + 1) + ": " + step.command);
       if (step.before) step.before(station);
       const std::string dialog = runCommand(station, step.command, step.answers, step.cancelProgressAt);
-      EXPECT_EQ(dialog, lines(step.expect.dialog, "\n"));
+      EXPECT_EQ(dialog, testing_support::joined(testing_support::dialogLines(step.expect)));
       EXPECT_FALSE(station.ports.answerMissing());
-      journal.insert(journal.end(), step.expect.journal.begin(), step.expect.journal.end());
+      const auto stepJournal = testing_support::journalLines(step.expect);
+      journal.insert(journal.end(), stepJournal.begin(), stepJournal.end());
     }
-    const auto expectedJournal = plat::utf8ToCp1251(lines(journal, "\r\n"));
+    const auto expectedJournal = plat::utf8ToCp1251(testing_support::joined(journal, "\r\n"));
     ASSERT_TRUE(expectedJournal.has_value());
     EXPECT_EQ(testing_support::readHostFile(station.tmp.path() / "c/STATION/ARCHIVE/2004/200403.LOG"),
               *expectedJournal);

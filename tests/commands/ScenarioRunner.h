@@ -3,6 +3,7 @@
 // (start-up, first activation, the menu item) with the driver's Ui printing
 // every dialog and taking scripted answers, and the results compared: the
 // dialog lines of each step, the month journal's bytes, the files left.
+// What a step expects is written in the words of support/ExpectedRun.h.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ExpectedRun.h"
 #include "support/ScriptedPorts.h"
 #include "support/TempDir.h"
 
@@ -55,30 +57,23 @@ struct Settings {
   std::string ini() const;
 };
 
-/// What one step is expected to show and journal.
-struct Expect {
-  std::vector<std::string> dialog;
-  std::vector<std::string> journal;
+using testing_support::Expected;
+using testing_support::ExpectedRun;
+using testing_support::journaledBox;
+using testing_support::journalLine;
+using testing_support::line;
+using testing_support::operatorCheck;
+using testing_support::plainBox;
+using testing_support::seq;
 
-  /// The operator check of the deletions, passed.
-  Expect& operatorCheck();
-  /// The month dialog answered March 2004 and BeginOperation's caption and
-  /// time-stamp line.
-  Expect& month();
-  /// A box journaled by AskAndLog.
-  Expect& logged(const std::string& caption, const std::string& text, unsigned flags, const char* answer);
-  /// A box or shell question that is not journaled.
-  Expect& shown(const std::string& caption, const std::string& text, unsigned flags, const char* answer);
-  /// Any other dialog line, fields separated by TAB, already escaped.
-  Expect& line(const std::string& raw);
-  /// A journal line without a box.
-  Expect& journalOnly(const std::string& text);
-};
+/// The month dialog answered March 2004 (shown as the month before the
+/// fixed clock's April), BeginOperation's caption and time-stamp line.
+ExpectedRun monthChosen();
 
 struct Step {
   std::string command;   // menu item name
   std::string answers;   // after the start-up's
-  Expect expect;
+  ExpectedRun expect;
   int cancelProgressAt = 0;                   // a progress report cancelled
   std::function<void(Station&)> before = {};  // done before the step
 };
