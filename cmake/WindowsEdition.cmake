@@ -31,7 +31,13 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 4)
 endif()
 
 # The tests that need no Windows ports yet: the engine's own parts and the
-# Win32 layer's files, run under Wine by scripts/test-windows.sh.
+# Win32 layer's files, run under Wine by scripts/test-windows.sh. The
+# 32-bit build leaves them out: it is there for the exec block's layout,
+# and this machine's Wine runs 64-bit programs only.
+option(TALVERO_WINDOWS_TESTS "Build the Windows test program" ON)
+if(NOT TALVERO_WINDOWS_TESTS)
+  return()
+endif()
 find_package(GTest REQUIRED)
 add_executable(test_windows
   ${CMAKE_SOURCE_DIR}/tests/engine/DeflateReblockTest.cpp

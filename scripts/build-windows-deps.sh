@@ -4,7 +4,8 @@
 #   libdeflate  from its Debian source package (apt-get source),
 #   GoogleTest  from Debian's /usr/src/googletest.
 # A library already built there (its stamp file present) is not built again.
-#   usage: build-windows-deps.sh x86_64|i686 PREFIX
+#   usage: build-windows-deps.sh x86_64|i686 PREFIX [--no-tests]
+# --no-tests: libdeflate only (a build without the test program).
 set -euo pipefail
 arch=$1
 prefix=$(realpath -m "$2")
@@ -38,7 +39,7 @@ PC
   touch "$prefix/.libdeflate-done"
 fi
 
-if [ ! -e "$prefix/.googletest-done" ]; then
+if [ "${3:-}" != --no-tests ] && [ ! -e "$prefix/.googletest-done" ]; then
   rm -rf "$work/googletest"
   cmake -S /usr/src/googletest -B "$work/googletest" -G "Unix Makefiles" \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-w64-$arch.cmake" \

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows edition with MinGW-w64:
 #   build-win/    64-bit Windows (x86_64): the platform layer, ZipDll.dll, test_windows.exe
-#   build-win32/  32-bit Windows (i686): the same, where the exec block's
-#                 layout is checked byte for byte by the compiler
+#   build-win32/  32-bit Windows (i686): the platform layer and ZipDll.dll,
+#                 where the compiler checks the exec block's layout byte for
+#                 byte (no test program: Wine here runs 64-bit programs only)
 # Installs the cross toolchain first (scripts/install-windows-deps.sh, as
 # root) and builds libdeflate and GoogleTest for each target into
 # <build>/deps, kept between runs. Folders: $TALVERO_WIN_BUILD_DIR and
@@ -13,13 +14,13 @@ root=$(pwd)
 bash scripts/install-windows-deps.sh
 
 build_for() {
-  local arch=$1 dir=$2
-  bash scripts/build-windows-deps.sh "$arch" "$dir/deps"
+  local arch=$1 dir=$2 tests=$3
+  bash scripts/build-windows-deps.sh "$arch" "$dir/deps" $([ "$tests" = ON ] || echo --no-tests)
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-w64-$arch.cmake" \
-    -DTALVERO_WINDOWS_DEPS="$(realpath "$dir/deps")" >/dev/null
+    -DTALVERO_WINDOWS_DEPS="$(realpath "$dir/deps")" -DTALVERO_WINDOWS_TESTS=$tests >/dev/null
   cmake --build "$dir" -j"$(nproc)"
 }
 
-build_for x86_64 "${TALVERO_WIN_BUILD_DIR:-build-win}"
-build_for i686 "${TALVERO_WIN32_BUILD_DIR:-build-win32}"
+build_for x86_64 "${TALVERO_WIN_BUILD_DIR:-build-win}" ON
+build_for i686 "${TALVERO_WIN32_BUILD_DIR:-build-win32}" OFF

@@ -13,4 +13,13 @@ std::optional<std::wstring> toWide(const std::string& utf8) {
   return wide;
 }
 
+std::string toUtf8(const std::wstring& wide) {
+  if (wide.empty()) return std::string();
+  int length = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr, nullptr);
+  std::string utf8(size_t(length > 0 ? length : 0), '\0');
+  if (length > 0)
+    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), utf8.data(), length, nullptr, nullptr);
+  return utf8;
+}
+
 }  // namespace plat::win32

@@ -15,6 +15,7 @@ int errnoOf(uint32_t windowsError) {
     case ERROR_INVALID_DRIVE:
     case ERROR_BAD_NETPATH:
     case ERROR_BAD_NET_NAME:
+    case ERROR_MOD_NOT_FOUND:
       return ENOENT;
     case ERROR_DIRECTORY:
       return ENOTDIR;
