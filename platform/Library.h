@@ -16,8 +16,8 @@ class Libraries {
   /// The platform's file name of a module named in the Windows way:
   /// "ZipDll.dll" -> "libzipdll.so".
   virtual std::string moduleFileName(const std::string& windowsName) = 0;
-  /// The host path of a module shipped beside the program file (whether or
-  /// not that folder lies on a drive).
+  /// The host path of a module shipped with the program, in the folder of
+  /// the program's own modules (whether or not that folder lies on a drive).
   virtual std::string besideProgram(const std::string& windowsName) = 0;
 };
 

@@ -209,12 +209,16 @@ bool LoadZipDll(TZip& Zip) {
   auto& libraries = plat::libraries();
   // Windows' error mode (no system boxes for a missing disk or a bad
   // library) has no counterpart here: loading never shows a box.
-  void* handle = libraries.load(hostLibraryPath(Zip.DllDirectory));
-  if (!handle && Zip.DllDirectory.empty()) {
-    // Beside the program file, when the run path did not find it.
-    const std::string beside = libraries.besideProgram(kZipDllName);
-    if (!beside.empty()) handle = libraries.load(beside);
+  void* handle = nullptr;
+  if (Zip.DllDirectory.empty()) {
+    // The module shipped with the program first, by its full path, as
+    // Windows looks in the application's folder first; a bare name is
+    // searched through the run path of whoever calls the loader, which a
+    // wrapped loader (the address sanitizer's) does not carry.
+    const std::string shipped = libraries.besideProgram(kZipDllName);
+    if (!shipped.empty()) handle = libraries.load(shipped);
   }
+  if (!handle) handle = libraries.load(hostLibraryPath(Zip.DllDirectory));
   if (!handle) return false;
   auto exec = reinterpret_cast<ZipDllExecFn>(libraries.symbol(handle, "ZipDllExec"));
   auto version = reinterpret_cast<GetZipDllVersionFn>(libraries.symbol(handle, "GetZipDllVersion"));

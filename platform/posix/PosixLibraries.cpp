@@ -48,7 +48,7 @@ class PosixLibraries final : public Libraries {
   }
 
   std::string besideProgram(const std::string& windowsName) override {
-    const std::string folder = hostExecutableFolder();
+    const std::string folder = hostModuleFolder();
     return folder.empty() ? std::string() : joinHost(folder, moduleFileName(windowsName));
   }
 };

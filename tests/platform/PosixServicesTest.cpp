@@ -1,5 +1,6 @@
 // Library loading and the clock.
 #include <ctime>
+#include <filesystem>
 
 #include "PosixFixture.h"
 #include "platform/DateTime.h"
@@ -11,6 +12,9 @@ TEST_F(PosixDrives, ModulesAreLoadedByTheirLinuxNames) {
   auto& libs = plat::libraries();
   EXPECT_EQ(libs.moduleFileName("ZipDll.dll"), "libzipdll.so");
   EXPECT_EQ(libs.moduleFileName("/opt/talvero/ZIPDLL.DLL"), "/opt/talvero/libzipdll.so");
+  // Shipped modules lie beside the platform library (here the build's bin/).
+  EXPECT_EQ(std::filesystem::weakly_canonical(libs.besideProgram("ZipDll.dll")),
+            std::filesystem::weakly_canonical(TALVERO_BIN_DIR "/libzipdll.so"));
   EXPECT_EQ(libs.load("libno-such-module.so"), nullptr);
   EXPECT_NE(plat::lastError().message.find("libno-such-module.so"), std::string::npos);
   void* libc = libs.load("libc.so.6");

@@ -30,7 +30,7 @@ TEST_F(Binding, LibraryPathRule) {
     bool ok;
   };
   const std::string bin = std::string(TALVERO_BIN_DIR) + "/libzipdll.so";
-  for (const Case& c : {Case{"", "libzipdll.so", true}, Case{"E:\\BIN", bin, true}, Case{"E:\\bin\\", bin, true},
+  for (const Case& c : {Case{"", bin, true}, Case{"E:\\BIN", bin, true}, Case{"E:\\bin\\", bin, true},
                         Case{"E:\\NOWHERE", "", false}}) {
     SCOPED_TRACE(c.directory);
     UnloadZipDll();
