@@ -39,11 +39,12 @@ if(NOT TALVERO_WINDOWS_TESTS)
   return()
 endif()
 find_package(GTest REQUIRED)
+file(GLOB WIN32_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win32/*.cpp)
 add_executable(test_windows
   ${CMAKE_SOURCE_DIR}/tests/engine/DeflateReblockTest.cpp
   ${CMAKE_SOURCE_DIR}/tests/platform/HostFileReaderTest.cpp
   ${CMAKE_SOURCE_DIR}/tests/support/TempDir.cpp
-  ${CMAKE_SOURCE_DIR}/tests/win32/ZipDllModuleTest.cpp)
+  ${WIN32_TEST_SOURCES})
 target_include_directories(test_windows PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(test_windows PRIVATE talvero_platform ZLIB::ZLIB GTest::gtest GTest::gtest_main)
 add_dependencies(test_windows zipdll)
