@@ -6,6 +6,24 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${TALVERO_WIN_BUILD_DIR:-build-win}
 [ -e "$build/bin/test_windows.exe" ] || { echo "test-windows: build first (scripts/build-windows.sh)" >&2; exit 1; }
+
+# ZipDll.dll of both builds exports exactly the two entry points under
+# their plain names; the 32-bit one (which Wine here cannot run) is checked
+# this way only.
+check_exports() {
+  local dll=$1 format=$2 names
+  [ -e "$dll" ] || { echo "test-windows: $dll missing" >&2; return 1; }
+  x86_64-w64-mingw32-objdump -f "$dll" | grep -q "file format $format" ||
+    { echo "test-windows: $dll is not $format" >&2; return 1; }
+  names=$(x86_64-w64-mingw32-objdump -p "$dll" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' |
+          sed -n -E 's/^[[:space:]]+\[ *[0-9]+\] //p' | sort | tr '\n' ' ')
+  [ "$names" = "GetZipDllVersion ZipDllExec " ] ||
+    { echo "test-windows: $dll exports: $names" >&2; return 1; }
+  echo "test-windows: $dll ($format) exports GetZipDllVersion ZipDllExec"
+}
+check_exports "$build/bin/ZipDll.dll" pei-x86-64
+check_exports "${TALVERO_WIN32_BUILD_DIR:-build-win32}/bin/ZipDll.dll" pei-i386
+
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/talvero-wine.XXXXXX")
 trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$prefix"' EXIT
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
