@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "monthdata/selmonth.h"
 #include "platform/BoxButtons.h"
 #include "platform/Ports.h"
 #include "platform/WinTypes.h"
@@ -130,22 +129,22 @@ void ScriptedUi::messageBeep(unsigned) { writeLine({"BEEP"}); }
 
 void ScriptedUi::showException(const std::string& message) { writeLine({"ERROR", message}); }
 
-int ScriptedUi::showMonthDialog(TfmMonth& form) {
+int ScriptedUi::showMonthDialog(plat::MonthDialogLogic& form) {
   const std::string shown = yearMonth(form.seYear, form.seMonth);
   Asked asked = ask();
   int result = plat::IDCANCEL;
   if (asked.answer) {
     const ScriptAnswer& a = *asked.answer;
-    if (a.kind == ScriptAnswer::Kind::Month && a.year >= TfmMonth::kMinYear &&
-        a.year <= TfmMonth::kMaxYear) {
+    if (a.kind == ScriptAnswer::Kind::Month && a.year >= plat::MonthDialogLogic::kMinYear &&
+        a.year <= plat::MonthDialogLogic::kMaxYear) {
       form.seYear = a.year;
       form.seMonth = a.month;
       result = plat::IDOK;
     } else if (a.kind == ScriptAnswer::Kind::Button && a.button == plat::IDOK) {
       result = plat::IDOK;  // the month shown
     } else if (a.kind == ScriptAnswer::Kind::Month) {
-      asked = misfit(a, "the month dialog offers the years " + std::to_string(TfmMonth::kMinYear) +
-                            ".." + std::to_string(TfmMonth::kMaxYear));
+      asked = misfit(a, "the month dialog offers the years " + std::to_string(plat::MonthDialogLogic::kMinYear) +
+                            ".." + std::to_string(plat::MonthDialogLogic::kMaxYear));
     } else if (!(a.kind == ScriptAnswer::Kind::Button && a.button == plat::IDCANCEL)) {
       asked = misfit(a, "the month dialog wants month YYYY-MM, ok or cancel");
     }

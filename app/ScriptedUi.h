@@ -56,7 +56,7 @@ class ScriptedUi : public plat::RefusingUi {
   void messageBeep(unsigned type) override;
   void showException(const std::string& message) override;
 
-  int showMonthDialog(TfmMonth& form) override;
+  int showMonthDialog(plat::MonthDialogLogic& form) override;
 
   int shellQuestion(const std::string& text, const std::string& caption, unsigned flags) override;
   void shellBegin(unsigned operation, unsigned flags, const std::string& title) override;

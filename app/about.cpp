@@ -23,12 +23,13 @@ constexpr std::array<TAboutBox::LinkLabel, 4> kLabels = {{
 
 }  // namespace
 
-TAboutBox::TAboutBox()
-    : Caption("О программе"),
-      ProductName(std::string(talvero::kProductName) + ", версия " + talvero::kVersion),
-      Label1("Группа сопровождения аэрологической станции"),
-      Label2("Возврат"),
-      Panel1Hint("Как связаться с разработчиками") {}
+TAboutBox::TAboutBox() {
+  Caption = "О программе";
+  ProductName = std::string(talvero::kProductName) + ", версия " + talvero::kVersion;
+  Label1 = "Группа сопровождения аэрологической станции";
+  Label2 = "Возврат";
+  Panel1Hint = "Как связаться с разработчиками";
+}
 
 std::string TAboutBox::LinkOf(int tag) {
   if (tag < 1 || tag > static_cast<int>(kLinks.size())) return {};

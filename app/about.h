@@ -11,41 +11,28 @@
 #include <array>
 #include <string>
 
-class TAboutBox {
- public:
-  /// A link label: component name, Tag (index into the link table), hint
-  /// and the address it shows.
-  struct LinkLabel {
-    const char* name;
-    int Tag;
-    const char* hint;
-    const char* caption;
-  };
+#include "platform/Dialogs.h"
 
+class TAboutBox final : public plat::AboutBoxLogic {
+ public:
   TAboutBox();
 
   /// The link of a Tag (1..4), "" for any other Tag.
   static std::string LinkOf(int tag);
   /// The link labels from top to bottom.
   static const std::array<LinkLabel, 4>& LinkLabels();
+  const std::array<LinkLabel, 4>& Links() const override { return LinkLabels(); }
 
   // --- handlers ---------------------------------------------------------------
   /// A click on the window, its panels, the picture or "Возврат".
-  void OKButtonClick() { closed_ = true; }
+  void OKButtonClick() override { closed_ = true; }
   /// Any character key closes the window, whatever the key.
-  void FormKeyPress(char32_t key) { (void)key; closed_ = true; }
+  void FormKeyPress(char32_t key) override { (void)key; closed_ = true; }
   /// A click on a link label: opens its link and closes the window; a Tag
   /// outside 1..4 does nothing.
-  void lbInternetClick(int tag);
+  void lbInternetClick(int tag) override;
 
-  bool IsClosed() const { return closed_; }
-
-  // --- texts ------------------------------------------------------------------
-  std::string Caption;      // the window caption
-  std::string ProductName;  // the product line
-  std::string Label1;       // the maker's name
-  std::string Label2;       // "Возврат"
-  std::string Panel1Hint;   // the contact panel's hint
+  bool IsClosed() const override { return closed_; }
 
  private:
   bool closed_ = false;

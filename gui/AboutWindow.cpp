@@ -74,7 +74,7 @@ QPixmap AboutWindow::picture() {
   return pix;
 }
 
-AboutWindow::AboutWindow(TAboutBox& box, QWidget* parent)
+AboutWindow::AboutWindow(plat::AboutBoxLogic& box, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       box_(box) {
@@ -126,7 +126,7 @@ AboutWindow::AboutWindow(TAboutBox& box, QWidget* parent)
   maker->setWordWrap(true);
   column->addWidget(maker);
   column->addStretch();
-  for (const TAboutBox::LinkLabel& link : TAboutBox::LinkLabels()) {
+  for (const plat::AboutBoxLogic::LinkLabel& link : box.Links()) {
     auto* label = centredLabel(QString::fromUtf8(link.caption), panel1, pixelFont(12, false, true));
     label->setObjectName(QString::fromUtf8(link.name));
     label->setToolTip(QString::fromUtf8(link.hint));

@@ -9,14 +9,14 @@
 
 #include <QDialog>
 
-#include "app/about.h"
+#include "platform/Dialogs.h"
 
 namespace gui {
 
 class AboutWindow : public QDialog {
   Q_OBJECT
  public:
-  AboutWindow(TAboutBox& box, QWidget* parent = nullptr);
+  AboutWindow(plat::AboutBoxLogic& box, QWidget* parent = nullptr);
 
   /// The picture shown on the left panel (drawn, not loaded).
   static QPixmap picture();
@@ -27,7 +27,7 @@ class AboutWindow : public QDialog {
  private:
   void closeIfDone();
 
-  TAboutBox& box_;
+  plat::AboutBoxLogic& box_;
 };
 
 }  // namespace gui

@@ -20,19 +20,19 @@ class StepOnlySpinBox : public QSpinBox {
   }
 };
 
-TfmMonth::Key keyOf(int key) {
+plat::MonthDialogLogic::Key keyOf(int key) {
   switch (key) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: return TfmMonth::Key::Enter;
-    case Qt::Key_Escape: return TfmMonth::Key::Escape;
-    case Qt::Key_Delete: return TfmMonth::Key::Delete;
-    default: return TfmMonth::Key::Other;
+    case Qt::Key_Enter: return plat::MonthDialogLogic::Key::Enter;
+    case Qt::Key_Escape: return plat::MonthDialogLogic::Key::Escape;
+    case Qt::Key_Delete: return plat::MonthDialogLogic::Key::Delete;
+    default: return plat::MonthDialogLogic::Key::Other;
   }
 }
 
 }  // namespace
 
-MonthDialog::MonthDialog(TfmMonth& form, QWidget* parent)
+MonthDialog::MonthDialog(plat::MonthDialogLogic& form, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), form_(form) {
   setObjectName(QStringLiteral("fmMonth"));
   setWindowTitle(QStringLiteral("Задайте месяц"));
@@ -44,7 +44,7 @@ MonthDialog::MonthDialog(TfmMonth& form, QWidget* parent)
   seYear_ = new StepOnlySpinBox(this);
   seYear_->setObjectName(QStringLiteral("seYear"));
   seYear_->setGeometry(8, 24, 57, 22);
-  seYear_->setRange(TfmMonth::kMinYear, TfmMonth::kMaxYear);
+  seYear_->setRange(plat::MonthDialogLogic::kMinYear, plat::MonthDialogLogic::kMaxYear);
 
   seMonth_ = new StepOnlySpinBox(this);
   seMonth_->setObjectName(QStringLiteral("seMonth"));
@@ -93,8 +93,8 @@ void MonthDialog::refresh() {
 
 bool MonthDialog::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
-    const TfmMonth::Key k = keyOf(static_cast<QKeyEvent*>(event)->key());
-    if (k == TfmMonth::Key::Other) return QDialog::eventFilter(watched, event);
+    const plat::MonthDialogLogic::Key k = keyOf(static_cast<QKeyEvent*>(event)->key());
+    if (k == plat::MonthDialogLogic::Key::Other) return QDialog::eventFilter(watched, event);
     bool handled = false;
     const int result = form_.FormKeyDown(k, handled);
     if (result == plat::IDOK) bnOK_->click();

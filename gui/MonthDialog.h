@@ -8,7 +8,7 @@
 
 #include <QDialog>
 
-#include "monthdata/selmonth.h"
+#include "platform/Dialogs.h"
 
 class QPushButton;
 class QSpinBox;
@@ -18,7 +18,7 @@ namespace gui {
 class MonthDialog : public QDialog {
   Q_OBJECT
  public:
-  MonthDialog(TfmMonth& form, QWidget* parent = nullptr);
+  MonthDialog(plat::MonthDialogLogic& form, QWidget* parent = nullptr);
 
   QSpinBox* yearSpin() const { return seYear_; }
   QSpinBox* monthSpin() const { return seMonth_; }
@@ -32,7 +32,7 @@ class MonthDialog : public QDialog {
   /// Shows the form's spin values.
   void refresh();
 
-  TfmMonth& form_;
+  plat::MonthDialogLogic& form_;
   QSpinBox* seYear_;
   QSpinBox* seMonth_;
   QPushButton* bnOK_;

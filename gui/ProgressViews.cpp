@@ -7,11 +7,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "zip/ProgressForm.h"
 
 namespace gui {
 
-ArchiveProgressView::ArchiveProgressView(TProgressForm& form, QWidget* parent)
+ArchiveProgressView::ArchiveProgressView(plat::ProgressDialogLogic& form, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), form_(form) {
   setObjectName(QStringLiteral("ProgressForm"));
   setModal(false);

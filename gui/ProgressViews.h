@@ -9,17 +9,18 @@
 
 #include <QDialog>
 
+#include "platform/Dialogs.h"
+
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class TProgressForm;
 
 namespace gui {
 
 class ArchiveProgressView : public QDialog {
   Q_OBJECT
  public:
-  ArchiveProgressView(TProgressForm& form, QWidget* parent);
+  ArchiveProgressView(plat::ProgressDialogLogic& form, QWidget* parent);
   /// Shows the form's caption, text, bar and button.
   void refresh();
 
@@ -27,7 +28,7 @@ class ArchiveProgressView : public QDialog {
   void reject() override;  // Escape and the close button cancel as the button does
 
  private:
-  TProgressForm& form_;
+  plat::ProgressDialogLogic& form_;
   QLabel* label_;
   QProgressBar* bar_;
   QPushButton* button_;

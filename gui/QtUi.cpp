@@ -12,9 +12,7 @@
 #include "gui/MonthDialog.h"
 #include "gui/ProgressViews.h"
 #include "gui/WindowProbe.h"
-#include "monthdata/selmonth.h"
 #include "platform/WinTypes.h"
-#include "zip/ProgressForm.h"
 
 namespace gui {
 namespace {
@@ -110,7 +108,7 @@ void QtUi::showException(const std::string& message) {
 
 // --- dialogs ---------------------------------------------------------------------
 
-int QtUi::showMonthDialog(TfmMonth& form) {
+int QtUi::showMonthDialog(plat::MonthDialogLogic& form) {
   const int shownYear = form.seYear, shownMonth = form.seMonth;
   MonthDialog dialog(form, owner());
   const int result = dialog.exec() == QDialog::Accepted ? plat::IDOK : plat::IDCANCEL;
@@ -118,7 +116,7 @@ int QtUi::showMonthDialog(TfmMonth& form) {
   return result;
 }
 
-void QtUi::showAboutBox(TAboutBox& box) {
+void QtUi::showAboutBox(plat::AboutBoxLogic& box) {
   AboutWindow window(box, owner());
   window.exec();
 }
@@ -152,7 +150,7 @@ void QtUi::shellEnd() { delete shellProgress_.data(); }
 
 // --- archive progress dialog -----------------------------------------------------
 
-void QtUi::progressShow(TProgressForm& form) {
+void QtUi::progressShow(plat::ProgressDialogLogic& form) {
   QPointer<ArchiveProgressView>& view = progress_[&form];
   if (!view) view = new ArchiveProgressView(form, main_.data());
   view->refresh();
@@ -160,13 +158,13 @@ void QtUi::progressShow(TProgressForm& form) {
   QCoreApplication::processEvents();
 }
 
-void QtUi::progressHide(TProgressForm& form) {
+void QtUi::progressHide(plat::ProgressDialogLogic& form) {
   const auto found = progress_.find(&form);
   if (found == progress_.end() || !found->second) return;
   found->second->hide();
 }
 
-void QtUi::progressUpdate(TProgressForm& form) {
+void QtUi::progressUpdate(plat::ProgressDialogLogic& form) {
   const auto found = progress_.find(&form);
   if (found == progress_.end() || !found->second) return;
   found->second->refresh();

@@ -47,17 +47,17 @@ class QtUi final : public plat::Ui {
   void messageBeep(unsigned type) override;
   void showException(const std::string& message) override;
 
-  int showMonthDialog(TfmMonth& form) override;
-  void showAboutBox(TAboutBox& box) override;
+  int showMonthDialog(plat::MonthDialogLogic& form) override;
+  void showAboutBox(plat::AboutBoxLogic& box) override;
 
   int shellQuestion(const std::string& text, const std::string& caption, unsigned flags) override;
   void shellBegin(unsigned operation, unsigned flags, const std::string& title) override;
   bool shellProgress(unsigned long long done, unsigned long long total) override;
   void shellEnd() override;
 
-  void progressShow(TProgressForm& form) override;
-  void progressHide(TProgressForm& form) override;
-  void progressUpdate(TProgressForm& form) override;
+  void progressShow(plat::ProgressDialogLogic& form) override;
+  void progressHide(plat::ProgressDialogLogic& form) override;
+  void progressUpdate(plat::ProgressDialogLogic& form) override;
   plat::Rect workArea() override;
   plat::Rect mainWindowRect() override;
   void processMessages() override;
@@ -70,7 +70,7 @@ class QtUi final : public plat::Ui {
   bool titleSet_ = false;
   UiTrace trace_;
   QPointer<ShellProgressWindow> shellProgress_;
-  std::map<TProgressForm*, QPointer<ArchiveProgressView>> progress_;
+  std::map<plat::ProgressDialogLogic*, QPointer<ArchiveProgressView>> progress_;
 };
 
 }  // namespace gui

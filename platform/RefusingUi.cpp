@@ -18,7 +18,7 @@ bool RefusingUi::inputQuery(const std::string&, const std::string&, std::string&
 void RefusingUi::messageBeep(unsigned) {}
 void RefusingUi::showException(const std::string&) {}
 
-int RefusingUi::showMonthDialog(TfmMonth&) { return IDCANCEL; }
+int RefusingUi::showMonthDialog(MonthDialogLogic&) { return IDCANCEL; }
 
 int RefusingUi::shellQuestion(const std::string&, const std::string&, unsigned flags) {
   return refusingAnswer(flags);
@@ -27,9 +27,9 @@ void RefusingUi::shellBegin(unsigned, unsigned, const std::string&) {}
 bool RefusingUi::shellProgress(unsigned long long, unsigned long long) { return true; }
 void RefusingUi::shellEnd() {}
 
-void RefusingUi::progressShow(TProgressForm&) {}
-void RefusingUi::progressHide(TProgressForm&) {}
-void RefusingUi::progressUpdate(TProgressForm&) {}
+void RefusingUi::progressShow(ProgressDialogLogic&) {}
+void RefusingUi::progressHide(ProgressDialogLogic&) {}
+void RefusingUi::progressUpdate(ProgressDialogLogic&) {}
 Rect RefusingUi::workArea() { return {}; }
 Rect RefusingUi::mainWindowRect() { return {}; }
 void RefusingUi::processMessages() {}

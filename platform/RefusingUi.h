@@ -28,16 +28,16 @@ class RefusingUi : public Ui {
   void messageBeep(unsigned type) override;
   void showException(const std::string& message) override;
 
-  int showMonthDialog(TfmMonth& form) override;
+  int showMonthDialog(MonthDialogLogic& form) override;
 
   int shellQuestion(const std::string& text, const std::string& caption, unsigned flags) override;
   void shellBegin(unsigned operation, unsigned flags, const std::string& title) override;
   bool shellProgress(unsigned long long done, unsigned long long total) override;
   void shellEnd() override;
 
-  void progressShow(TProgressForm& form) override;
-  void progressHide(TProgressForm& form) override;
-  void progressUpdate(TProgressForm& form) override;
+  void progressShow(ProgressDialogLogic& form) override;
+  void progressHide(ProgressDialogLogic& form) override;
+  void progressUpdate(ProgressDialogLogic& form) override;
   Rect workArea() override;
   Rect mainWindowRect() override;
   void processMessages() override;

@@ -7,9 +7,8 @@
 
 #include <string>
 
-class TfmMonth;       // month dialog logic (monthdata/selmonth.h)
-class TProgressForm;  // archive progress dialog logic (zip/ProgressForm.h)
-class TAboutBox;      // About window logic (app/about.h)
+#include "platform/Dialogs.h"
+#include "platform/Rect.h"
 
 namespace plat {
 
@@ -18,10 +17,6 @@ inline constexpr int IDYESTOALL = 10;
 /// Pseudo flag of a shell question that offers "Yes to all" besides
 /// Yes / No / Cancel (never passed to a real MessageBox).
 inline constexpr unsigned MB_SHELL_YESTOALL = 0x10000;
-
-struct Rect {
-  int left = 0, top = 0, width = 0, height = 0;
-};
 
 class Ui {
  public:
@@ -54,13 +49,13 @@ class Ui {
   // --- month dialog -------------------------------------------------------
   /// Shows the month dialog modally over the form's state; the view drives
   /// the form's handlers. Answers the modal result (IDOK or IDCANCEL).
-  virtual int showMonthDialog(TfmMonth& form) = 0;
+  virtual int showMonthDialog(MonthDialogLogic& form) = 0;
 
   // --- About window -------------------------------------------------------
   /// Shows the About window modally over the box's state; the view forwards
   /// clicks and keys to its handlers and closes when the box is closed.
   /// A front end without windows shows nothing.
-  virtual void showAboutBox(TAboutBox& box) { (void)box; }
+  virtual void showAboutBox(AboutBoxLogic& box) { (void)box; }
 
   // --- shell operations ---------------------------------------------------
   /// One of the shell's own questions (replace, delete, create folder):
@@ -77,9 +72,9 @@ class Ui {
   // --- archive progress dialog --------------------------------------------
   /// Shows, hides or repaints the view of a progress dialog; the view calls
   /// the form's cancel handler when its button is clicked.
-  virtual void progressShow(TProgressForm& form) = 0;
-  virtual void progressHide(TProgressForm& form) = 0;
-  virtual void progressUpdate(TProgressForm& form) = 0;
+  virtual void progressShow(ProgressDialogLogic& form) = 0;
+  virtual void progressHide(ProgressDialogLogic& form) = 0;
+  virtual void progressUpdate(ProgressDialogLogic& form) = 0;
   /// The desktop work area and the main window's frame (empty when none).
   virtual Rect workArea() = 0;
   virtual Rect mainWindowRect() = 0;

@@ -11,33 +11,15 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Ui.h"
+#include "platform/Dialogs.h"
 
 class TZip;
 
-class TProgressForm {
+class TProgressForm final : public plat::ProgressDialogLogic {
  public:
   /// Client area of the dialog.
   static constexpr int kClientWidth = 300;
   static constexpr int kClientHeight = 100;
-  /// The platform's default button size.
-  static constexpr int kButtonWidth = 75;
-  static constexpr int kButtonHeight = 25;
-
-  struct Label {
-    std::string Caption;
-    int Left = 0, Top = 0, Width = 0;
-  };
-  struct ProgressBar {
-    int Left = 0, Top = 0, Width = 0;
-    int32_t Min = 0, Max = 100, Position = 0;  // the platform's initial range
-  };
-  struct Button {
-    std::string Caption;
-    int Left = 0, Top = 0, Width = kButtonWidth, Height = kButtonHeight;
-    bool Default = false;
-  };
-
   /// Builds the dialog for the TZip that runs the engine; placed centred over
   /// the main window, or on the work area when there is none.
   explicit TProgressForm(TZip& Owner);
@@ -53,14 +35,7 @@ class TProgressForm {
   void Show();
   void Hide();
   /// The cancel button's handler.
-  void bnCancelClick();
+  void bnCancelClick() override;
 
   TZip* OwnerZip = nullptr;
-  std::string Caption;  // the application title
-  bool StayOnTop = true;
-  bool Visible = false;
-  plat::Rect Bounds;    // position and (client) size on the screen
-  Label label;
-  Button button;
-  ProgressBar bar;
 };

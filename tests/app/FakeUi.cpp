@@ -70,7 +70,7 @@ void FakeUi::messageBeep(unsigned type) { events.push_back("BEEP\t" + hex(type))
 
 void FakeUi::showException(const std::string& message) { events.push_back("ERROR\t" + message); }
 
-int FakeUi::showMonthDialog(TfmMonth& form) {
+int FakeUi::showMonthDialog(plat::MonthDialogLogic& form) {
   char shown[16];
   std::snprintf(shown, sizeof shown, "%04d-%02d", form.seYear, form.seMonth);
   events.push_back(std::string("MONTH\t") + shown);

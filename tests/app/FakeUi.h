@@ -22,7 +22,7 @@ class FakeUi : public plat::RefusingUi {
   std::deque<int> boxAnswers;                          // messageBox answers
   std::deque<std::optional<std::string>> inputAnswers;  // nullopt: cancel
   /// Runs the month dialog: may step the form's spins, answers the result.
-  std::function<int(TfmMonth&)> monthDialog;
+  std::function<int(plat::MonthDialogLogic&)> monthDialog;
   std::set<std::string> windowClasses;  // windows that "exist"
   std::string title = "talvero";        // the platform's default title
 
@@ -38,7 +38,7 @@ class FakeUi : public plat::RefusingUi {
   bool inputQuery(const std::string& caption, const std::string& prompt, std::string& value) override;
   void messageBeep(unsigned type) override;
   void showException(const std::string& message) override;
-  int showMonthDialog(TfmMonth& form) override;
+  int showMonthDialog(plat::MonthDialogLogic& form) override;
   int shellQuestion(const std::string& text, const std::string& caption, unsigned flags) override;
   plat::Rect workArea() override { return {0, 0, 1024, 768}; }
 };

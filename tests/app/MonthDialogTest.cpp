@@ -99,7 +99,7 @@ using ChooseMonthTest = StationTest;
 
 TEST_F(ChooseMonthTest, ConfirmedMonthIsItsFirstDayAtMidnight) {
   plat::TDateTime month = plat::encodeDate(2001, 12, 15) + 0.75;
-  ui.monthDialog = [](TfmMonth& form) {
+  ui.monthDialog = [](plat::MonthDialogLogic& form) {
     form.seMonthChange(form.seMonth + 1);  // one step up from December
     return plat::IDOK;
   };
@@ -107,7 +107,7 @@ TEST_F(ChooseMonthTest, ConfirmedMonthIsItsFirstDayAtMidnight) {
   EXPECT_EQ(month, plat::encodeDate(2002, 1, 1));
   EXPECT_EQ(ui.events, std::vector<std::string>{"MONTH\t2001-12"});
 
-  ui.monthDialog = [](TfmMonth& form) {
+  ui.monthDialog = [](plat::MonthDialogLogic& form) {
     bool handled = false;
     return form.FormKeyDown(TfmMonth::Key::Enter, handled);
   };
@@ -119,7 +119,7 @@ TEST_F(ChooseMonthTest, ConfirmedMonthIsItsFirstDayAtMidnight) {
 TEST_F(ChooseMonthTest, CancelKeepsTheMonth) {
   const plat::TDateTime start = plat::encodeDate(2001, 3, 15);
   plat::TDateTime month = start;
-  ui.monthDialog = [](TfmMonth& form) {
+  ui.monthDialog = [](plat::MonthDialogLogic& form) {
     form.seYearChange(2005);
     return plat::IDCANCEL;
   };

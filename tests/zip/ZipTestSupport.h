@@ -46,8 +46,8 @@ class FakeUi : public plat::RefusingUi {
   std::string applicationTitle() override { return title; }
   int messageBox(const std::string& text, const std::string& caption, unsigned flags) override;
   void showMessage(const std::string& text) override { messages.push_back(text); }
-  void progressShow(TProgressForm&) override { ++shown; }
-  void progressHide(TProgressForm&) override { ++hidden; }
+  void progressShow(plat::ProgressDialogLogic&) override { ++shown; }
+  void progressHide(plat::ProgressDialogLogic&) override { ++hidden; }
   plat::Rect workArea() override { return work; }
   plat::Rect mainWindowRect() override { return main; }
   void processMessages() override { ++processed; }
