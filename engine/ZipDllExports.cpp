@@ -4,14 +4,9 @@
 #include "engine/EngineRun.h"
 #include "zip/ZipDllAbi.h"
 
-namespace {
-// Interface version of this engine (the component requires at least 160).
-constexpr uint32_t kEngineVersion = 160;
-}  // namespace
-
 extern "C" {
 
-ZIPDLL_EXPORT uint32_t ZIPDLL_CALL GetZipDllVersion(void) { return kEngineVersion; }
+ZIPDLL_EXPORT uint32_t ZIPDLL_CALL GetZipDllVersion(void) { return ZIPDLL_INTERFACE_VERSION; }
 
 ZIPDLL_EXPORT int32_t ZIPDLL_CALL ZipDllExec(ZipExecBlock* block) {
   if (!block) return 0;

@@ -136,6 +136,12 @@ bool ShellFileOp(TBackFrm* /*Owner: the shell's dialogs go through the Ui port*/
   return plat::shell().fileOperation(request);
 }
 
+bool ShellDeleteFiles(TBackFrm* Owner, uint16_t RecycleFlag, const std::vector<std::string>& Sources,
+                      const std::string& Title) {
+  return ShellFileOp(Owner, plat::FO_DELETE, static_cast<uint16_t>(RecycleFlag | plat::FOF_SIMPLEPROGRESS),
+                     plat::joinNulList(Sources), std::string(), Title);
+}
+
 bool WriteBackupMark(const std::string& Path) {
   if (plat::fs().fileExists(Path)) {
     (void)plat::fs().setAttributes(Path, 0);

@@ -96,6 +96,12 @@ int64_t FileSizeOf(const std::string& Path);
                                const std::string& Source, const std::string& Target,
                                const std::string& Title);
 
+/// The commands' deletion: the shell deletes Sources (paths and masks) with
+/// its simple progress window captioned Title, into the recycle bin when
+/// RecycleFlag (the settings' choice) is FOF_ALLOWUNDO. As ShellFileOp.
+[[nodiscard]] bool ShellDeleteFiles(TBackFrm* Owner, uint16_t RecycleFlag, const std::vector<std::string>& Sources,
+                                    const std::string& Title);
+
 /// Writes the backup marker: replaces any old file by a new empty one with
 /// the attributes READONLY + HIDDEN + SYSTEM. On failure shows its name +
 /// ":Не могу создать файл" and answers false.

@@ -30,7 +30,8 @@
 
 extern "C" {
 
-/// Version the component expects; an engine below it is refused.
+/// The interface version: the engine reports it, the component refuses an
+/// engine below it.
 enum { ZIPDLL_INTERFACE_VERSION = 160 };
 
 /// Callback action codes.

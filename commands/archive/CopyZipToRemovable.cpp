@@ -25,9 +25,8 @@ bool TBackFrm::CopyZipToRemovable(bool results) {
     return false;
   }
 
-  const std::string ends(2, '\0');
-  if (!ShellFileOp(this, plat::FO_COPY, plat::FOF_SIMPLEPROGRESS | plat::FOF_NOCONFIRMMKDIR, source + ends,
-                   target + ends, title + plat::formatDateTime("yyyymm", WorkMonth))) {
+  if (!ShellFileOp(this, plat::FO_COPY, plat::FOF_SIMPLEPROGRESS | plat::FOF_NOCONFIRMMKDIR,
+                   plat::joinNulList({source}), plat::joinNulList({target}), title + plat::formatDateTime("yyyymm", WorkMonth))) {
     AskAndLog(title + ":Ошибка копирования файла(ов)", Caption(), plat::MB_ICONERROR);
     return false;
   }

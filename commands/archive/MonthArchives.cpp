@@ -33,11 +33,8 @@ void reportUnsaved(TBackFrm& w, const std::vector<std::string>& names) {
 }
 
 bool deleteIntermediateArchive(TBackFrm& w, bool results) {
-  std::string source = w.ZipIntermediateDir + archiveRelativePath(w.WorkMonth, results);
-  source += std::string(2, '\0');
-  return ShellFileOp(&w, plat::FO_DELETE, static_cast<uint16_t>(w.RecycleFlag | plat::FOF_SIMPLEPROGRESS),
-                     source, std::string(),
-                     deletionTitle(results) + plat::formatDateTime("yyyymm", w.WorkMonth));
+  return ShellDeleteFiles(&w, w.RecycleFlag, {w.ZipIntermediateDir + archiveRelativePath(w.WorkMonth, results)},
+                          deletionTitle(results) + plat::formatDateTime("yyyymm", w.WorkMonth));
 }
 
 }  // namespace archives

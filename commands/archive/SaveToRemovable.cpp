@@ -41,12 +41,9 @@ HalfOutcome saveHalf(TBackFrm& w, const SaveHalf& half, bool askForDisk, std::ve
   // like the month's files comes first in the listing: all three masks are
   // marked as saved after the copy, so none may be left out of it.
   const auto& masks = monthDataMasks(half.results);
-  std::string sources;  // masks that have a file, each closed by a NUL
-  for (const char* mask : masks) {
-    if (!anyFileMatches(prefix + mask)) continue;
-    sources += prefix + mask;
-    sources += '\0';
-  }
+  std::vector<std::string> sources;  // masks that have a file
+  for (const char* mask : masks)
+    if (anyFileMatches(prefix + mask)) sources.push_back(prefix + mask);
   if (sources.empty()) {
     w.AskAndLog(title + ":Файл(ы) не найден(ы)", w.Caption(), plat::MB_ICONERROR);
     return HalfOutcome::NotSaved;
@@ -57,10 +54,9 @@ HalfOutcome saveHalf(TBackFrm& w, const SaveHalf& half, bool askForDisk, std::ve
                   plat::MB_ICONWARNING | plat::MB_OKCANCEL) != plat::IDOK)
     return HalfOutcome::NotSaved;
 
-  sources += '\0';
-  std::string target = w.SaveDir + MonthFolder(half.results, w.WorkMonth);
-  target += std::string(2, '\0');
-  if (!ShellFileOp(&w, plat::FO_COPY, plat::FOF_SIMPLEPROGRESS | plat::FOF_NOCONFIRMMKDIR, sources, target,
+  const std::string target = w.SaveDir + MonthFolder(half.results, w.WorkMonth);
+  if (!ShellFileOp(&w, plat::FO_COPY, plat::FOF_SIMPLEPROGRESS | plat::FOF_NOCONFIRMMKDIR,
+                   plat::joinNulList(sources), plat::joinNulList({target}),
                    title + plat::formatDateTime(":mmmm-yyyy", w.WorkMonth))) {
     w.AskAndLog(title + ":Ошибка копирования файла(ов)", w.Caption(), plat::MB_ICONERROR);
     return HalfOutcome::NotSaved;

@@ -10,6 +10,8 @@ namespace cleanup {
 
 inline constexpr const char* kLastChanceFiles =
     "Последний шанс отказаться!\rВы УВЕРЕНЫ, что хотите удалить файл(ы)?";
+inline constexpr const char* kMayBeLost =
+    "Данные могут быть потеряны безвозвратно!\rВы УВЕРЕНЫ, что хотите их стереть?";
 inline constexpr const char* kAllReady = ": все готово!";
 inline constexpr const char* kFolderNotFound = ": Папка не найдена";
 inline constexpr const char* kFilesNotFound = ":Файл(ы) не найден(ы)";
@@ -21,12 +23,5 @@ inline constexpr unsigned kQuestion = plat::MB_YESNO | plat::MB_ICONQUESTION | p
 
 /// The month label of progress titles (":Март-2001").
 inline std::string monthLabel(plat::TDateTime month) { return plat::formatDateTime(":mmmm-yyyy", month); }
-
-/// Appends one item to a shell list (NUL after it; close with closeList).
-inline void addToList(std::string& list, const std::string& item) {
-  list += item;
-  list += '\0';
-}
-inline void closeList(std::string& list) { list += '\0'; }
 
 }  // namespace cleanup

@@ -58,14 +58,14 @@ void TBackFrm::idClearEmptyClick() {
       plat::IDOK)
     return;
 
-  std::string files;  // every candidate, also those the listing left out
-  for (const auto& file : candidates) addToList(files, folder + file.Name);
-  closeList(files);
+  std::vector<std::string> files;  // every candidate, also those the listing left out
+  for (const auto& file : candidates) files.push_back(folder + file.Name);
 
   // The last question is not journaled.
   if (plat::ui().messageBox(kLastChanceFiles, op + kAllReady, kQuestion) != plat::IDYES) return;
 
-  if (ShellFileOp(this, plat::FO_DELETE, plat::FOF_SIMPLEPROGRESS, files, "", op + monthLabel(WorkMonth)))
+  if (ShellFileOp(this, plat::FO_DELETE, plat::FOF_SIMPLEPROGRESS, plat::joinNulList(files), "",
+                  op + monthLabel(WorkMonth)))
     AskAndLog(op + kOk, Caption(), plat::MB_OK);
   else
     AskAndLog(op + kDeleteError, Caption(), plat::MB_ICONERROR);

@@ -24,10 +24,7 @@ void TBackFrm::idClearSimulClick() {
   // "*.*" takes every file and subfolder; the two folders themselves stay.
   // A folder that is missing or already empty matches nothing, which the
   // shell counts as success.
-  std::string sources;
-  addToList(sources, simul + "RESULT\\*.*");
-  addToList(sources, simul + "DATA\\*.*");
-  closeList(sources);
+  const std::string sources = plat::joinNulList({simul + "RESULT\\*.*", simul + "DATA\\*.*"});
   const bool deleted = ShellFileOp(this, plat::FO_DELETE, plat::FOF_SIMPLEPROGRESS, sources, "", op);
   plat::ui().showMessage(op + (deleted ? kOk : kDeleteError));
 }

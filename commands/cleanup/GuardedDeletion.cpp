@@ -1,6 +1,7 @@
 #include "commands/cleanup/GuardedDeletion.h"
 
 #include <string>
+#include <vector>
 
 #include "app/frmBack.h"
 #include "commands/cleanup/CleanupTexts.h"
@@ -25,12 +26,6 @@ const FileGroup kRawGroup{false, "Удаление \"сырых\" данных",
 const FileGroup kResultGroup{true, "Удаление результатов обработки", plat::MB_OK, "Удаление файлов ПО ВЕРГА",
                              false};
 
-namespace {
-
-constexpr const char* kMayBeLost = "Данные могут быть потеряны безвозвратно!\rВы УВЕРЕНЫ, что хотите их стереть?";
-
-}  // namespace
-
 GroupOutcome guardedDeletion(TBackFrm& w, const FileGroup& group) {
   const std::string op = group.op;
   const std::string prefix = RootDir + MonthFilePrefix(group.results, w.WorkMonth);
@@ -51,15 +46,14 @@ GroupOutcome guardedDeletion(TBackFrm& w, const FileGroup& group) {
     reference = plat::dateTimeToFileDate(plat::clock().now());
   }
 
-  std::string sources;
+  std::vector<std::string> sources;
   bool anyPresent = false;
   const auto& masks = monthDataMasks(group.results);
   for (const char* mask : masks) {
     const bool present = plat::fs().fileExists(prefix + mask);
     anyPresent = anyPresent || present;
-    if (present || !group.onlyPresentMasks) addToList(sources, prefix + mask);
+    if (present || !group.onlyPresentMasks) sources.push_back(prefix + mask);
   }
-  closeList(sources);
   if (!anyPresent) {
     w.AskAndLog(std::string(group.notFoundOp) + kFilesNotFound, w.Caption(), plat::MB_ICONERROR);
     return GroupOutcome::NothingFound;
@@ -77,8 +71,7 @@ GroupOutcome guardedDeletion(TBackFrm& w, const FileGroup& group) {
 
   if (w.AskAndLog(kLastChanceFiles, op + kAllReady, kQuestion) != plat::IDYES) return GroupOutcome::Refused;
 
-  if (ShellFileOp(&w, plat::FO_DELETE, w.RecycleFlag | plat::FOF_SIMPLEPROGRESS, sources, "",
-                  op + monthLabel(w.WorkMonth))) {
+  if (ShellDeleteFiles(&w, w.RecycleFlag, sources, op + monthLabel(w.WorkMonth))) {
     w.JournalWrite(op + kOk);
     return GroupOutcome::Deleted;
   }

@@ -24,11 +24,7 @@ void TBackFrm::idRemoveCommentsClick() {
   }
   if (AskAndLog(kLastChanceFiles, op + kAllReady, kQuestion) != plat::IDYES) return;
 
-  std::string sources;
-  addToList(sources, mask);
-  closeList(sources);
-  if (ShellFileOp(this, plat::FO_DELETE, RecycleFlag | plat::FOF_SIMPLEPROGRESS, sources, "",
-                  op + monthLabel(WorkMonth)))
+  if (ShellDeleteFiles(this, RecycleFlag, {mask}, op + monthLabel(WorkMonth)))
     AskAndLog(op + kOk, Caption(), plat::MB_OK);
   else
     AskAndLog(op + kDeleteError, Caption(), plat::MB_ICONERROR);

@@ -25,8 +25,7 @@ bool TBackFrm::RemoveMonthZips(bool results) {
   // The current time as reference: only the attribute test counts (and a
   // time stamp from the future).
   if (!NoFreshFiles(archive, plat::dateTimeToFileDate(plat::clock().now())) &&
-      AskAndLog("Данные могут быть потеряны безвозвратно!\rВы УВЕРЕНЫ, что хотите их стереть?",
-                op + ": Нет отметки об архивации!", cleanup::kQuestion) != plat::IDYES)
+      AskAndLog(cleanup::kMayBeLost, op + ": Нет отметки об архивации!", cleanup::kQuestion) != plat::IDYES)
     return false;
   if (AskAndLog(cleanup::kLastChanceFiles, op + cleanup::kAllReady, cleanup::kQuestion) != plat::IDYES)
     return false;

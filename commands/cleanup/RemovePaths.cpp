@@ -53,11 +53,8 @@ bool deleteMonthFolder(TBackFrm& w, const FolderGroup& group) {
                   kQuestion) != plat::IDYES)
     return false;
 
-  std::string sources;
-  addToList(sources, plat::excludeTrailingBackslash(folder));
-  closeList(sources);
-  if (!ShellFileOp(&w, plat::FO_DELETE, w.RecycleFlag | plat::FOF_SIMPLEPROGRESS, sources, "",
-                   op + plat::formatDateTime("yyyymm", w.WorkMonth))) {
+  if (!ShellDeleteFiles(&w, w.RecycleFlag, {plat::excludeTrailingBackslash(folder)},
+                        op + plat::formatDateTime("yyyymm", w.WorkMonth))) {
     w.AskAndLog(op + ": Ошибка удаления папки", w.Caption(), plat::MB_ICONERROR);
     return false;
   }
