@@ -16,7 +16,8 @@ namespace plat {
 
 class HostFileReader {
  public:
-  /// Opens the file for reading; ok() tells whether it opened.
+  /// Opens the file for reading; ok() tells whether it opened. A folder
+  /// does not open (EISDIR).
   explicit HostFileReader(const std::string& hostPath);
   ~HostFileReader();
   HostFileReader(const HostFileReader&) = delete;

@@ -10,7 +10,16 @@ namespace plat {
 
 HostFileReader::HostFileReader(const std::string& hostPath)
     : handle_(::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC)) {
-  if (handle_ < 0) error_ = errno;
+  if (handle_ < 0) {
+    error_ = errno;
+    return;
+  }
+  struct stat st {};
+  if (::fstat(int(handle_), &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(int(handle_));
+    handle_ = -1;
+    error_ = EISDIR;
+  }
 }
 
 HostFileReader::~HostFileReader() {

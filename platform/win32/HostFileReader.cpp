@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "platform/win32/Win32Errors.h"
 #include "platform/win32/WideNames.h"
@@ -26,7 +27,11 @@ HostFileReader::HostFileReader(const std::string& hostPath) : handle_(-1) {
   HANDLE file = ::CreateFileW(name->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
-    error_ = win32::errnoOf(::GetLastError());
+    const DWORD code = ::GetLastError();
+    // Windows refuses a folder as access denied; tell it as POSIX does.
+    const DWORD attributes = ::GetFileAttributesW(name->c_str());
+    const bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    error_ = folder ? EISDIR : win32::errnoOf(code);
     return;
   }
   handle_ = reinterpret_cast<intptr_t>(file);

@@ -79,6 +79,7 @@ TEST_F(HostFileReaderTest, WhatCannotBeOpenedTellsWhy) {
   const Case cases[] = {
       {"missing file", hostName(temp.path() / "MISSING.RE1"), ENOENT},
       {"missing folder", hostName(temp.path() / "NOFOLDER" / "0103011A.RE1"), ENOENT},
+      {"a folder", hostName(temp.make("0103")), EISDIR},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
