@@ -4,6 +4,8 @@
 #include <cctype>
 #include <charconv>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 
 #include "platform/Ui.h"
 #include "platform/WinTypes.h"
@@ -76,6 +78,16 @@ ScriptAnswer invalid(ScriptAnswer a, std::string reason) {
 }
 
 }  // namespace
+
+std::unique_ptr<AnswerScript> AnswerScript::open(const std::string& source) {
+  if (source.empty()) return std::make_unique<AnswerScript>();
+  if (source == "-") return std::make_unique<AnswerScript>(std::cin);
+  auto file = std::make_unique<std::ifstream>(source);
+  if (!*file) return nullptr;
+  auto script = std::make_unique<AnswerScript>(*file);
+  script->file_ = std::move(file);
+  return script;
+}
 
 std::string buttonWord(int button) {
   for (const auto& b : kButtons)

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <istream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,11 @@ class AnswerScript {
   /// A script without answers.
   AnswerScript() = default;
 
+  /// The script a command line names with --answers: "-" standard input,
+  /// "" no answers, anything else the file of that name; nullptr when that
+  /// file cannot be read.
+  [[nodiscard]] static std::unique_ptr<AnswerScript> open(const std::string& source);
+
   /// The next answer or medium line; nullopt when the script has ended.
   [[nodiscard]] std::optional<ScriptAnswer> next();
 
@@ -49,6 +55,7 @@ class AnswerScript {
 
  private:
   std::istream* in_ = nullptr;
+  std::unique_ptr<std::istream> file_;  // the file read, when the script opened it
   int lineNumber_ = 0;
 };
 

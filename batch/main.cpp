@@ -3,7 +3,6 @@
 // menu command, printing every dialog as a line and taking the operator's
 // answers from a script (app/ScriptedUi.h).
 
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -92,15 +91,8 @@ int main(int argc, char** argv) {
   if (cl.command != "start" && !isMenuCommand(cl.command))
     return usageError("unknown command " + cl.command);
 
-  std::unique_ptr<AnswerScript> answers;
-  std::ifstream answerFile;
-  if (cl.answers == "-") {
-    answers = std::make_unique<AnswerScript>(std::cin);
-  } else if (!cl.answers.empty()) {
-    answerFile.open(cl.answers);
-    if (!answerFile) return usageError("cannot read the answers file " + cl.answers);
-    answers = std::make_unique<AnswerScript>(answerFile);
-  }
+  auto answers = AnswerScript::open(cl.answers);
+  if (!answers) return usageError("cannot read the answers file " + cl.answers);
 
   ScriptedUi ui(std::cout, std::move(answers));
   plat::ports().ui = &ui;

@@ -33,6 +33,26 @@ bool sameTimeAndSize(const struct stat& a, const struct stat& b) {
 
 }  // namespace
 
+int readWithCrc(int fd, int64_t& size, uint32_t& crc32,
+                const std::function<void(const unsigned char* data, size_t count)>& chunk) {
+  uLong crc = ::crc32(0L, Z_NULL, 0);
+  size = 0;
+  std::vector<unsigned char> buffer(kChunk);
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (got == 0) break;
+    crc = ::crc32(crc, buffer.data(), static_cast<uInt>(got));
+    size += got;
+    if (chunk) chunk(buffer.data(), static_cast<size_t>(got));
+  }
+  crc32 = static_cast<uint32_t>(crc);
+  return 0;
+}
+
 ContentReading readContent(const std::string& host, const std::function<void()>& afterChunk) {
   ContentReading reading;
   auto failed = [&](int error) {
@@ -58,20 +78,12 @@ ContentReading readContent(const std::string& host, const std::function<void()>&
   std::unique_ptr<XXH3_state_t, StateFree> state(XXH3_createState());
   if (!state || XXH3_64bits_reset_withSeed(state.get(), XXH3_64bits(name.data(), name.size())) != XXH_OK)
     return failed(ENOMEM);
-  uLong crc = ::crc32(0L, Z_NULL, 0);
-  std::vector<unsigned char> buffer(kChunk);
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer.data(), buffer.size());
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return failed(errno);
-    }
-    if (got == 0) break;
-    crc = ::crc32(crc, buffer.data(), static_cast<uInt>(got));
-    (void)XXH3_64bits_update(state.get(), buffer.data(), static_cast<size_t>(got));
-    reading.size += got;
-    if (afterChunk) afterChunk();
-  }
+  uint32_t crc = 0;
+  if (const int error = readWithCrc(fd, reading.size, crc, [&](const unsigned char* data, size_t count) {
+        (void)XXH3_64bits_update(state.get(), data, count);
+        if (afterChunk) afterChunk();
+      }))
+    return failed(error);
   // The name must still lead to the file read, unchanged.
   struct stat after{}, named{};
   if (::fstat(fd, &after) != 0) return failed(errno);
@@ -82,7 +94,7 @@ ContentReading readContent(const std::string& host, const std::function<void()>&
   }
   reading.outcome = ContentReading::Outcome::Read;
   reading.status = after;
-  reading.crc32 = static_cast<uint32_t>(crc);
+  reading.crc32 = crc;
   reading.digest = XXH3_64bits_digest(state.get());
   return reading;
 }

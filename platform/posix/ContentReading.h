@@ -24,6 +24,12 @@ struct ContentReading {
   uint64_t digest = 0;
 };
 
+/// Reads the open file `fd` from its position to its end (a read broken by
+/// a signal is retried): its size and CRC-32 (ZIP's), each chunk also handed
+/// to `chunk` when given. Answers 0 or the errno of the failed read.
+int readWithCrc(int fd, int64_t& size, uint32_t& crc32,
+                const std::function<void(const unsigned char* data, size_t count)>& chunk = {});
+
 /// `afterChunk`, when given, runs after each chunk read (tests write to the
 /// file there, as another program might).
 ContentReading readContent(const std::string& host, const std::function<void()>& afterChunk = {});

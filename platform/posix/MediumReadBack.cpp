@@ -3,10 +3,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <cerrno>
-#include <vector>
+
+#include "platform/posix/ContentReading.h"
 
 namespace plat::posix {
 
@@ -25,24 +25,14 @@ int readBackHostFile(const std::string& host, HostContent& content) {
   if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) return closeWith(errno);
   (void)::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
 
-  std::vector<unsigned char> buffer(1 << 16);
-  uLong crc = ::crc32(0L, Z_NULL, 0);
   int64_t total = 0;
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer.data(), buffer.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return closeWith(errno);
-    }
-    if (n == 0) break;
-    crc = ::crc32(crc, buffer.data(), static_cast<uInt>(n));
-    total += n;
-  }
+  uint32_t crc = 0;
+  if (const int error = readWithCrc(fd, total, crc)) return closeWith(error);
   struct stat after{};
   if (::fstat(fd, &after) != 0) return closeWith(errno);
   if (after.st_size != total) return closeWith(EAGAIN);
   content.size = total;
-  content.crc32 = static_cast<uint32_t>(crc);
+  content.crc32 = crc;
   return closeWith(0);
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/Ui.h"
 #include "platform/WinTypes.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -104,6 +105,28 @@ TEST(AnswerScript, ButtonWords) {
   EXPECT_EQ(buttonWord(plat::IDOK), "ok");
   EXPECT_EQ(buttonWord(plat::IDYESTOALL), "yesall");
   EXPECT_EQ(buttonWord(42), "42");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AnswerScript, OpensWhatTheCommandLineNames) {
+  testing_support::TempDir tmp;
+  const std::string file = tmp.write("answers.txt", "# the first box\nyes\n").string();
+
+  auto fromFile = AnswerScript::open(file);
+  ASSERT_TRUE(fromFile);
+  const auto answer = fromFile->next();
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->button, plat::IDYES);
+  EXPECT_FALSE(fromFile->next());
+
+  auto none = AnswerScript::open("");
+  ASSERT_TRUE(none);
+  EXPECT_FALSE(none->next());
+
+  EXPECT_FALSE(AnswerScript::open((tmp.path() / "missing.txt").string()));
 }
 
 }  // namespace

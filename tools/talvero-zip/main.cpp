@@ -13,7 +13,6 @@
 // lines change diskettes. Exit status: 0 done, 1 the component raised
 // (ERROR line), 2 usage error, 4 an answer was missing.
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -173,15 +172,8 @@ int main(int argc, char** argv) {
   std::string error;
   if (!parseOptions(args, options, error)) return usageError(error);
 
-  std::unique_ptr<AnswerScript> answers;
-  std::ifstream answerFile;
-  if (options.answers == "-") {
-    answers = std::make_unique<AnswerScript>(std::cin);
-  } else if (!options.answers.empty()) {
-    answerFile.open(options.answers);
-    if (!answerFile) return usageError("cannot read the answers file " + options.answers);
-    answers = std::make_unique<AnswerScript>(answerFile);
-  }
+  auto answers = AnswerScript::open(options.answers);
+  if (!answers) return usageError("cannot read the answers file " + options.answers);
 
   ScriptedUi ui(std::cout, std::move(answers));
   ui.setApplicationTitle(talvero::kProductName);
