@@ -6,48 +6,11 @@
 #include "platform/Ports.h"
 #include "platform/WinTypes.h"
 
-namespace {
-
-std::string hex(unsigned value) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "0x%X", value);
-  return buf;
-}
-
-std::string yearMonth(int year, int month) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%04d-%02d", year, month);
-  return buf;
-}
-
-}  // namespace
-
-std::string escapeField(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '\r': out += "\\r"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      case '\\': out += "\\\\"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
 ScriptedUi::ScriptedUi(std::ostream& out, std::unique_ptr<AnswerScript> answers)
     : out_(out), answers_(answers ? std::move(answers) : std::make_unique<AnswerScript>()) {}
 
-void ScriptedUi::writeLine(const std::vector<std::string_view>& fields) {
-  std::string line;
-  for (size_t i = 0; i < fields.size(); ++i) {
-    if (i > 0) line += '\t';
-    line += i == 0 ? std::string(fields[i]) : escapeField(fields[i]);
-  }
-  line += '\n';
-  out_ << line;
+void ScriptedUi::writeLine(const std::string& line) {
+  out_ << line + '\n';
   out_.flush();  // a driving program may be waiting for this line
 }
 
@@ -87,8 +50,8 @@ int ScriptedUi::box(const std::string& text, const std::string& caption, unsigne
     else if (asked.answer)
       asked = misfit(*asked.answer, "the box offers other buttons");
   }
-  writeLine({"BOX", caption, text, hex(flags), buttonWord(result)});
-  if (!asked.trailer.empty()) writeLine({asked.trailer});
+  writeLine(boxLine(caption, text, flags, buttonWord(result)));
+  if (!asked.trailer.empty()) writeLine(asked.trailer);
   return result;
 }
 
@@ -96,14 +59,14 @@ void ScriptedUi::setMainCaption(const std::string& caption) {
   if (captionShown_ && caption == caption_) return;
   caption_ = caption;
   captionShown_ = true;
-  writeLine({"CAPTION", caption});
+  writeLine(dialogLine({"CAPTION", caption}));
 }
 
 int ScriptedUi::messageBox(const std::string& text, const std::string& caption, unsigned flags) {
   return box(text, caption, flags);
 }
 
-void ScriptedUi::showMessage(const std::string& text) { writeLine({"MSG", text}); }
+void ScriptedUi::showMessage(const std::string& text) { writeLine(dialogLine({"MSG", text})); }
 
 bool ScriptedUi::inputQuery(const std::string& caption, const std::string& prompt, std::string& value) {
   const std::string initial = value;
@@ -120,17 +83,17 @@ bool ScriptedUi::inputQuery(const std::string& caption, const std::string& promp
       asked = misfit(a, "the input dialog wants text STRING, ok or cancel");
     }
   }
-  writeLine({"INPUT", caption, prompt, initial, entered ? value : std::string("<cancel>")});
-  if (!asked.trailer.empty()) writeLine({asked.trailer});
+  writeLine(inputLine(caption, prompt, initial, entered ? &value : nullptr));
+  if (!asked.trailer.empty()) writeLine(asked.trailer);
   return entered;
 }
 
-void ScriptedUi::messageBeep(unsigned) { writeLine({"BEEP"}); }
+void ScriptedUi::messageBeep(unsigned) { writeLine("BEEP"); }
 
-void ScriptedUi::showException(const std::string& message) { writeLine({"ERROR", message}); }
+void ScriptedUi::showException(const std::string& message) { writeLine(dialogLine({"ERROR", message})); }
 
 int ScriptedUi::showMonthDialog(plat::MonthDialogLogic& form) {
-  const std::string shown = yearMonth(form.seYear, form.seMonth);
+  const int shownYear = form.seYear, shownMonth = form.seMonth;
   Asked asked = ask();
   int result = plat::IDCANCEL;
   if (asked.answer) {
@@ -149,9 +112,8 @@ int ScriptedUi::showMonthDialog(plat::MonthDialogLogic& form) {
       asked = misfit(a, "the month dialog wants month YYYY-MM, ok or cancel");
     }
   }
-  writeLine({"MONTH", shown,
-             result == plat::IDOK ? yearMonth(form.seYear, form.seMonth) : std::string("cancel")});
-  if (!asked.trailer.empty()) writeLine({asked.trailer});
+  writeLine(monthLine(shownYear, shownMonth, result == plat::IDOK, form.seYear, form.seMonth));
+  if (!asked.trailer.empty()) writeLine(asked.trailer);
   return result;
 }
 
@@ -160,10 +122,7 @@ int ScriptedUi::shellQuestion(const std::string& text, const std::string& captio
 }
 
 void ScriptedUi::shellBegin(unsigned operation, unsigned flags, const std::string& title) {
-  const std::string op = operation == plat::FO_COPY     ? "copy"
-                         : operation == plat::FO_DELETE ? "delete"
-                                                        : std::to_string(operation);
-  writeLine({"SHELL", op, hex(flags), title});
+  writeLine(shellLine(operation, flags, title));
 }
 
 plat::Rect ScriptedUi::workArea() { return {0, 0, 1024, 768}; }

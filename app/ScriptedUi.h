@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "app/AnswerScript.h"
+#include "app/DialogLines.h"
 #include "platform/RefusingUi.h"
 
 class ScriptedUi : public plat::RefusingUi {
@@ -71,7 +72,7 @@ class ScriptedUi : public plat::RefusingUi {
   Asked ask();
   Asked misfit(const ScriptAnswer& answer, const std::string& reason);
   int box(const std::string& text, const std::string& caption, unsigned flags);
-  void writeLine(const std::vector<std::string_view>& fields);
+  void writeLine(const std::string& line);
 
   std::ostream& out_;
   std::unique_ptr<AnswerScript> answers_;
@@ -80,6 +81,3 @@ class ScriptedUi : public plat::RefusingUi {
   std::string caption_;
   bool captionShown_ = false;
 };
-
-/// A field of an output line: \r \n \t and backslash written as escapes.
-std::string escapeField(std::string_view text);

@@ -1,13 +1,11 @@
 // UiTrace: the desktop program's dialogs written as lines, in the very
 // format the headless driver prints them (BOX, MSG, INPUT, MONTH, SHELL,
-// CAPTION, BEEP, ERROR; see app/ScriptedUi.h), so a run through the real
+// CAPTION, BEEP, ERROR; see app/DialogLines.h), so a run through the real
 // windows can be compared with a headless run of the same scenario.
 #pragma once
 
 #include <ostream>
 #include <string>
-#include <string_view>
-#include <vector>
 
 namespace gui {
 
@@ -28,7 +26,7 @@ class UiTrace {
   void error(const std::string& message);
 
  private:
-  void line(const std::vector<std::string_view>& fields);
+  void line(const std::string& text);
 
   std::ostream* out_ = nullptr;
   std::string caption_;

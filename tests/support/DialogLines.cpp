@@ -1,18 +1,15 @@
 #include "support/DialogLines.h"
 
-#include <cstdio>
 #include <stdexcept>
 
 #include "app/AnswerScript.h"
-#include "app/ScriptedUi.h"
+#include "app/DialogLines.h"
 
 namespace testing_support {
 
 std::string boxLine(const std::string& caption, const std::string& text, unsigned flags,
                     const std::string& answer) {
-  char hex[16];
-  std::snprintf(hex, sizeof hex, "0x%X", flags);
-  return "BOX\t" + escapeField(caption) + "\t" + escapeField(text) + "\t" + hex + "\t" + answer;
+  return ::boxLine(caption, text, flags, answer);
 }
 
 int answerNumber(const std::string& word) {

@@ -1,0 +1,61 @@
+#include "app/DialogLines.h"
+
+#include <cstdio>
+
+#include "platform/WinTypes.h"
+
+std::string escapeField(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '\r': out += "\\r"; break;
+      case '\n': out += "\\n"; break;
+      case '\t': out += "\\t"; break;
+      case '\\': out += "\\\\"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string dialogLine(const std::vector<std::string_view>& fields) {
+  std::string line;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) line += '\t';
+    line += i == 0 ? std::string(fields[i]) : escapeField(fields[i]);
+  }
+  return line;
+}
+
+std::string flagsField(unsigned flags) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "0x%X", flags);
+  return buf;
+}
+
+std::string monthField(int year, int month) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04d-%02d", year, month);
+  return buf;
+}
+
+std::string boxLine(std::string_view caption, std::string_view text, unsigned flags, std::string_view answerWord) {
+  return dialogLine({"BOX", caption, text, flagsField(flags), answerWord});
+}
+
+std::string inputLine(std::string_view caption, std::string_view prompt, std::string_view initial,
+                      const std::string* entered) {
+  return dialogLine({"INPUT", caption, prompt, initial, entered ? std::string_view(*entered) : "<cancel>"});
+}
+
+std::string monthLine(int shownYear, int shownMonth, bool chosen, int year, int month) {
+  return dialogLine({"MONTH", monthField(shownYear, shownMonth), chosen ? monthField(year, month) : "cancel"});
+}
+
+std::string shellLine(unsigned operation, unsigned flags, std::string_view title) {
+  const std::string op = operation == plat::FO_COPY     ? "copy"
+                         : operation == plat::FO_DELETE ? "delete"
+                                                        : std::to_string(operation);
+  return dialogLine({"SHELL", op, flagsField(flags), title});
+}
