@@ -127,6 +127,18 @@ struct TZip::SpanJob {
     }
     return done;
   }
+
+  /// Writes a header: its fixed part from `raw`, then its `variable` bytes
+  /// (name, extra field, comment, which may exceed the buffer) copied from
+  /// the source in pieces, both counted against the budget. Raises `error`
+  /// when either is written short.
+  void writeHeader(const uint8_t* raw, int64_t fixedSize, int64_t variable, const char* error) {
+    if (write(raw, fixedSize) < fixedSize) throw ZipException(error);
+    Budget -= fixedSize;
+    const int64_t written = copyPieces(variable);
+    Budget -= written;
+    if (written != variable) throw ZipException(error);
+  }
 };
 
 bool TZip::PrepareDisk(SpanJob& job) {
@@ -248,13 +260,7 @@ bool TZip::writeSpanSet(SpanJob& job) {
       header.UncompressedSize = entry.Header.UncompressedSize;
     }
     header.store(raw);
-    if (job.write(raw, kLocalHeaderSize) < kLocalHeaderSize)
-      throw ZipException(zipmsg::kLocalWrite);
-    job.Budget -= kLocalHeaderSize;
-    // Name and extra field may exceed the buffer: copied in pieces.
-    int64_t written = job.copyPieces(variable);
-    job.Budget -= written;
-    if (written != variable) throw ZipException(zipmsg::kLocalWrite);
+    job.writeHeader(raw, kLocalHeaderSize, variable, zipmsg::kLocalWrite);
 
     // Data, split at any byte where a disk is full.
     int64_t done = 0;
@@ -308,13 +314,7 @@ bool TZip::writeSpanSet(SpanJob& job) {
     header.DiskStart = static_cast<uint16_t>(Entries[i].SpanDisk);
     header.LocalHeaderOffset = static_cast<uint32_t>(Entries[i].SpanOffset);
     header.store(raw);
-    if (job.write(raw, kCentralHeaderSize) < kCentralHeaderSize)
-      throw ZipException(zipmsg::kCentralWrite);
-    job.Budget -= kCentralHeaderSize;
-    // Name, extra field and comment may exceed the buffer: copied in pieces.
-    int64_t written = job.copyPieces(variable);
-    job.Budget -= written;
-    if (written != variable) throw ZipException(zipmsg::kCentralWrite);
+    job.writeHeader(raw, kCentralHeaderSize, variable, zipmsg::kCentralWrite);
   }
 
   record.ThisDisk = static_cast<uint16_t>(job.Disk - 1);
