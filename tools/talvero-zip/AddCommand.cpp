@@ -41,13 +41,12 @@ bool parse(const std::vector<std::string>& words, AddArguments& out, std::string
   return true;
 }
 
-/// A host path becomes the Windows path of its drive; "" when on no drive.
+}  // namespace
+
 std::string windowsPathOf(const std::string& argument) {
   if (argument.empty() || argument[0] != '/') return argument;
   return plat::fs().windowsPath(argument);
 }
-
-}  // namespace
 
 bool addArgumentsValid(const std::vector<std::string>& arguments, std::string& error) {
   AddArguments parsed;

@@ -18,5 +18,10 @@ using PrintLine = std::function<void(const std::vector<std::string>&)>;
 /// (0 done, 1 the component raised, 2 usage error).
 int addCommand(const std::vector<std::string>& arguments, const PrintLine& printLine);
 
+/// An archive or file argument of any command: a host path (starting with
+/// "/") becomes the Windows path of its drive, "" when it is on no drive;
+/// anything else is taken as a Windows path already.
+std::string windowsPathOf(const std::string& argument);
+
 /// Whether the words after "add" have the right shape (for the usage check).
 bool addArgumentsValid(const std::vector<std::string>& arguments, std::string& error);

@@ -95,12 +95,6 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
   return true;
 }
 
-/// A host path becomes the Windows path of its drive; "" when on no drive.
-std::string windowsPathOf(const std::string& argument) {
-  if (argument.empty() || argument[0] != '/') return argument;
-  return plat::fs().windowsPath(argument);
-}
-
 void printLine(const std::vector<std::string>& fields) {
   std::string line;
   for (size_t i = 0; i < fields.size(); ++i) {
