@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/Clock.h"
 #include "platform/RefusingUi.h"
 
 class FakeUi : public plat::RefusingUi {
@@ -41,11 +40,4 @@ class FakeUi : public plat::RefusingUi {
   int showMonthDialog(plat::MonthDialogLogic& form) override;
   int shellQuestion(const std::string& text, const std::string& caption, unsigned flags) override;
   plat::Rect workArea() override { return {0, 0, 1024, 768}; }
-};
-
-/// A clock that always answers the time the test set.
-class FixedClock : public plat::Clock {
- public:
-  plat::TDateTime value = 0;
-  plat::TDateTime now() override { return value; }
 };

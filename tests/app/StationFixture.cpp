@@ -2,6 +2,7 @@
 
 #include "platform/DateTime.h"
 #include "platform/posix/PosixPlatform.h"
+#include "support/DriveTable.h"
 
 void StationTest::SetUp() {
   saved_ = plat::ports();
@@ -15,13 +16,13 @@ void StationTest::SetUp() {
   std::filesystem::current_path(tmp.path() / "c/STATION/BACKUP");
   auto error = plat::posix::install((tmp.path() / "config").string());
   ASSERT_FALSE(error) << *error;
-  error = plat::posix::setDrives({
-      {'C', (tmp.path() / "c").string(), plat::DRIVE_FIXED, {}},
-      {'A', (tmp.path() / "a").string(), plat::DRIVE_REMOVABLE, {}},
-      {'N', (tmp.path() / "net").string(), plat::DRIVE_REMOTE, {}},
-      {'E', (tmp.path() / "cd").string(), plat::DRIVE_CDROM, {}},
-      {'R', (tmp.path() / "ram").string(), plat::DRIVE_RAMDISK, {}},
-  });
+  error = testing_support::DriveTable()
+              .fixed('C', tmp.path() / "c")
+              .removable('A', tmp.path() / "a")
+              .add('N', tmp.path() / "net", plat::DRIVE_REMOTE)
+              .add('E', tmp.path() / "cd", plat::DRIVE_CDROM)
+              .add('R', tmp.path() / "ram", plat::DRIVE_RAMDISK)
+              .install();
   ASSERT_FALSE(error) << *error;
 
   clock.value = plat::encodeDateTime({2001, 4, 5, 14, 3, 27, 0});

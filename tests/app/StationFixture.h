@@ -17,6 +17,8 @@
 #include "FakeUi.h"
 #include "app/frmBack.h"
 #include "platform/Ports.h"
+#include "support/DriveTable.h"
+#include "support/FixedClock.h"
 #include "support/TempDir.h"
 
 class StationTest : public ::testing::Test {
@@ -37,7 +39,7 @@ class StationTest : public ::testing::Test {
 
   testing_support::TempDir tmp;
   FakeUi ui;
-  FixedClock clock;
+  testing_support::FixedClock clock;
 
  private:
   plat::Ports saved_;

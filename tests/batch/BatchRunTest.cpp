@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/DriveTable.h"
 #include "support/Subprocess.h"
 #include "app/Version.h"
 #include "support/TempDir.h"
@@ -189,7 +190,7 @@ TEST_F(BatchRun, TextsAreEscaped) {
 
 TEST_F(BatchRun, AStartUpErrorOfThePlatformEndsTheRun) {
   // The working folder lies on no drive of the table.
-  std::ofstream(config() / "DRIVES.INI", std::ios::trunc) << "[C:]\nPath=../media\nType=fixed\n";
+  testing_support::DriveTable().fixed('C', "../media").writeInto(config());
   const auto r = batch({"start"}, "ok\ntext 27612\n");
   EXPECT_EQ(r.status, 1);
   const auto lines = linesOf(r.out);

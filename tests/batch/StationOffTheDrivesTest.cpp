@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/DriveTable.h"
 #include "support/Subprocess.h"
 #include "support/TempDir.h"
 #include "support/TmpfsMount.h"
@@ -33,9 +34,10 @@ class StationOffTheDrives : public ::testing::Test {
                  "--last-month", "2004-03"};
     const ProcessResult made = runProcess(make);
     ASSERT_EQ(made.status, 0) << made.err;
-    std::ofstream(station_ / "config/DRIVES.INI", std::ios::trunc)
-        << "[C:]\nPath=" << (station_ / "root").string() << "\nType=fixed\n"
-        << "[A:]\nPath=" << (station_ / "media/disk1").string() << "\nType=removable\nCapacity=1457664\n";
+    testing_support::DriveTable()
+        .fixed('C', station_ / "root")
+        .removable('A', station_ / "media/disk1", 1457664)
+        .writeInto(station_ / "config");
   }
 
   fs::path programFolder() const { return station_ / "root/STATION/BACKUP"; }

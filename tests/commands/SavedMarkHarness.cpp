@@ -5,6 +5,7 @@
 #include "platform/Ports.h"
 #include "platform/WinTypes.h"
 #include "platform/posix/PosixPlatform.h"
+#include "support/DriveTable.h"
 #include "support/Subprocess.h"
 
 namespace scenarios {
@@ -20,9 +21,8 @@ Settings savedMarkSettings() {
 
 MarkedStation::MarkedStation() : station(savedMarkSettings().ini()) {
   const std::filesystem::path root = station.tmp.path();
-  const auto error = plat::posix::setDrives({{'C', (root / "c").string(), plat::DRIVE_FIXED, {}},
-                                             {'A', (root / "a").string(), plat::DRIVE_REMOVABLE, {}},
-                                             {'Z', "/", plat::DRIVE_FIXED, {}}});
+  const auto error =
+      testing_support::DriveTable().fixed('C', root / "c").removable('A', root / "a").fixed('Z', "/").install();
   EXPECT_FALSE(error) << *error;
 }
 

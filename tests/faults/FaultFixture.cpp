@@ -9,6 +9,7 @@
 #include <regex>
 
 #include "../zip/ZipTestSupport.h"
+#include "support/DriveTable.h"
 
 namespace faulttest {
 
@@ -35,10 +36,8 @@ void FaultFixture::SetUp() {
 
 void FaultFixture::writeDrives(const fs::path& diskette, std::optional<uint64_t> capacity,
                                const std::string& extra) {
-  std::string text = "[C:]\nPath=" + c.string() + "\nType=fixed\n[A:]\nPath=" + diskette.string() +
-                     "\nType=removable\n";
-  if (capacity) text += "Capacity=" + std::to_string(*capacity) + "\n";
-  tmp.write("config/DRIVES.INI", text + extra);
+  tmp.write("config/DRIVES.INI",
+            testing_support::DriveTable().fixed('C', c).removable('A', diskette, capacity).ini() + extra);
 }
 
 ProcessResult FaultFixture::tool(const std::vector<std::string>& args, const std::string& answers,

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "PosixFixture.h"
+#include "support/DriveTable.h"
 
 namespace platform_tests {
 namespace {
@@ -20,9 +21,11 @@ class SmallMedia : public PosixDrives {
   void SetUp() override {
     PosixDrives::SetUp();
     d = temp.make("d");
-    ASSERT_FALSE(plat::posix::setDrives({{'C', c.string(), DRIVE_FIXED, {}},
-                                         {'A', disk1.string(), DRIVE_REMOVABLE, 1000},
-                                         {'D', d.string(), DRIVE_FIXED, 2000}}));
+    ASSERT_FALSE(testing_support::DriveTable()
+                     .fixed('C', c)
+                     .removable('A', disk1, 1000)
+                     .add('D', d, DRIVE_FIXED, 2000)
+                     .install());
   }
 
   static void expectDiskFull(const char* drive) {

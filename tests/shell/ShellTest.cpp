@@ -14,6 +14,7 @@
 #include "platform/DateTime.h"
 #include "platform/Ports.h"
 #include "platform/posix/PosixPlatform.h"
+#include "support/DriveTable.h"
 #include "support/ScriptedPorts.h"
 #include "support/TempDir.h"
 
@@ -142,8 +143,8 @@ TEST_F(Shell, CancelledCopyLeavesOnlyWholeFiles) {
 }
 
 TEST_F(Shell, AFullDisketteStopsTheCopyWithOneBoxAndNoHalfFile) {
-  ASSERT_FALSE(plat::posix::setDrives({{'C', (tmp.path() / "c").string(), plat::DRIVE_FIXED, {}},
-                                       {'A', (tmp.path() / "a").string(), plat::DRIVE_REMOVABLE, 2500}}));
+  ASSERT_FALSE(
+      testing_support::DriveTable().fixed('C', tmp.path() / "c").removable('A', tmp.path() / "a", 2500).install());
   put("SRC/F1.RE1", std::string(1000, '1'));
   put("SRC/F2.RE1", std::string(1000, '2'));
   put("SRC/F3.RE1", std::string(1000, '3'));  // no room left for it

@@ -9,6 +9,7 @@
 #include "support/DialogLines.h"
 #include "platform/DateTime.h"
 #include "platform/posix/PosixPlatform.h"
+#include "support/DriveTable.h"
 
 namespace testing_support {
 
@@ -83,10 +84,7 @@ ScriptedPorts::ScriptedPorts(const TempDir& tmp) : tmp_(tmp), saved_(plat::ports
   std::filesystem::current_path(tmp.path() / "c/STATION/BACKUP");
   if (auto error = plat::posix::install((tmp.path() / "config").string()))
     throw std::runtime_error(*error);
-  if (auto error = plat::posix::setDrives({
-          {'C', (tmp.path() / "c").string(), plat::DRIVE_FIXED, {}},
-          {'A', (tmp.path() / "a").string(), plat::DRIVE_REMOVABLE, {}},
-      }))
+  if (auto error = DriveTable().fixed('C', tmp.path() / "c").removable('A', tmp.path() / "a").install())
     throw std::runtime_error(*error);
   if (auto error = plat::posix::setCurrentHostDir((tmp.path() / "c/STATION/BACKUP").string()))
     throw std::runtime_error(*error);

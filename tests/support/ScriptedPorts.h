@@ -15,17 +15,12 @@
 #include <string>
 
 #include "platform/Ports.h"
+#include "support/FixedClock.h"
 #include "support/TempDir.h"
 
 class ScriptedUi;
 
 namespace testing_support {
-
-class FixedClock : public plat::Clock {
- public:
-  plat::TDateTime value = 0;
-  plat::TDateTime now() override { return value; }
-};
 
 class ScriptedPorts {
  public:

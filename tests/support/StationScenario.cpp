@@ -11,6 +11,7 @@
 
 #include "platform/Ports.h"
 #include "platform/posix/PosixPlatform.h"
+#include "support/DriveTable.h"
 #include "support/Subprocess.h"
 
 namespace fs = std::filesystem;
@@ -68,13 +69,13 @@ void Station::configure(const ZipSettings& s) {
 
 void Station::setDisketteCapacity(uint64_t bytes) {
   capacity_ = bytes;
-  writeText(config() / "DRIVES.INI",
-            "[C:]\nPath=../root\nType=fixed\n\n"
-            "[A:]\nPath=../media/disk1\nType=removable\nCapacity=" +
-                std::to_string(bytes) +
-                "\n\n"
-                "[D:]\nPath=../media/hard\nType=fixed\n\n"
-                "[Z:]\nPath=/\nType=fixed\n");
+  // Relative paths: from the configuration folder, as the generator writes them.
+  testing_support::DriveTable()
+      .fixed('C', "../root")
+      .removable('A', "../media/disk1", bytes)
+      .fixed('D', "../media/hard")
+      .fixed('Z', "/")
+      .writeInto(config());
 }
 
 RunResult Station::run(const std::string& command, const std::string& answers) {

@@ -1,6 +1,7 @@
 // talvero-zip from the command line: list, comment and span with scripted
 // answers, as an operator or a test script uses it.
 #include "ZipTestSupport.h"
+#include "support/DriveTable.h"
 
 using namespace ziptest;
 namespace fs = std::filesystem;
@@ -16,9 +17,10 @@ class Tool : public ::testing::Test {
     tmp.make("disk1");
     tmp.make("disk2");
     tmp.make("disk3");
-    tmp.write("config/DRIVES.INI", "[C:]\nPath=" + (tmp.path() / "c").string() +
-                                       "\nType=fixed\n[A:]\nPath=" + (tmp.path() / "disk1").string() +
-                                       "\nType=removable\nCapacity=300000\n");
+    testing_support::DriveTable()
+        .fixed('C', tmp.path() / "c")
+        .removable('A', tmp.path() / "disk1", 300000)
+        .writeInto(tmp.path() / "config");
   }
   /// Runs the tool in C:\ with the answers given; its exit status.
   int tool(const std::string& arguments, const std::string& answers = "") {

@@ -8,6 +8,7 @@
 #include "platform/BoxButtons.h"
 #include "platform/Ports.h"
 #include "platform/posix/PosixPlatform.h"
+#include "support/DriveTable.h"
 
 namespace ziptest {
 
@@ -47,16 +48,13 @@ void ZipFixture::SetUp() {
 
 void ZipFixture::TearDown() {
   plat::ports().ui = nullptr;
-  (void)plat::posix::setDrives({plat::posix::DriveEntry{'C', "/", plat::DRIVE_FIXED, std::nullopt}});
+  (void)testing_support::DriveTable().fixed('C', "/").install();
   (void)plat::posix::setCurrentHostDir("/");
 }
 
 void ZipFixture::setDisketteCapacity(std::optional<uint64_t> newCapacity) {
   capacity = newCapacity;
-  auto error = plat::posix::setDrives({
-      plat::posix::DriveEntry{'C', cHost.string(), plat::DRIVE_FIXED, std::nullopt},
-      plat::posix::DriveEntry{'A', disk(1).string(), plat::DRIVE_REMOVABLE, capacity},
-  });
+  auto error = testing_support::DriveTable().fixed('C', cHost).removable('A', disk(1), capacity).install();
   ASSERT_FALSE(error) << *error;
 }
 

@@ -1,6 +1,7 @@
 #include "AddFixture.h"
 
 #include "platform/posix/PosixPlatform.h"
+#include "support/DriveTable.h"
 #include "zip/ZipDlls.h"
 
 namespace fs = std::filesystem;
@@ -13,11 +14,8 @@ void AddFixture::SetUp() {
   tmp.make("c/TEMP");
   tmp.make("c/ARCHIVE/2004");
   const fs::path build = fs::path(TALVERO_BIN_DIR).parent_path();
-  auto error = plat::posix::setDrives({
-      plat::posix::DriveEntry{'C', cHost.string(), plat::DRIVE_FIXED, std::nullopt},
-      plat::posix::DriveEntry{'A', disk(1).string(), plat::DRIVE_REMOVABLE, capacity},
-      plat::posix::DriveEntry{'E', build.string(), plat::DRIVE_FIXED, std::nullopt},
-  });
+  auto error =
+      testing_support::DriveTable().fixed('C', cHost).removable('A', disk(1), capacity).fixed('E', build).install();
   ASSERT_FALSE(error) << *error;
   error = plat::posix::setCurrentHostDir((cHost / "TALVERO").string());
   ASSERT_FALSE(error) << *error;

@@ -6,6 +6,7 @@
 #include "AddFixture.h"
 #include "platform/posix/PosixPlatform.h"
 #include "platform/CodePage.h"
+#include "support/DriveTable.h"
 #include "zip/ProgressForm.h"
 #include "zip/Zip.h"
 #include "zip/ZipDlls.h"
@@ -267,7 +268,7 @@ TEST_F(Add, SecondRunIsRefusedWhileOneRuns) {
 
 TEST_F(Add, CommandLineToolAddsAndReports) {
   writeMonth();
-  tmp.write("config/DRIVES.INI", "[C:]\nPath=" + cHost.string() + "\nType=fixed\n");
+  testing_support::DriveTable().fixed('C', cHost).writeInto(tmp.path() / "config");
   std::string output;
   std::string tool = std::string(TALVERO_BIN_DIR) + "/talvero-zip";
   std::string command = "cd " + quote((cHost / "TALVERO").string()) + " && TMPDIR=" + quote((cHost / "TEMP").string()) +
@@ -290,7 +291,7 @@ TEST_F(Add, CommandLineToolRefusesAnArchiveWhoseCountHidesEntries) {
   std::string archive = buildArchive(entries);
   archive.replace(archive.size() - 22 + 8, 4, std::string("\x05\x00\x05\x00", 4));
   tmp.write("c/ARCHIVE/2004/200403RES.ZIP", archive);
-  tmp.write("config/DRIVES.INI", "[C:]\nPath=" + cHost.string() + "\nType=fixed\n");
+  testing_support::DriveTable().fixed('C', cHost).writeInto(tmp.path() / "config");
   std::string output;
   std::string command = "cd " + quote((cHost / "TALVERO").string()) + " && TMPDIR=" + quote((cHost / "TEMP").string()) +
                         " " + quote(std::string(TALVERO_BIN_DIR) + "/talvero-zip") + " --config-dir " +
