@@ -1,7 +1,7 @@
 // talvero-batch: the headless driver. Runs the program from the current
 // folder like the desktop program (start-up, first activation), then one
 // menu command, printing every dialog as a line and taking the operator's
-// answers from a script (app/ScriptedUi.h).
+// answers from a script (headless/ScriptedUi.h).
 
 #include <iostream>
 #include <memory>
@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "app/ProgramEntry.h"
-#include "app/ScriptedUi.h"
 #include "app/Version.h"
 #include "batch/CommandLine.h"
+#include "headless/ScriptedUi.h"
 #include "platform/posix/PosixPlatform.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/AnswerScript.h"
 #include "fuzz/FuzzStation.h"
+#include "headless/AnswerScript.h"
 #include "monthdata/DAT_FILE.h"
 #include "monthdata/arcdata.h"
 #include "platform/CodePage.h"

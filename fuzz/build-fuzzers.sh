@@ -59,7 +59,7 @@ build() {
                  "$here/FuzzStation.cpp"
                  "$root"/platform/*.cpp "$root"/platform/posix/*.cpp "$root"/zip/*.cpp
                  "$root/engine/ExistingArchive.cpp" "$root/engine/ZipFormat.cpp"
-                 "$root/app/AnswerScript.cpp" "$root/monthdata/DAT_FILE.cpp" "$root/monthdata/arcdata.cpp"
+                 "$root/headless/AnswerScript.cpp" "$root/monthdata/DAT_FILE.cpp" "$root/monthdata/arcdata.cpp"
                  "$root/monthdata/MonthPaths.cpp")
   export -f compile
   export root objects

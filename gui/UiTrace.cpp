@@ -1,7 +1,7 @@
 #include "gui/UiTrace.h"
 
-#include "app/AnswerScript.h"
-#include "app/DialogLines.h"
+#include "headless/AnswerScript.h"
+#include "headless/DialogLines.h"
 
 namespace gui {
 

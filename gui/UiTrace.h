@@ -1,6 +1,6 @@
 // UiTrace: the desktop program's dialogs written as lines, in the very
 // format the headless driver prints them (BOX, MSG, INPUT, MONTH, SHELL,
-// CAPTION, BEEP, ERROR; see app/DialogLines.h), so a run through the real
+// CAPTION, BEEP, ERROR; see headless/DialogLines.h), so a run through the real
 // windows can be compared with a headless run of the same scenario.
 #pragma once
 

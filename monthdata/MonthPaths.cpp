@@ -1,6 +1,7 @@
 #include "monthdata/MonthPaths.h"
 
 #include "platform/DateTime.h"
+#include "platform/DriveType.h"
 #include "platform/Ports.h"
 #include "platform/WinPath.h"
 
@@ -52,11 +53,4 @@ std::string backupMarkPath(bool IsResults, plat::TDateTime Month) {
   return archiveYearFolder(Month) + plat::formatDateTime("yyyymm", Month) + (IsResults ? "RES.BKM" : "RAW.BKM");
 }
 
-uint32_t DriveTypeOf(const std::string& Path) {
-  if (Path.empty()) return plat::DRIVE_NO_ROOT_DIR;
-  std::string drive = plat::extractFileDrive(Path);
-  // A path without a drive ("\ARCHIVE\", "..\X") lies on the current
-  // folder's drive, which is what the platform answers for a bare "\".
-  if (drive.empty()) drive = plat::extractFileDrive(plat::fs().currentDir());
-  return plat::fs().driveType(plat::includeTrailingBackslash(drive));
-}
+uint32_t DriveTypeOf(const std::string& Path) { return plat::driveTypeOf(Path); }

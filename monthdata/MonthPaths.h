@@ -33,7 +33,8 @@ std::string archiveYearFolder(plat::TDateTime Month);
 /// The backup marker of a month's results or raw data: archiveYearFolder +
 /// "yyyymm" + "RES.BKM" or "RAW.BKM".
 std::string backupMarkPath(bool IsResults, plat::TDateTime Month);
-/// The drive type of the drive holding Path; 1 for an empty Path.
+/// The drive type of the drive holding Path (plat::driveTypeOf); 1 for an
+/// empty Path.
 uint32_t DriveTypeOf(const std::string& Path);
 /// 1-based position of the last Ch in Text; length + 1 when there is none.
 int LastCharPos(char Ch, const std::string& Text);

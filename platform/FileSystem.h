@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/WinTypes.h"
@@ -148,6 +149,12 @@ class FileSystem {
   /// program may take a lock it holds again. Locks are advisory: they keep
   /// out the system's own programs, not other tools.
   [[nodiscard]] virtual std::unique_ptr<FileLock> lockExclusive(const std::string& path) = 0;
+
+  /// The bytes of a settings file named bare (such as "TALVERO.INI"), the
+  /// way GetPrivateProfileString finds one: in the configuration folder,
+  /// its name matched case-insensitively. nullopt when it is missing or
+  /// cannot be read.
+  virtual std::optional<std::string> readProfile(std::string_view bareName) = 0;
 
   /// The host path a Windows path resolves to, for front ends and tests
   /// (empty when the drive is not in the table).

@@ -14,15 +14,10 @@
 #include "platform/IniFile.h"
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
-#include <system_error>
 
 #include "platform/CodePage.h"
-#include "platform/WinPath.h"
-#include "platform/posix/PosixPlatform.h"
+#include "platform/Ports.h"
 
 namespace plat {
 
@@ -85,14 +80,6 @@ std::string valueOf(std::string_view raw) {
   return utf8Prefix(v, kMaxValueCharacters);
 }
 
-std::optional<std::string> readHostFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return bytes;
-}
-
 }  // namespace
 
 IniFile IniFile::fromBytes(std::string_view bytes) {
@@ -137,23 +124,7 @@ IniFile IniFile::fromBytes(std::string_view bytes) {
 }
 
 IniFile IniFile::openProfile(std::string_view bareName) {
-  const std::filesystem::path dir = posix::installedConfigDir();
-  if (dir.empty()) return {};
-
-  std::error_code ec;
-  std::filesystem::path found;
-  if (std::filesystem::is_regular_file(dir / std::string(bareName), ec)) {
-    found = dir / std::string(bareName);
-  } else {
-    for (std::filesystem::directory_iterator it(dir, ec), last; !ec && it != last; it.increment(ec)) {
-      if (sameText(it->path().filename().string(), bareName) && it->is_regular_file(ec)) {
-        found = it->path();
-        break;
-      }
-    }
-  }
-  if (found.empty()) return {};
-  const auto bytes = readHostFile(found);
+  const auto bytes = fs().readProfile(bareName);
   return bytes ? fromBytes(*bytes) : IniFile();
 }
 

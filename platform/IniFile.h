@@ -19,8 +19,8 @@ class IniFile {
   /// Parses file contents already read (bytes as stored).
   static IniFile fromBytes(std::string_view bytes);
 
-  /// Opens a settings file by bare name (such as "TALVERO.INI") in the
-  /// configuration folder, found case-insensitively. Missing file: empty.
+  /// Opens a settings file by bare name (such as "TALVERO.INI") through the
+  /// file system port (FileSystem::readProfile). Missing file: empty.
   static IniFile openProfile(std::string_view bareName);
 
   /// The names of the file's sections as written (trimmed), in order, each

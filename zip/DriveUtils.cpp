@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "monthdata/MonthPaths.h"
+#include "platform/DriveType.h"
 #include "platform/Ports.h"
 #include "platform/WinPath.h"
 #include "platform/WinTypes.h"
@@ -45,7 +45,7 @@ bool VolumeLabelOf(const std::string& Drive, std::string& Label) {
 
 int32_t SpanDiskNumber(const std::string& Path) {
   if (!plat::fs().fileExists(Path)) return 0;
-  if (DriveTypeOf(Path) != plat::DRIVE_REMOVABLE) return 0;
+  if (plat::driveTypeOf(Path) != plat::DRIVE_REMOVABLE) return 0;
   std::string label;
   if (!VolumeLabelOf(plat::extractFileDrive(Path), label)) return 0;
   const std::string prefix = kSpanLabelPrefix;

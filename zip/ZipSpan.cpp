@@ -14,7 +14,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "monthdata/MonthPaths.h"
+#include "platform/DriveType.h"
 #include "platform/FaultPoint.h"
 #include "platform/Ports.h"
 #include "platform/WinPath.h"
@@ -183,8 +183,8 @@ bool TZip::WriteSpan(const std::string& Target, int32_t MaxVolumeSize, int32_t F
   job.Root = AddBackslash(plat::extractFileDrive(Target));
   job.MaxVolumeSize = MaxVolumeSize;
   job.FirstDiskReserve = FirstDiskReserve;
-  if (DriveTypeOf(job.Root) != plat::DRIVE_REMOVABLE) throw ZipException(zipmsg::kSpanOnlyRemovable);
-  if (DriveTypeOf(zipFileName_) == plat::DRIVE_REMOVABLE || EndRecord.ThisDisk > 0)
+  if (plat::driveTypeOf(job.Root) != plat::DRIVE_REMOVABLE) throw ZipException(zipmsg::kSpanOnlyRemovable);
+  if (plat::driveTypeOf(zipFileName_) == plat::DRIVE_REMOVABLE || EndRecord.ThisDisk > 0)
     throw ZipException(zipmsg::kSourceOnRemovable);
   if (MaxVolumeSize > 0) {
     if (MaxVolumeSize < kMinimumVolume) throw ZipException(zipmsg::kVolumeTooSmall);

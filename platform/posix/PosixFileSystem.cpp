@@ -10,6 +10,7 @@
 #include "platform/CodePage.h"
 #include "platform/WinPath.h"
 #include "platform/posix/AdvisoryLock.h"
+#include "platform/posix/ConfigProfiles.h"
 #include "platform/posix/ContentReading.h"
 #include "platform/posix/DosAttributes.h"
 #include "platform/posix/DosTime.h"
@@ -20,6 +21,7 @@
 #include "platform/posix/MediumReadBack.h"
 #include "platform/posix/PathResolver.h"
 #include "platform/posix/PosixFile.h"
+#include "platform/posix/PosixPlatform.h"
 
 namespace plat::posix {
 
@@ -432,6 +434,10 @@ class PosixFileSystem final : public FileSystem {
     auto resolved = resolvePath(path);
     if (!resolved) return nullptr;
     return lockHostPath(resolved->host, resolved->windows);
+  }
+
+  std::optional<std::string> readProfile(std::string_view bareName) override {
+    return readConfigProfile(installedConfigDir(), bareName);
   }
 
   std::string hostPath(const std::string& path) override {

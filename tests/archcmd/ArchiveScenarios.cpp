@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/AnswerScript.h"
-#include "app/ScriptedUi.h"
+#include "headless/AnswerScript.h"
+#include "headless/ScriptedUi.h"
 #include "platform/CodePage.h"
 #include "support/DialogLines.h"
 

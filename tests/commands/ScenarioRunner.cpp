@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "app/AnswerScript.h"
 #include "app/ProgramEntry.h"
+#include "headless/AnswerScript.h"
 #include "platform/CodePage.h"
 #include "platform/DateTime.h"
 #include "platform/Ports.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../zip/ZipTestSupport.h"
+#include "support/ZipTestSupport.h"
 #include "EngineHarness.h"
 #include "platform/posix/PosixPlatform.h"
 

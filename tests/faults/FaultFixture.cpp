@@ -8,8 +8,8 @@
 #include <cstring>
 #include <regex>
 
-#include "../zip/ZipTestSupport.h"
 #include "support/DriveTable.h"
+#include "support/ZipTestSupport.h"
 
 namespace faulttest {
 

@@ -4,7 +4,7 @@
 // left behind is ours, named after its process, and removed by the next run.
 #include <sys/xattr.h>
 
-#include "../zip/ZipTestSupport.h"
+#include "support/ZipTestSupport.h"
 #include "FaultFixture.h"
 
 namespace faulttest {

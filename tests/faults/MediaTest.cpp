@@ -1,7 +1,7 @@
 // Real small file systems mounted by the test (skipped with a message where
 // the machine does not allow mounting): a disk that is full to its last
 // block, read-only media and sources, a medium without extended attributes.
-#include "../zip/ZipTestSupport.h"
+#include "support/ZipTestSupport.h"
 #include "FaultFixture.h"
 
 namespace faulttest {

@@ -3,7 +3,7 @@
 // never does one drop what the other added.
 #include <thread>
 
-#include "../zip/ZipTestSupport.h"
+#include "support/ZipTestSupport.h"
 #include "FaultFixture.h"
 #include "platform/posix/AdvisoryLock.h"
 

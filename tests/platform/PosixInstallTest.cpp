@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "PosixFixture.h"
+#include "platform/CodePage.h"
 #include "platform/IniFile.h"
 #include "platform/posix/DrivesIni.h"
 
@@ -127,6 +128,20 @@ TEST(PosixInstall, BadDrivesIniAndWorkingFolderOnNoDriveAreStartupErrors) {
   error = plat::posix::install((temp.path() / "config").string());
   ASSERT_TRUE(error);
   EXPECT_NE(error->find("Type=harddisk"), std::string::npos) << *error;
+}
+
+// Settings files are found by bare name in the configuration folder, in any
+// case of the name; a missing file reads as empty.
+TEST(PosixInstall, ProfilesAreFoundByBareNameInTheConfigurationFolder) {
+  testing_support::TempDir config;
+  config.write("talvero.ini", *plat::utf8ToCp1251("[Установки]\r\nПо годам=1\r\n"));
+  config.write("AE_STN.INI", "[STATION]\r\nINDEX=$4E20\r\n");
+  ASSERT_EQ(plat::posix::install(config.str()), std::nullopt);
+
+  EXPECT_TRUE(plat::IniFile::openProfile("TALVERO.INI").readBool("Установки", "По годам", false));
+  EXPECT_EQ(plat::IniFile::openProfile("AE_STN.INI").readInteger("STATION", "INDEX", 0), 20000);
+  EXPECT_EQ(plat::IniFile::openProfile("ae_stn.ini").readInteger("station", "index", 0), 20000);
+  EXPECT_EQ(plat::IniFile::openProfile("MISSING.INI").value("STATION", "INDEX"), std::nullopt);
 }
 
 TEST_F(PosixDrives, ProfilesAreReadFromTheInstalledConfigurationFolder) {

@@ -6,8 +6,6 @@
 
 #include "platform/CodePage.h"
 #include "platform/IniFile.h"
-#include "platform/posix/PosixPlatform.h"
-#include "support/TempDir.h"
 
 namespace {
 
@@ -140,20 +138,6 @@ TEST(IniFile, ReadsWindows1251AndUtf8Files) {
   // A BOM in front of text that is not UTF-8 does not let broken bytes in.
   const IniFile odd = IniFile::fromBytes("\xEF\xBB\xBF" + cp1251);
   EXPECT_EQ(odd.readString("Установки", "Папка", ""), "C:\\Архив");
-}
-
-// Settings files are found by bare name in the configuration folder, in any
-// case of the name; a missing file reads as empty.
-TEST(IniFile, OpensProfilesByBareNameInTheConfigurationFolder) {
-  testing_support::TempDir config;
-  config.write("talvero.ini", *utf8ToCp1251("[Установки]\r\nПо годам=1\r\n"));
-  config.write("AE_STN.INI", "[STATION]\r\nINDEX=$4E20\r\n");
-  ASSERT_EQ(plat::posix::install(config.str()), std::nullopt);
-
-  EXPECT_TRUE(IniFile::openProfile("TALVERO.INI").readBool("Установки", "По годам", false));
-  EXPECT_EQ(IniFile::openProfile("AE_STN.INI").readInteger("STATION", "INDEX", 0), 20000);
-  EXPECT_EQ(IniFile::openProfile("ae_stn.ini").readInteger("station", "index", 0), 20000);
-  EXPECT_EQ(IniFile::openProfile("MISSING.INI").value("STATION", "INDEX"), std::nullopt);
 }
 
 }  // namespace

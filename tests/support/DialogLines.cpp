@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "app/AnswerScript.h"
-#include "app/DialogLines.h"
+#include "headless/AnswerScript.h"
+#include "headless/DialogLines.h"
 
 namespace testing_support {
 

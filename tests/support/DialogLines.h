@@ -1,4 +1,4 @@
-// The dialog lines of the headless driver (app/ScriptedUi.h) as scenario
+// The dialog lines of the headless driver (headless/ScriptedUi.h) as scenario
 // tests write their expectations: built with the driver's own escaping, so
 // an expected line differs from a printed one only where the program does.
 #pragma once

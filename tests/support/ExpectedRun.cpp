@@ -1,6 +1,6 @@
 #include "support/ExpectedRun.h"
 
-#include "app/AnswerScript.h"
+#include "headless/AnswerScript.h"
 #include "support/DialogLines.h"
 
 namespace testing_support {

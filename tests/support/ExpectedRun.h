@@ -1,6 +1,6 @@
 // What a scenario run of a menu command is expected to do, in one
 // vocabulary for every scenario suite: the dialog lines the headless
-// driver prints (app/ScriptedUi.h) and the lines the month journal gets.
+// driver prints (headless/ScriptedUi.h) and the lines the month journal gets.
 //
 //   journaledBox  a message box asked through AskAndLog: a dialog line and
 //                 a journal line (caption, text, answer number)

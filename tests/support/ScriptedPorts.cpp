@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "app/ScriptedUi.h"
-#include "platform/WinTypes.h"
-#include "support/DialogLines.h"
+#include "headless/ScriptedUi.h"
 #include "platform/DateTime.h"
+#include "platform/WinTypes.h"
 #include "platform/posix/PosixPlatform.h"
+#include "support/DialogLines.h"
 #include "support/DriveTable.h"
 
 namespace testing_support {

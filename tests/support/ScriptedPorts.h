@@ -1,5 +1,5 @@
 // The POSIX ports over a temporary folder, with the headless driver's Ui
-// (app/ScriptedUi) writing its lines into a string and taking scripted
+// (headless/ScriptedUi) writing its lines into a string and taking scripted
 // answers, for tests that run real files through the logic.
 //
 // Drive table: C: = <tmp>/c (fixed), A: = <tmp>/a (removable). The program

@@ -2,7 +2,7 @@
 // tools, hand-made edge cases, and broken files.
 #include <fstream>
 
-#include "ZipTestSupport.h"
+#include "support/ZipTestSupport.h"
 #include "platform/CodePage.h"
 #include "platform/Ports.h"
 #include "zip/Zip.h"

@@ -1,5 +1,5 @@
 // Rewriting the archive comment in place, checked by unzip.
-#include "ZipTestSupport.h"
+#include "support/ZipTestSupport.h"
 #include "platform/CodePage.h"
 #include "zip/Zip.h"
 

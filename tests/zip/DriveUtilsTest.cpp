@@ -2,7 +2,7 @@
 #include <climits>
 #include <fstream>
 
-#include "ZipTestSupport.h"
+#include "support/ZipTestSupport.h"
 #include "platform/Ports.h"
 #include "platform/posix/PosixPlatform.h"
 #include "zip/DriveUtils.h"

@@ -2,7 +2,7 @@
 // each input opens to a catalogue or raises ZipException, nothing else.
 #include <filesystem>
 
-#include "ZipTestSupport.h"
+#include "support/ZipTestSupport.h"
 #include "zip/Zip.h"
 
 using namespace ziptest;

@@ -3,7 +3,7 @@
 // names the commands look for.
 #include <fstream>
 
-#include "ZipTestSupport.h"
+#include "support/ZipTestSupport.h"
 #include "zip/ZipReadBack.h"
 #include "zip/ZipRecords.h"
 

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "ZipTestSupport.h"
+#include "support/ZipTestSupport.h"
 #include "platform/Ports.h"
 #include "zip/Zip.h"
 #include "zip/ZipRecords.h"

@@ -1,7 +1,7 @@
 // talvero-zip from the command line: list, comment and span with scripted
 // answers, as an operator or a test script uses it.
-#include "ZipTestSupport.h"
 #include "support/DriveTable.h"
+#include "support/ZipTestSupport.h"
 
 using namespace ziptest;
 namespace fs = std::filesystem;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../zip/ZipTestSupport.h"
+#include "support/ZipTestSupport.h"
 #include "platform/Library.h"
 #include "platform/Ports.h"
 #include "zip/ZipDllAbi.h"

@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "AddCommand.h"
-#include "app/AnswerScript.h"
-#include "app/ScriptedUi.h"
 #include "app/Version.h"
+#include "headless/AnswerScript.h"
+#include "headless/ScriptedUi.h"
 #include "platform/Ports.h"
 #include "platform/posix/PosixPlatform.h"
 #include "zip/Zip.h"

@@ -1,4 +1,4 @@
-#include "app/DialogLines.h"
+#include "headless/DialogLines.h"
 
 #include <cstdio>
 

@@ -38,8 +38,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/AnswerScript.h"
-#include "app/DialogLines.h"
+#include "headless/AnswerScript.h"
+#include "headless/DialogLines.h"
 #include "platform/RefusingUi.h"
 
 class ScriptedUi : public plat::RefusingUi {

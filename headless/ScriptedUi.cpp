@@ -1,4 +1,4 @@
-#include "app/ScriptedUi.h"
+#include "headless/ScriptedUi.h"
 
 #include <cstdio>
 

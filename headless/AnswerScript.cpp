@@ -1,4 +1,4 @@
-#include "app/AnswerScript.h"
+#include "headless/AnswerScript.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,3 +1,0 @@
-// The archive component's test support (drive table fixture, hand-made
-// archives, ZIP tool runners) is shared with these tests.
-#include "../zip/ZipTestSupport.cpp"

@@ -1,2 +1,0 @@
-// The fuzzers' entry functions, replayed here on their corpora.
-#include "../../fuzz/FuzzTargets.cpp"
