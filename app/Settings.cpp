@@ -113,8 +113,12 @@ void TBackFrm::readSettings() {
 
   const plat::IniFile ini = plat::IniFile::openProfile("TALVERO.INI");
   ByYears = ini.readBool(kSetup, "По годам", false);
+  readSaveSettings(ini);
+  readZipSettings(ini);
+  readRemoveSettings(ini);
+}
 
-  // --- saving to removable disk --------------------------------------------
+void TBackFrm::readSaveSettings(const plat::IniFile& ini) {
   SaveEnabled = ini.readBool(kSave, "Сохранение", true);
   if (SaveEnabled) {
     SaveDir = plat::includeTrailingBackslash(plat::upperLatin(ini.readString(kSave, "Путь", "D:\\")));
@@ -148,8 +152,9 @@ void TBackFrm::readSettings() {
     SaveRawSeparately = ini.readBool(kSave, "Сырые отдельно", true);
   }
   showItem(*this, "idBackUp", SaveEnabled);
+}
 
-  // --- ZIP archives --------------------------------------------------------
+void TBackFrm::readZipSettings(const plat::IniFile& ini) {
   ZipEnabled = ini.readBool(kZip, "Архивация", true);
   ZipDllDir = ini.readString(kZip, "ZIPDLL", "");
   if (!ZipDllDir.empty()) {
@@ -160,24 +165,7 @@ void TBackFrm::readSettings() {
   if (ZipEnabled) {
     ZipSpan = ini.readBool(kZip, "SPAN", false);
 
-    ZipIntermediateDir = plat::upperLatin(ini.readString(kZip, "Промежуточный", RootDir + "ARCHIVE\\"));
-    if (!ZipIntermediateDir.empty()) {
-      ZipIntermediateDir =
-          plat::includeTrailingBackslash(plat::fs().expandFileName(ZipIntermediateDir));
-      if (!isLocalDrive(DriveTypeOf(ZipIntermediateDir))) ZipIntermediateDir.clear();
-    }
-
-    ZipDir = plat::upperLatin(ini.readString(kZip, "Путь", "D:"));
-    if (!ZipDir.empty()) {
-      ZipDir = plat::includeTrailingBackslash(ZipDir);
-    } else if (!ZipIntermediateDir.empty()) {
-      // The intermediate folder becomes the final one.
-      ZipDir = ZipIntermediateDir;
-      ZipIntermediateDir.clear();
-    } else {
-      ZipDir = RootDir + "ARCHIVE\\";
-    }
-    ZipDir = plat::fs().expandFileName(ZipDir);
+    readZipFolders(ini);
 
     ZipDirRemovable = DriveTypeOf(ZipDir) == plat::DRIVE_REMOVABLE;
     // Multi-volume sets are written from the intermediate archive onto
@@ -211,8 +199,33 @@ void TBackFrm::readSettings() {
   showItem(*this, "idUpdateZip", withIntermediate);
   showItem(*this, "idZIPCopy", withIntermediate);
   showItem(*this, "idZIPRemove", withIntermediate);
+}
 
-  // --- deletions -----------------------------------------------------------
+// Where the intermediate and the final archives go, as named (nothing is
+// created here): an intermediate folder only on a local drive, and the final
+// folder taking its place when none is named.
+void TBackFrm::readZipFolders(const plat::IniFile& ini) {
+  ZipIntermediateDir = plat::upperLatin(ini.readString(kZip, "Промежуточный", RootDir + "ARCHIVE\\"));
+  if (!ZipIntermediateDir.empty()) {
+    ZipIntermediateDir =
+        plat::includeTrailingBackslash(plat::fs().expandFileName(ZipIntermediateDir));
+    if (!isLocalDrive(DriveTypeOf(ZipIntermediateDir))) ZipIntermediateDir.clear();
+  }
+
+  ZipDir = plat::upperLatin(ini.readString(kZip, "Путь", "D:"));
+  if (!ZipDir.empty()) {
+    ZipDir = plat::includeTrailingBackslash(ZipDir);
+  } else if (!ZipIntermediateDir.empty()) {
+    // The intermediate folder becomes the final one.
+    ZipDir = ZipIntermediateDir;
+    ZipIntermediateDir.clear();
+  } else {
+    ZipDir = RootDir + "ARCHIVE\\";
+  }
+  ZipDir = plat::fs().expandFileName(ZipDir);
+}
+
+void TBackFrm::readRemoveSettings(const plat::IniFile& ini) {
   RemoveAll = ini.readBool(kRemove, "Все", false);
   showItem(*this, "idRemoveFiles", RemoveAll);
   RemoveRawAllowed = RemoveAll || ini.readBool(kRemove, "Сырые", false);

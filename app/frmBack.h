@@ -14,6 +14,10 @@
 #include "platform/FileSystem.h"
 #include "platform/WinTypes.h"
 
+namespace plat {
+class IniFile;
+}
+
 class TBackFrm {
  public:
   TBackFrm();
@@ -105,7 +109,13 @@ class TBackFrm {
 
  private:
   void buildMenu();
+  // The settings record: the station file, then TALVERO.INI's sections
+  // (Settings.cpp), each also showing or hiding the menu items it governs.
   void readSettings();
+  void readSaveSettings(const plat::IniFile& ini);  // [Сохранение]
+  void readZipSettings(const plat::IniFile& ini);   // [Архивация]
+  void readZipFolders(const plat::IniFile& ini);
+  void readRemoveSettings(const plat::IniFile& ini);  // [Удаление]
 
   MenuItem mainMenu_;
   // The month a writing or deleting command works on, held until it ends.

@@ -189,7 +189,16 @@ class TZip {
   struct SpanJob;
   [[nodiscard]] bool PrepareDisk(SpanJob& job);
   [[nodiscard]] bool NextVolume(SpanJob& job);
+  // The set past the first disk's check, in the order it goes onto the disks
+  // (false when a disk prompt was cancelled): the entries (local header,
+  // name and extra field, data split wherever a disk is full), the central
+  // directory with the copy's disk numbers and offsets, the end record and
+  // the archive comment.
   [[nodiscard]] bool writeSpanSet(SpanJob& job);
+  [[nodiscard]] bool writeSpanEntry(SpanJob& job, TFileInfo& entry, int64_t sourceSize);
+  [[nodiscard]] bool writeSpanData(SpanJob& job, int64_t total, int64_t sourceSize);
+  [[nodiscard]] bool writeSpanCentral(SpanJob& job, TEOCHInfo& record);
+  void writeSpanEnd(SpanJob& job, TEOCHInfo& record);
   void contentsChanged();
 
   TBackFrm* owner_ = nullptr;

@@ -212,78 +212,91 @@ bool TZip::WriteSpan(const std::string& Target, int32_t MaxVolumeSize, int32_t F
 }
 
 bool TZip::writeSpanSet(SpanJob& job) {
-  plat::File& source = *job.source;
   uint8_t signature[4];
   put32(signature, kSpanSignature);
   if (job.write(signature, 4) != 4) throw ZipException(zipmsg::kLocalWrite);
   job.Budget -= 4;
   job.Shift = int64_t{EndRecord.CentralEndPos} -
               (int64_t{EndRecord.CentralOffset} + int64_t{EndRecord.CentralSize});
-  const int64_t sourceSize = source.size();
+  const int64_t sourceSize = job.source->size();
 
   // The catalogue must describe every central header (it does unless a disk
   // prompt was cancelled while reading it).
   if (Entries.size() < EndRecord.TotalEntries) throw ZipException(zipmsg::kCentralRead);
 
-  // Entries: local header, name and extra field, data.
-  for (int i = 0; i < EndRecord.TotalEntries; ++i) {
-    TFileInfo& entry = Entries[i];
-    uint8_t raw[kLocalHeaderSize];
-    if (!source.seek(int64_t{entry.Header.LocalHeaderOffset} + job.Shift) ||
-        readSome(source, raw, kLocalHeaderSize) < kLocalHeaderSize)
-      throw ZipException(zipmsg::kLocalRead);
-    LocalHeader header = LocalHeader::load(raw);
-    if (header.Signature != kLocalHeaderSignature) throw ZipException(zipmsg::kLocalRead);
-
-    const int64_t variable = int64_t{header.NameLength} + header.ExtraLength;
-    // The data's length is the central header's: a local header may leave
-    // its sizes to a data descriptor or to a Zip64 field (Info-ZIP packing
-    // a stream). Sizes it does state must agree, and the record must end
-    // before the central directory.
-    const int64_t total = entry.Header.CompressedSize;
-    const bool sizesElsewhere = (header.Flags & kFlagDataDescriptor) != 0 ||
-                                header.CompressedSize == 0xFFFFFFFF || header.UncompressedSize == 0xFFFFFFFF;
-    if (!sizesElsewhere && header.CompressedSize != entry.Header.CompressedSize)
-      throw ZipException(zipmsg::kLocalRead);
-    if (int64_t{entry.Header.LocalHeaderOffset} + kLocalHeaderSize + variable + total >
-        int64_t{EndRecord.CentralOffset})
-      throw ZipException(zipmsg::kLocalRead);
-    if (kLocalHeaderSize + variable > job.Budget && !NextVolume(job)) return false;
-    entry.SpanDisk = job.Disk - 1;
-    entry.SpanOffset = static_cast<int32_t>(job.target->position());
-
-    // The copy is written sequentially: sizes and CRC go into the header.
-    if (header.Flags & kFlagDataDescriptor) {
-      header.Flags &= static_cast<uint16_t>(~kFlagDataDescriptor);
-      header.Crc32 = entry.Header.Crc32;
-      header.CompressedSize = entry.Header.CompressedSize;
-      header.UncompressedSize = entry.Header.UncompressedSize;
-    }
-    header.store(raw);
-    job.writeHeader(raw, kLocalHeaderSize, variable, zipmsg::kLocalWrite);
-
-    // Data, split at any byte where a disk is full.
-    int64_t done = 0;
-    while (done < total) {
-      if (job.Budget <= 0 && !NextVolume(job)) return false;
-      int64_t k = std::min({total - done, kBufferSize, job.Budget});
-      int64_t got = readSome(source, job.buffer.data(), k);
-      int64_t chunk = job.write(job.buffer.data(), got);
-      // A chunk that writes nothing, or less than was read, would lose data.
-      if (chunk == 0 || chunk != got) throw ZipException(zipmsg::kDataWrite);
-      done += chunk;
-      job.Budget -= chunk;
-      plat::faultPoint("span-data-written");
-      if (OnSpanProgress)
-        OnSpanProgress(*this, job.Target, static_cast<int32_t>(source.position()),
-                       static_cast<int32_t>(sourceSize));
-      plat::ui().processMessages();
-    }
-    // A data descriptor after the data is not copied.
-  }
-
-  // Central directory with the copy's disk numbers and offsets.
+  for (int i = 0; i < EndRecord.TotalEntries; ++i)
+    if (!writeSpanEntry(job, Entries[i], sourceSize)) return false;
   TEOCHInfo record = EndRecord;
+  if (!writeSpanCentral(job, record)) return false;
+  writeSpanEnd(job, record);
+  return true;
+}
+
+bool TZip::writeSpanEntry(SpanJob& job, TFileInfo& entry, int64_t sourceSize) {
+  plat::File& source = *job.source;
+  uint8_t raw[kLocalHeaderSize];
+  if (!source.seek(int64_t{entry.Header.LocalHeaderOffset} + job.Shift) ||
+      readSome(source, raw, kLocalHeaderSize) < kLocalHeaderSize)
+    throw ZipException(zipmsg::kLocalRead);
+  LocalHeader header = LocalHeader::load(raw);
+  if (header.Signature != kLocalHeaderSignature) throw ZipException(zipmsg::kLocalRead);
+
+  const int64_t variable = int64_t{header.NameLength} + header.ExtraLength;
+  // The data's length is the central header's: a local header may leave
+  // its sizes to a data descriptor or to a Zip64 field (Info-ZIP packing
+  // a stream). Sizes it does state must agree, and the record must end
+  // before the central directory.
+  const int64_t total = entry.Header.CompressedSize;
+  const bool sizesElsewhere = (header.Flags & kFlagDataDescriptor) != 0 ||
+                              header.CompressedSize == 0xFFFFFFFF || header.UncompressedSize == 0xFFFFFFFF;
+  if (!sizesElsewhere && header.CompressedSize != entry.Header.CompressedSize)
+    throw ZipException(zipmsg::kLocalRead);
+  if (int64_t{entry.Header.LocalHeaderOffset} + kLocalHeaderSize + variable + total >
+      int64_t{EndRecord.CentralOffset})
+    throw ZipException(zipmsg::kLocalRead);
+  if (kLocalHeaderSize + variable > job.Budget && !NextVolume(job)) return false;
+  entry.SpanDisk = job.Disk - 1;
+  entry.SpanOffset = static_cast<int32_t>(job.target->position());
+
+  // The copy is written sequentially: sizes and CRC go into the header.
+  if (header.Flags & kFlagDataDescriptor) {
+    header.Flags &= static_cast<uint16_t>(~kFlagDataDescriptor);
+    header.Crc32 = entry.Header.Crc32;
+    header.CompressedSize = entry.Header.CompressedSize;
+    header.UncompressedSize = entry.Header.UncompressedSize;
+  }
+  header.store(raw);
+  job.writeHeader(raw, kLocalHeaderSize, variable, zipmsg::kLocalWrite);
+  // A data descriptor after the data is not copied.
+  return writeSpanData(job, total, sourceSize);
+}
+
+bool TZip::writeSpanData(SpanJob& job, int64_t total, int64_t sourceSize) {
+  plat::File& source = *job.source;
+  // Split at any byte where a disk is full.
+  int64_t done = 0;
+  while (done < total) {
+    if (job.Budget <= 0 && !NextVolume(job)) return false;
+    int64_t k = std::min({total - done, kBufferSize, job.Budget});
+    int64_t got = readSome(source, job.buffer.data(), k);
+    int64_t chunk = job.write(job.buffer.data(), got);
+    // A chunk that writes nothing, or less than was read, would lose data.
+    if (chunk == 0 || chunk != got) throw ZipException(zipmsg::kDataWrite);
+    done += chunk;
+    job.Budget -= chunk;
+    plat::faultPoint("span-data-written");
+    if (OnSpanProgress)
+      OnSpanProgress(*this, job.Target, static_cast<int32_t>(source.position()),
+                     static_cast<int32_t>(sourceSize));
+    plat::ui().processMessages();
+  }
+  return true;
+}
+
+bool TZip::writeSpanCentral(SpanJob& job, TEOCHInfo& record) {
+  plat::File& source = *job.source;
+  // The copy's disk numbers and offsets; the end record counts the headers
+  // on its own disk and points at the first one.
   record.EntriesOnDisk = 0;
   if (EndRecord.TotalEntries == 0) {
     record.CentralDisk = static_cast<uint16_t>(job.Disk - 1);
@@ -316,7 +329,11 @@ bool TZip::writeSpanSet(SpanJob& job) {
     header.store(raw);
     job.writeHeader(raw, kCentralHeaderSize, variable, zipmsg::kCentralWrite);
   }
+  return true;
+}
 
+void TZip::writeSpanEnd(SpanJob& job, TEOCHInfo& record) {
+  plat::File& source = *job.source;
   record.ThisDisk = static_cast<uint16_t>(job.Disk - 1);
   uint8_t raw[kEndRecordSize];
   record.store(raw);
@@ -336,5 +353,4 @@ bool TZip::writeSpanSet(SpanJob& job) {
       left -= k;
     }
   }
-  return true;
 }
