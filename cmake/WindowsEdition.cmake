@@ -10,11 +10,15 @@ pkg_check_modules(DEFLATE REQUIRED IMPORTED_TARGET libdeflate)
 add_subdirectory(platform)
 add_subdirectory(engine)
 
+# The test programs (off in the 32-bit build), and the desktop front end
+# (gui-win32/), whose tests follow the same switch.
+option(TALVERO_WINDOWS_TESTS "Build the Windows test program" ON)
+add_subdirectory(gui-win32)
+
 # The tests that need no Windows ports yet: the engine's own parts and the
 # Win32 layer's files, run under Wine by scripts/test-windows.sh. The
 # 32-bit build leaves them out: it is there for the exec block's layout,
 # and this machine's Wine runs 64-bit programs only.
-option(TALVERO_WINDOWS_TESTS "Build the Windows test program" ON)
 if(NOT TALVERO_WINDOWS_TESTS)
   return()
 endif()

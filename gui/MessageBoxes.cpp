@@ -15,17 +15,8 @@ namespace gui {
 namespace {
 
 QString buttonText(int id) {
-  switch (id) {
-    case plat::IDOK: return QStringLiteral("ОК");
-    case plat::IDCANCEL: return QStringLiteral("Отмена");
-    case plat::IDABORT: return QStringLiteral("Прервать");
-    case plat::IDRETRY: return QStringLiteral("Повтор");
-    case plat::IDIGNORE: return QStringLiteral("Пропустить");
-    case plat::IDYES: return QStringLiteral("Да");
-    case plat::IDNO: return QStringLiteral("Нет");
-    case plat::IDYESTOALL: return QStringLiteral("Да для всех");
-    default: return QString::number(id);
-  }
+  const QString text = QString::fromUtf8(plat::boxButtonText(id));
+  return text.isEmpty() ? QString::number(id) : text;
 }
 
 QMessageBox::Icon iconOf(unsigned flags) {
@@ -68,19 +59,6 @@ std::vector<BoxButton> boxButtons(unsigned flags) {
   return buttons;
 }
 
-size_t defaultButtonIndex(unsigned flags) {
-  const size_t wanted = (flags >> 8) & 0xF;  // MB_DEFBUTTON2 0x100, MB_DEFBUTTON3 0x200
-  return std::min(wanted, boxButtons(flags).size() - 1);
-}
-
-int escapeAnswer(unsigned flags) {
-  const auto buttons = boxButtons(flags);
-  for (const BoxButton& b : buttons)
-    if (b.id == plat::IDCANCEL) return plat::IDCANCEL;
-  if (buttons.size() == 1) return buttons.front().id;
-  return 0;
-}
-
 int execMessageBox(QWidget* parent, const QString& caption, const QString& text, unsigned flags) {
   QMessageBox box(parent);
   box.setObjectName(QStringLiteral("messageBox"));
@@ -90,7 +68,7 @@ int execMessageBox(QWidget* parent, const QString& caption, const QString& text,
   box.setIcon(iconOf(flags));
 
   const auto buttons = boxButtons(flags);
-  const int escapeId = escapeAnswer(flags);
+  const int escapeId = plat::escapeAnswer(flags);
   std::map<QAbstractButton*, int> ids;
   for (size_t i = 0; i < buttons.size(); ++i) {
     // One role for all keeps Windows' order whatever the desktop's button
@@ -98,7 +76,7 @@ int execMessageBox(QWidget* parent, const QString& caption, const QString& text,
     QPushButton* button = box.addButton(buttons[i].text, QMessageBox::ActionRole);
     button->setObjectName(QStringLiteral("button%1").arg(buttons[i].id));
     ids[button] = buttons[i].id;
-    if (i == defaultButtonIndex(flags)) box.setDefaultButton(button);
+    if (i == plat::defaultButtonIndex(flags)) box.setDefaultButton(button);
     if (buttons[i].id == escapeId) box.setEscapeButton(button);
   }
   widenForCaption(box, caption);

@@ -23,10 +23,6 @@ struct BoxButton {
 
 /// The buttons of a box with these flags, left to right.
 std::vector<BoxButton> boxButtons(unsigned flags);
-/// Index into boxButtons(flags) of the default button.
-size_t defaultButtonIndex(unsigned flags);
-/// The id that Escape and the close button answer, 0 when they do nothing.
-int escapeAnswer(unsigned flags);
 
 /// The width a window needs for `caption` to show whole in its title bar
 /// (the text in the title font, the icon and the close button).

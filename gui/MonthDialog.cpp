@@ -35,30 +35,34 @@ plat::MonthDialogLogic::Key keyOf(int key) {
 MonthDialog::MonthDialog(plat::MonthDialogLogic& form, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), form_(form) {
   setObjectName(QStringLiteral("fmMonth"));
-  setWindowTitle(QStringLiteral("Задайте месяц"));
-  setFixedSize(125, 159);
+  using Form = plat::MonthDialogLogic;
+  setWindowTitle(QString::fromUtf8(Form::kCaption));
+  setFixedSize(Form::kClientWidth, Form::kClientHeight);
   QFont font = this->font();
-  font.setPixelSize(11);  // the dialog's controls are laid out for an 11-pixel font
+  font.setPixelSize(Form::kFontPixels);
   setFont(font);
+  auto place = [](QWidget* control, const Form::Control& at) {
+    control->setGeometry(at.left, at.top, at.width, at.height);
+  };
 
   seYear_ = new StepOnlySpinBox(this);
   seYear_->setObjectName(QStringLiteral("seYear"));
-  seYear_->setGeometry(8, 24, 57, 22);
+  place(seYear_, Form::kYearSpin);
   seYear_->setRange(plat::MonthDialogLogic::kMinYear, plat::MonthDialogLogic::kMaxYear);
 
   seMonth_ = new StepOnlySpinBox(this);
   seMonth_->setObjectName(QStringLiteral("seMonth"));
-  seMonth_->setGeometry(80, 24, 41, 22);
-  seMonth_->setRange(0, 13);  // one step beyond each end of the year: the form carries it
+  place(seMonth_, Form::kMonthSpin);
+  seMonth_->setRange(Form::kMonthSpinMin, Form::kMonthSpinMax);
 
-  bnOK_ = new QPushButton(QStringLiteral("Ага"), this);
+  bnOK_ = new QPushButton(QString::fromUtf8(Form::kOkButton.caption), this);
   bnOK_->setObjectName(QStringLiteral("bnOK"));
-  bnOK_->setGeometry(26, 72, 75, 25);
+  place(bnOK_, Form::kOkButton);
   bnOK_->setDefault(true);
 
-  bnCancel_ = new QPushButton(QStringLiteral("В другой раз"), this);
+  bnCancel_ = new QPushButton(QString::fromUtf8(Form::kCancelButton.caption), this);
   bnCancel_->setObjectName(QStringLiteral("bnCancel"));
-  bnCancel_->setGeometry(25, 112, 75, 25);
+  place(bnCancel_, Form::kCancelButton);
 
   refresh();
   connect(seYear_, &QSpinBox::valueChanged, this, &MonthDialog::yearStepped);

@@ -30,6 +30,31 @@ bool boxOffers(unsigned flags, int answer) {
   return std::find(buttons.begin(), buttons.end(), answer) != buttons.end();
 }
 
+size_t defaultButtonIndex(unsigned flags) {
+  const size_t wanted = (flags >> 8) & 0xF;  // MB_DEFBUTTON2 0x100, MB_DEFBUTTON3 0x200
+  return std::min(wanted, boxButtons(flags).size() - 1);
+}
+
+int escapeAnswer(unsigned flags) {
+  const auto buttons = boxButtons(flags);
+  if (boxOffers(flags, IDCANCEL)) return IDCANCEL;
+  return buttons.size() == 1 ? buttons.front() : 0;
+}
+
+const char* boxButtonText(int answer) {
+  switch (answer) {
+    case IDOK: return "ОК";
+    case IDCANCEL: return "Отмена";
+    case IDABORT: return "Прервать";
+    case IDRETRY: return "Повтор";
+    case IDIGNORE: return "Пропустить";
+    case IDYES: return "Да";
+    case IDNO: return "Нет";
+    case IDYESTOALL: return "Да для всех";
+    default: return "";
+  }
+}
+
 int refusingAnswer(unsigned flags) {
   for (int id : {IDCANCEL, IDNO, IDABORT})
     if (boxOffers(flags, id)) return id;

@@ -18,6 +18,24 @@ class MonthDialogLogic {
  public:
   /// The years the year spin offers.
   static constexpr int kMinYear = 1998, kMaxYear = 2103;
+  /// The values the month spin steps to: one step past either end of the
+  /// year, which the logic carries into the next or previous year.
+  static constexpr int kMonthSpinMin = 0, kMonthSpinMax = 13;
+
+  /// The window as the form lays it out, in pixels of its client area; the
+  /// controls are laid out for an 11-pixel font. No close button: the
+  /// dialog is answered by its buttons or by Enter and Escape.
+  struct Control {
+    int left, top, width, height;
+    const char* caption;
+  };
+  static constexpr const char* kCaption = "Задайте месяц";
+  static constexpr int kClientWidth = 125, kClientHeight = 159;
+  static constexpr int kFontPixels = 11;
+  static constexpr Control kYearSpin{8, 24, 57, 22, ""};
+  static constexpr Control kMonthSpin{80, 24, 41, 22, ""};
+  static constexpr Control kOkButton{26, 72, 75, 25, "Ага"};          // the default button
+  static constexpr Control kCancelButton{25, 112, 75, 25, "В другой раз"};  // has the focus at first
 
   /// The spins' values as the view shows them. A view sets them through
   /// the handlers, which apply the change rules; a view that is told a

@@ -7,6 +7,7 @@
 #   g++-mingw-w64-i686-posix    32-bit Windows compiler: the exec block's layout is checked on its real target
 #   libz-mingw-w64-dev          zlib built for Windows (the engine's CRC-32, the read-back check)
 #   wine64 wine                 runs the cross-built test programs on this machine
+#   xvfb                        an X display of its own for the desktop front end's windows under Wine
 #   googletest                  GoogleTest's sources (/usr/src/googletest), built for the Windows target
 #   dpkg-dev                    unpacks libdeflate's Debian source package (apt-get source)
 set -euo pipefail
@@ -15,6 +16,7 @@ packages=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   libz-mingw-w64-dev
   wine64 wine
+  xvfb
   googletest
   dpkg-dev
 )

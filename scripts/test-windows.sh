@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs the Windows edition's tests (test_windows.exe of build-win/, built by
-# scripts/build-windows.sh) under Wine, in a Wine prefix of its own made
-# fresh in a temporary folder and removed afterwards.
+# Runs the Windows edition's tests (test_windows.exe and test_wingui.exe of
+# build-win/, built by scripts/build-windows.sh) under Wine, in a Wine
+# session of its own (scripts/wine-session.sh): a fresh prefix, an X display
+# and a virtual desktop, all removed afterwards.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${TALVERO_WIN_BUILD_DIR:-build-win}
@@ -24,10 +25,12 @@ check_exports() {
 check_exports "$build/bin/ZipDll.dll" pei-x86-64
 check_exports "${TALVERO_WIN32_BUILD_DIR:-build-win32}/bin/ZipDll.dll" pei-i386
 
-prefix=$(mktemp -d "${TMPDIR:-/tmp}/talvero-wine.XXXXXX")
-trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$prefix"' EXIT
-export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-wineboot --init >/dev/null 2>&1
+# A Wine session of its own: fresh prefix, an X display (Xvfb) and a Wine
+# virtual desktop for the desktop front end's windows.
+source scripts/wine-session.sh
+wine_session_start
 # The tests find ZipDll.dll beside the program, as the system does.
 cd "$build/bin"
 wine test_windows.exe "$@"
+# The desktop front end's windows, answered by the tests as an operator would.
+wine test_wingui.exe
