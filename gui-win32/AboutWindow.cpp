@@ -1,6 +1,7 @@
 #include "gui-win32/AboutWindow.h"
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include "gui-win32/WideText.h"
 
@@ -93,6 +94,7 @@ bool AboutWindow::build() {
   HDC dc = GetDC(handle());
   layOut(dc);
   ReleaseDC(handle(), dc);
+  addHints();
   SetFocus(handle());  // the keys come to the window itself
   return false;
 }
@@ -125,6 +127,27 @@ void AboutWindow::layOut(HDC dc) {
     bottom -= size.cy + kSpacing;
   }
   SelectObject(dc, old);
+}
+
+// The links' hints and the contact panel's, shown when the mouse rests.
+void AboutWindow::addHints() {
+  hints_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 0,
+                           0, handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
+  const auto add = [this](UINT_PTR id, const RECT& where, const std::string& hint) {
+    hintTexts_.push_back(wide(hint));
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_SUBCLASS;
+    tool.hwnd = handle();
+    tool.uId = id;
+    tool.rect = where;
+    tool.lpszText = hintTexts_.back().data();
+    SendMessageW(hints_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  };
+  hintTexts_.reserve(links_.size() + 1);  // the tools keep pointers into it
+  const auto& links = box_.Links();
+  for (size_t i = 0; i < links.size(); ++i) add(i + 1, links_[i], links[i].hint);
+  add(links.size() + 1, kRightPanel, box_.Panel1Hint);
 }
 
 void AboutWindow::paint(HDC dc) {

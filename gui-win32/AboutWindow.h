@@ -2,13 +2,15 @@
 //
 // Dark brown window with two panels: on the left a picture and "Возврат",
 // on the right (light, sunken) the product line, the maker's name and the
-// four link labels, drawn as the Qt program draws them. A click on a link
-// goes to the box's lbInternetClick; any other click and any typed key to
-// OKButtonClick / FormKeyPress; the window closes as soon as the box says
-// it is closed (or by its close button).
+// four link labels with their hints, drawn as the Qt program draws them.
+// A click on a link goes to the box's lbInternetClick; any other click and
+// any typed key to OKButtonClick / FormKeyPress; the window closes as soon
+// as the box says it is closed (or by its close button).
 #pragma once
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include "platform/Dialogs.h"
 
@@ -35,6 +37,7 @@ class AboutWindow final : public DialogWindow {
 
  private:
   void layOut(HDC dc);
+  void addHints();
   void paint(HDC dc);
   void clicked(POINT at);
   void closeIfDone();
@@ -43,6 +46,8 @@ class AboutWindow final : public DialogWindow {
   HFONT productFont_, makerFont_, linkFont_, returnFont_;
   RECT product_{}, maker_{};
   std::array<RECT, 4> links_{};
+  HWND hints_ = nullptr;
+  std::vector<std::wstring> hintTexts_;
 };
 
 }  // namespace wingui

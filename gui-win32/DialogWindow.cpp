@@ -1,6 +1,6 @@
 #include "gui-win32/DialogWindow.h"
 
-#include <cstring>
+#include <algorithm>
 
 namespace wingui {
 
@@ -119,13 +119,18 @@ INT_PTR CALLBACK DialogWindow::procedure(HWND hwnd, UINT msg, WPARAM wParam, LPA
     AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)), FALSE,
                        static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE)));
     const int width = r.right - r.left, height = r.bottom - r.top;
-    // Centred over the owner, else on the work area.
-    RECT over{};
+    // Centred over the owner, else on the work area; never past the work
+    // area's edges, so the caption can always be reached.
+    RECT area{}, over{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
     const HWND owner = GetWindow(hwnd, GW_OWNER);
-    if (!owner || !IsWindowVisible(owner) || !GetWindowRect(owner, &over))
-      SystemParametersInfoW(SPI_GETWORKAREA, 0, &over, 0);
-    SetWindowPos(hwnd, nullptr, over.left + (over.right - over.left - width) / 2,
-                 over.top + (over.bottom - over.top - height) / 2, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (!owner || !IsWindowVisible(owner) || !GetWindowRect(owner, &over)) over = area;
+    const auto within = [](int at, int size, LONG low, LONG high) {
+      return std::max<int>(low, std::min<int>(at, high - size));
+    };
+    SetWindowPos(hwnd, nullptr, within(over.left + (over.right - over.left - width) / 2, width, area.left, area.right),
+                 within(over.top + (over.bottom - over.top - height) / 2, height, area.top, area.bottom), width,
+                 height, SWP_NOZORDER | SWP_NOACTIVATE);
     return self->build() ? TRUE : FALSE;
   }
   auto* self = reinterpret_cast<DialogWindow*>(GetWindowLongPtrW(hwnd, DWLP_USER));

@@ -62,9 +62,12 @@ MainWindow::MainWindow(TBackFrm& form, Win32Ui& ui) : form_(form), ui_(ui) {
   SetWindowPos(hwnd_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top, SWP_NOMOVE | SWP_NOZORDER);
   RECT client;
   GetClientRect(hwnd_, &client);
-  if (client.bottom != kClientHeight)
-    SetWindowPos(hwnd_, nullptr, 0, 0, frame.right - frame.left,
-                 frame.bottom - frame.top + kClientHeight - client.bottom, SWP_NOMOVE | SWP_NOZORDER);
+  const int width = frame.right - frame.left, height = frame.bottom - frame.top + kClientHeight - client.bottom;
+  // At the middle of the work area, as the program opens.
+  RECT area{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+  SetWindowPos(hwnd_, nullptr, area.left + (area.right - area.left - width) / 2,
+               area.top + (area.bottom - area.top - height) / 2, width, height, SWP_NOZORDER);
   ui_.setMainWindow(hwnd_);
 }
 

@@ -7,7 +7,9 @@
 #   g++-mingw-w64-i686-posix    32-bit Windows compiler: the exec block's layout is checked on its real target
 #   libz-mingw-w64-dev          zlib built for Windows (the engine's CRC-32, the read-back check)
 #   wine64 wine                 runs the cross-built test programs on this machine
+#   fonts-wine                  Wine's own fonts: Tahoma for the dialogs, Marlett for the title bars' buttons
 #   xvfb                        an X display of its own for the desktop front end's windows under Wine
+#   x11-apps netpbm xdotool     screenshots of those windows (xwd, xwdtopnm/pnmtopng) and the operator's keys
 #   googletest                  GoogleTest's sources (/usr/src/googletest), built for the Windows target
 #   dpkg-dev                    unpacks libdeflate's Debian source package (apt-get source)
 set -euo pipefail
@@ -15,8 +17,9 @@ set -euo pipefail
 packages=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   libz-mingw-w64-dev
-  wine64 wine
+  wine64 wine fonts-wine
   xvfb
+  x11-apps netpbm xdotool
   googletest
   dpkg-dev
 )
