@@ -41,8 +41,8 @@ bool isMenuCommand(const std::string& command) {
 // Start-up, first activation and the command; the exit status before a
 // missing answer is taken into account.
 int run(const CommandLine& cl, ScriptedUi& ui) {
-  if (auto error = plat::posix::install(plat::posix::configDir(cl.configDir))) {
-    ui.showException(*error);
+  if (auto installed = plat::posix::install(plat::posix::configDir(cl.configDir)); !installed.ok()) {
+    ui.showException(installed.error().message);
     return kEndedAtStart;
   }
 

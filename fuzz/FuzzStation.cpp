@@ -25,9 +25,10 @@ FuzzStation::FuzzStation() {
   if (!::mkdtemp(pattern)) std::abort();
   folder_ = pattern;
   std::filesystem::create_directories(folder_ / "c");
-  if (plat::posix::install((folder_ / "config").string())) std::abort();
-  if (plat::posix::setDrives({{'C', cFolder().string(), plat::DRIVE_FIXED, std::nullopt},
-                              {'A', "", plat::DRIVE_REMOVABLE, kDisketteCapacity}}))
+  if (!plat::posix::install((folder_ / "config").string()).ok()) std::abort();
+  if (!plat::posix::setDrives({{'C', cFolder().string(), plat::DRIVE_FIXED, std::nullopt},
+                               {'A', "", plat::DRIVE_REMOVABLE, kDisketteCapacity}})
+           .ok())
     std::abort();
   plat::ports().ui = &ui_;
 }

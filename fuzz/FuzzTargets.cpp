@@ -121,11 +121,11 @@ int fuzzDrivesIni(const uint8_t* data, size_t size) {
   static const std::string kConfig = "/nonexistent-talvero-fuzz/config";
   const auto parsed = plat::posix::parseDrivesIni(bytesOf(data, size), kConfig);
   // On an error the drives read so far are of no use: install() stops.
-  if (!parsed.error.empty()) return 0;
-  check(!parsed.drives.empty(), "no drive and no error");
+  if (!parsed.ok()) return 0;
+  check(!parsed->empty(), "no drive and no error");
 
   char previous = 0;
-  for (const auto& drive : parsed.drives) {
+  for (const auto& drive : *parsed) {
     const std::string name{drive.letter, ':'};
     check(drive.letter >= 'A' && drive.letter <= 'Z', "drive letter out of A-Z");
     check(drive.letter > previous, name + " out of order or given twice");
@@ -140,11 +140,11 @@ int fuzzDrivesIni(const uint8_t* data, size_t size) {
   }
   // What install() does next: map the working folder through the table.
   for (const std::string& host : {kConfig + "/work", std::string("/nonexistent-talvero-fuzz")}) {
-    const std::string windows = plat::posix::windowsPathOfHost(parsed.drives, host);
+    const std::string windows = plat::posix::windowsPathOfHost(*parsed, host);
     if (windows.empty()) continue;
     check(windows.size() >= 3 && windows[1] == ':' && windows[2] == '\\', "mapped to " + windows);
     bool known = false;
-    for (const auto& drive : parsed.drives) known = known || (drive.letter == windows[0] && !drive.hostPath.empty());
+    for (const auto& drive : *parsed) known = known || (drive.letter == windows[0] && !drive.hostPath.empty());
     check(known, "mapped onto a drive without a folder: " + windows);
   }
   return 0;

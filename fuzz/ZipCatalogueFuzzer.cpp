@@ -37,8 +37,8 @@ struct Setup {
     folder = ::mkdtemp(pattern);
     std::filesystem::create_directories(folder / "c");
     std::filesystem::current_path(folder / "c");
-    if (plat::posix::install((folder / "config").string())) std::abort();
-    if (plat::posix::setDrives({{'C', (folder / "c").string(), plat::DRIVE_FIXED, std::nullopt}}))
+    if (!plat::posix::install((folder / "config").string()).ok()) std::abort();
+    if (!plat::posix::setDrives({{'C', (folder / "c").string(), plat::DRIVE_FIXED, std::nullopt}}).ok())
       std::abort();
     plat::ports().ui = &ui;
   }

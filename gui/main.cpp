@@ -110,8 +110,8 @@ int main(int argc, char** argv) {
   }
   plat::ports().ui = &ui;
 
-  if (auto failure = plat::posix::install(plat::posix::configDir(options.configDir))) {
-    ui.showException(*failure);
+  if (auto installed = plat::posix::install(plat::posix::configDir(options.configDir)); !installed.ok()) {
+    ui.showException(installed.error().message);
     return kEndedAtStart;
   }
   gui::installDesktopShell();

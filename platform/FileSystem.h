@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/PlatformError.h"
 #include "platform/WinTypes.h"
 
 namespace plat {
@@ -164,11 +165,6 @@ class FileSystem {
 };
 
 /// The most recent failure of this thread: a message naming what failed.
-struct PlatformError {
-  int code = 0;          // errno, or 0 for a logical failure
-  std::string path;      // the Windows path concerned, if any
-  std::string message;   // readable description (English, for logs/tests)
-};
 const PlatformError& lastError();
 void setLastError(PlatformError error);
 

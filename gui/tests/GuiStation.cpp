@@ -50,8 +50,8 @@ GuiStation::GuiStation() : dir_(tmp_.path() / "station") {
   fs::current_path(programFolder());
   ui.setTrace(&trace_);
   plat::ports().ui = &ui;
-  if (auto failure = plat::posix::install(config().string())) {
-    error_ = QString::fromStdString(*failure);
+  if (auto installed = plat::posix::install(config().string()); !installed.ok()) {
+    error_ = QString::fromStdString(installed.error().message);
     return;
   }
   gui::installDesktopShell();

@@ -27,7 +27,7 @@ class ProgressTest : public QObject {
     ui_->setApplicationTitle("Архивация данных Тальвира (посв. АЭ 31475)");
     plat::ports().ui = ui_.get();
     // The archive component asks the file system for its temporary folder.
-    QVERIFY(!plat::posix::install(config_.str()));
+    QVERIFY(plat::posix::install(config_.str()).ok());
   }
   void cleanup() {
     ui_.reset();

@@ -60,16 +60,14 @@ std::string stripInlineComment(std::string_view value) {
   return result;
 }
 
-DrivesIniResult parseDrivesIni(std::string_view bytes, const std::string& configFolder) {
-  DrivesIniResult result;
+Expected<std::vector<DriveEntry>> parseDrivesIni(std::string_view bytes, const std::string& configFolder) {
+  std::vector<DriveEntry> drives;
   const IniFile ini = IniFile::fromBytes(bytes);
   // A section that names no drive would be skipped without a word, and the
   // drive meant by it would be missing later, far from the cause.
   for (const std::string& section : ini.sections()) {
-    if (!namesDrive(section)) {
-      result.error = "DRIVES.INI: раздел [" + section + "] не называет диск (пишите [A:] ... [Z:])";
-      return result;
-    }
+    if (!namesDrive(section))
+      return failure("DRIVES.INI: раздел [" + section + "] не называет диск (пишите [A:] ... [Z:])");
   }
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
     const std::string section{letter, ':'};
@@ -89,37 +87,32 @@ DrivesIniResult parseDrivesIni(std::string_view bytes, const std::string& config
           known = true;
         }
       }
-      if (!known) {
-        result.error = "DRIVES.INI: [" + section + "] Type=" + *type +
-                       " — неизвестный тип диска (допустимы fixed, removable, network, cdrom, ramdisk)";
-        return result;
-      }
+      if (!known)
+        return failure("DRIVES.INI: [" + section + "] Type=" + *type +
+                       " — неизвестный тип диска (допустимы fixed, removable, network, cdrom, ramdisk)");
     }
     if (capacity && !capacity->empty()) {
       auto bytesValue = parseIniInteger(*capacity);
-      if (!bytesValue || *bytesValue <= 0) {
-        result.error = "DRIVES.INI: [" + section + "] Capacity=" + *capacity +
-                       " — объем носителя должен быть положительным числом байтов";
-        return result;
-      }
+      if (!bytesValue || *bytesValue <= 0)
+        return failure("DRIVES.INI: [" + section + "] Capacity=" + *capacity +
+                       " — объем носителя должен быть положительным числом байтов");
       drive.capacity = static_cast<uint64_t>(*bytesValue);
     }
     const bool mediaDrive = drive.type == DRIVE_REMOVABLE || drive.type == DRIVE_CDROM;
     if (!path || path->empty()) {
-      if (!mediaDrive) {
-        result.error = "DRIVES.INI: в разделе [" + section + "] нет Path (без папки может быть "
-                       "только съемный диск или CD-ROM)";
-        return result;
-      }
+      if (!mediaDrive)
+        return failure("DRIVES.INI: в разделе [" + section + "] нет Path (без папки может быть "
+                       "только съемный диск или CD-ROM)");
     } else {
       const std::string joined = (*path)[0] == '/' ? *path : joinHost(configFolder, *path);
       drive.hostPath = std::filesystem::path(joined).lexically_normal().string();
       while (drive.hostPath.size() > 1 && drive.hostPath.back() == '/') drive.hostPath.pop_back();
     }
-    result.drives.push_back(std::move(drive));
+    drives.push_back(std::move(drive));
   }
-  if (result.drives.empty()) result.error = "DRIVES.INI не задает ни одного диска (нужны разделы вида [C:] с ключом Path=)";
-  return result;
+  if (drives.empty())
+    return failure("DRIVES.INI не задает ни одного диска (нужны разделы вида [C:] с ключом Path=)");
+  return drives;
 }
 
 }  // namespace plat::posix

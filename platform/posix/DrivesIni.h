@@ -14,17 +14,15 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Expected.h"
 #include "platform/posix/PosixPlatform.h"
 
 namespace plat::posix {
 
-struct DrivesIniResult {
-  std::vector<DriveEntry> drives;  // by letter, A first
-  std::string error;               // empty on success
-};
-
-/// Parses the file's bytes; a relative Path is relative to `configFolder`.
-DrivesIniResult parseDrivesIni(std::string_view bytes, const std::string& configFolder);
+/// Parses the file's bytes into the drives, by letter, A first; a relative
+/// Path is relative to `configFolder`. Fails on the first entry that is
+/// wrong, saying which and why in the operator's words.
+Expected<std::vector<DriveEntry>> parseDrivesIni(std::string_view bytes, const std::string& configFolder);
 
 /// The value without a trailing " ; comment" and without surrounding quotes.
 std::string stripInlineComment(std::string_view value);

@@ -43,11 +43,6 @@ std::string absoluteHost(const std::string& path) {
   return result;
 }
 
-std::string workingFolder() {
-  char buffer[PATH_MAX];
-  return ::getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
-}
-
 std::vector<DriveEntry> defaultDrives() { return {DriveEntry{'C', "/", DRIVE_FIXED, std::nullopt}}; }
 
 std::vector<DriveEntry> normalized(std::vector<DriveEntry> drives) {
@@ -59,13 +54,14 @@ std::vector<DriveEntry> normalized(std::vector<DriveEntry> drives) {
 }
 
 // Reads DRIVES.INI (any case of the name) from the configuration folder.
-// Without the file: C: is "/". An error message when it cannot be read.
-std::optional<std::string> readDrives(const std::string& folder, std::vector<DriveEntry>& drives) {
-  drives = defaultDrives();
+// Without the file: C: is "/".
+Expected<std::vector<DriveEntry>> readDrives(const std::string& folder) {
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) {
-    if (errno == ENOENT) return std::nullopt;
-    return "Не удается прочитать папку настроек " + folder + ": " + std::strerror(errno);
+    const int code = errno;
+    if (code == ENOENT) return defaultDrives();
+    return PlatformError{code, folder,
+                         "Не удается прочитать папку настроек " + folder + ": " + std::strerror(code)};
   }
   std::string fileName;
   while (dirent* entry = ::readdir(dir)) {
@@ -75,30 +71,44 @@ std::optional<std::string> readDrives(const std::string& folder, std::vector<Dri
     }
   }
   ::closedir(dir);
-  if (fileName.empty()) return std::nullopt;
+  if (fileName.empty()) return defaultDrives();
 
   const std::string file = joinHost(folder, fileName);
   std::ifstream in(file, std::ios::binary);
   std::ostringstream bytes;
   if (!in || !(bytes << in.rdbuf()) || in.bad()) {
     // An empty file reads as nothing, which the parser reports below.
-    if (!in.is_open() || in.bad()) return "Не удается прочитать " + file + ": " + std::strerror(errno);
+    if (!in.is_open() || in.bad()) {
+      const int code = errno;
+      return PlatformError{code, file, "Не удается прочитать " + file + ": " + std::strerror(code)};
+    }
   }
   auto parsed = parseDrivesIni(bytes.str(), folder);
-  if (!parsed.error.empty()) return parsed.error + " (" + file + ")";
-  drives = std::move(parsed.drives);
-  return std::nullopt;
+  if (!parsed.ok()) return failure(parsed.error().message + " (" + file + ")", file);
+  return std::move(parsed).value();
 }
 
-// The Windows current folder of a host folder, or an error naming it.
-std::optional<std::string> mapCurrent(const std::vector<DriveEntry>& drives, const std::string& host,
-                                      std::string& windows) {
-  if (host.empty()) return std::string("Не удается определить текущую папку: ") + std::strerror(errno);
-  windows = windowsPathOfHost(drives, host);
+// The host working folder (getcwd), or why it cannot be known.
+Expected<std::string> workingFolder() {
+  char buffer[PATH_MAX];
+  if (!::getcwd(buffer, sizeof buffer)) {
+    const int code = errno;
+    return PlatformError{code, "", std::string("Не удается определить текущую папку: ") + std::strerror(code)};
+  }
+  return std::string(buffer);
+}
+
+// The Windows current folder of the host working folder, or an error naming
+// it.
+Expected<std::string> mapCurrent(const std::vector<DriveEntry>& drives) {
+  auto host = workingFolder();
+  if (!host.ok()) return host.error();
+  std::string windows = windowsPathOfHost(drives, *host);
   if (windows.empty())
-    return "Текущая папка " + host + " не лежит ни на одном диске таблицы дисков (DRIVES.INI): "
-           "запускайте программу из папки программ станции";
-  return std::nullopt;
+    return failure("Текущая папка " + *host + " не лежит ни на одном диске таблицы дисков (DRIVES.INI): "
+                   "запускайте программу из папки программ станции",
+                   *host);
+  return windows;
 }
 
 std::mutex configMutex;
@@ -117,19 +127,19 @@ std::string configDir(const std::string& option) {
   return home + "/.config/talvero";
 }
 
-std::optional<std::string> install(const std::string& configFolder) {
+Status install(const std::string& configFolder) {
   const std::string folder = absoluteHost(configFolder);
-  std::vector<DriveEntry> table;
-  if (auto error = readDrives(folder, table)) return error;
-  std::string current;
-  if (auto error = mapCurrent(table, workingFolder(), current)) return error;
+  auto table = readDrives(folder);
+  if (!table.ok()) return table.error();
+  auto current = mapCurrent(*table);
+  if (!current.ok()) return current.error();
 
-  DriveTable::instance().setEntries(std::move(table));
-  DriveTable::instance().setCurrentDir(current);
+  DriveTable::instance().setEntries(std::move(table).value());
+  DriveTable::instance().setCurrentDir(*current);
   DriveTable::instance().setConfigDir(folder);
   // Archiving needs a temporary folder on a drive: say so now rather than
   // at the first archive.
-  if (auto problem = temporaryFolderProblem()) return problem;
+  if (auto usable = checkTemporaryFolder(); !usable.ok()) return usable;
   {
     std::lock_guard lock(configMutex);
     installedConfig = folder;
@@ -140,7 +150,7 @@ std::optional<std::string> install(const std::string& configFolder) {
   p.clock = &posixClock();
   p.libraries = &posixLibraries();
   p.shell = &posixShell();
-  return std::nullopt;
+  return {};
 }
 
 const std::string& installedConfigDir() {
@@ -148,36 +158,37 @@ const std::string& installedConfigDir() {
   return installedConfig;
 }
 
-std::optional<std::string> setDrives(const std::vector<DriveEntry>& drives) {
+Status setDrives(const std::vector<DriveEntry>& drives) {
   auto table = normalized(drives);
   std::string seen;
   for (const auto& drive : table) {
-    if (!drive.letter) return std::string("drive table: an entry has no drive letter A-Z");
+    if (!drive.letter) return failure("drive table: an entry has no drive letter A-Z");
     if (seen.find(drive.letter) != std::string::npos)
-      return std::string("drive table: drive ") + drive.letter + ": is given twice";
+      return failure(std::string("drive table: drive ") + drive.letter + ": is given twice");
     seen += drive.letter;
   }
   DriveTable::instance().setEntries(table);
-  std::string current;
-  if (mapCurrent(table, workingFolder(), current)) {
-    // The working folder lies outside the new table (a test about to call
-    // setCurrentHostDir): start at the first drive's root meanwhile.
-    current = table.empty() ? std::string("C:\\") : std::string{table.front().letter, ':', '\\'};
-  }
-  DriveTable::instance().setCurrentDir(current);
-  return std::nullopt;
+  auto current = mapCurrent(table);
+  // The working folder lies outside the new table (a test about to call
+  // setCurrentHostDir): start at the first drive's root meanwhile.
+  DriveTable::instance().setCurrentDir(
+      current.ok() ? *current
+                   : table.empty() ? std::string("C:\\") : std::string{table.front().letter, ':', '\\'});
+  return {};
 }
 
 std::vector<DriveEntry> drives() { return DriveTable::instance().entries(); }
 
-std::optional<std::string> setCurrentHostDir(const std::string& hostDir) {
+Status setCurrentHostDir(const std::string& hostDir) {
   const std::string folder = absoluteHost(hostDir);
-  if (::chdir(folder.c_str()) != 0)
-    return "cannot change the working folder to " + folder + ": " + std::strerror(errno);
-  std::string current;
-  if (auto error = mapCurrent(DriveTable::instance().entries(), workingFolder(), current)) return error;
-  DriveTable::instance().setCurrentDir(current);
-  return std::nullopt;
+  if (::chdir(folder.c_str()) != 0) {
+    const int code = errno;
+    return PlatformError{code, folder, "cannot change the working folder to " + folder + ": " + std::strerror(code)};
+  }
+  auto current = mapCurrent(DriveTable::instance().entries());
+  if (!current.ok()) return current.error();
+  DriveTable::instance().setCurrentDir(*current);
+  return {};
 }
 
 }  // namespace plat::posix

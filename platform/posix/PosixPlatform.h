@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Expected.h"
 #include "platform/Ports.h"
 
 namespace plat::posix {
@@ -28,21 +29,21 @@ std::string configDir(const std::string& option = "");
 
 /// Installs the POSIX file system, volumes, clock, libraries and shell into
 /// ports() (the Ui is the front end's). Reads DRIVES.INI from `configDir`
-/// and maps the host working folder. Returns an error message on failure
-/// (such as a working folder on no drive), nullopt on success.
-std::optional<std::string> install(const std::string& configDir);
+/// and maps the host working folder. Fails, installing nothing, with a
+/// message for the operator (such as a working folder on no drive).
+Status install(const std::string& configDir);
 
 /// The configuration folder in use (host path).
 const std::string& installedConfigDir();
 
 /// Replaces the drive table (tests) and re-maps the current folder; when the
 /// working folder lies on no drive of the new table, the current folder is
-/// the first drive's root until setCurrentHostDir. Errors: invalid entries.
-std::optional<std::string> setDrives(const std::vector<DriveEntry>& drives);
+/// the first drive's root until setCurrentHostDir. Fails on invalid entries.
+Status setDrives(const std::vector<DriveEntry>& drives);
 std::vector<DriveEntry> drives();
 
 /// Changes the host working folder (chdir, for tests); re-maps the current
-/// folder.
-std::optional<std::string> setCurrentHostDir(const std::string& hostDir);
+/// folder. Fails when the folder cannot be entered or lies on no drive.
+Status setCurrentHostDir(const std::string& hostDir);
 
 }  // namespace plat::posix

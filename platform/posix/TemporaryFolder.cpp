@@ -71,9 +71,9 @@ std::string temporaryFolder() {
   return includeTrailingBackslash(resolved->windows);
 }
 
-std::optional<std::string> temporaryFolderProblem() {
+Status checkTemporaryFolder() {
   const std::string host = hostTemporaryFolder();
-  if (!windowsPathOfHost(DriveTable::instance().entries(), host).empty()) return std::nullopt;
+  if (!windowsPathOfHost(DriveTable::instance().entries(), host).empty()) return {};
 
   const std::string standIn = standInFolder();
   auto resolved = standIn.empty() ? std::nullopt : resolvePath(standIn);
@@ -86,11 +86,12 @@ std::optional<std::string> temporaryFolderProblem() {
       usable = alwaysWritable(resolved->drive.type) && isHostDir(hostParent(resolved->host)) &&
                ::access(hostParent(resolved->host).c_str(), W_OK) == 0;
   }
-  if (usable) return std::nullopt;
+  if (usable) return {};
   const std::string tableFile = joinHost(DriveTable::instance().configDir(), "DRIVES.INI");
-  return "Нет временной папки: \"" + host + "\" не лежит ни на одном диске таблицы дисков " + tableFile +
-         " (" + describeDrives() + "), а папка \"" + (resolved ? resolved->windows : standIn + "") +
-         "\" недоступна для записи. Укажите в TMPDIR папку на диске таблицы или добавьте диск с этой папкой.";
+  return failure("Нет временной папки: \"" + host + "\" не лежит ни на одном диске таблицы дисков " + tableFile +
+                     " (" + describeDrives() + "), а папка \"" + (resolved ? resolved->windows : standIn + "") +
+                     "\" недоступна для записи. Укажите в TMPDIR папку на диске таблицы или добавьте диск с этой папкой.",
+                 host);
 }
 
 }  // namespace plat::posix

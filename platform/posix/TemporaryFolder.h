@@ -7,8 +7,9 @@
 // path on a writable drive.
 #pragma once
 
-#include <optional>
 #include <string>
+
+#include "platform/Expected.h"
 
 namespace plat::posix {
 
@@ -20,8 +21,9 @@ std::string hostTemporaryFolder();
 /// lastError set when neither is usable.
 std::string temporaryFolder();
 
-/// Why no temporary folder would be usable, in the operator's words (names
-/// the folders and the drive table); nullopt when one is. Creates nothing.
-std::optional<std::string> temporaryFolderProblem();
+/// Whether a temporary folder would be usable; when none would, says why in
+/// the operator's words (names the folders and the drive table). Creates
+/// nothing.
+Status checkTemporaryFolder();
 
 }  // namespace plat::posix

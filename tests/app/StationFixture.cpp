@@ -3,6 +3,7 @@
 #include "platform/DateTime.h"
 #include "platform/posix/PosixPlatform.h"
 #include "support/DriveTable.h"
+#include "support/Succeeded.h"
 
 void StationTest::SetUp() {
   saved_ = plat::ports();
@@ -14,16 +15,14 @@ void StationTest::SetUp() {
   // folder is restored afterwards, before the temporary folder goes.
   savedWorkingFolder_ = std::filesystem::current_path();
   std::filesystem::current_path(tmp.path() / "c/STATION/BACKUP");
-  auto error = plat::posix::install((tmp.path() / "config").string());
-  ASSERT_FALSE(error) << *error;
-  error = testing_support::DriveTable()
+  ASSERT_TRUE(testing_support::succeeded(plat::posix::install((tmp.path() / "config").string())));
+  ASSERT_TRUE(testing_support::succeeded(testing_support::DriveTable()
               .fixed('C', tmp.path() / "c")
               .removable('A', tmp.path() / "a")
               .add('N', tmp.path() / "net", plat::DRIVE_REMOTE)
               .add('E', tmp.path() / "cd", plat::DRIVE_CDROM)
               .add('R', tmp.path() / "ram", plat::DRIVE_RAMDISK)
-              .install();
-  ASSERT_FALSE(error) << *error;
+              .install()));
 
   clock.value = plat::encodeDateTime({2001, 4, 5, 14, 3, 27, 0});
   plat::ports().ui = &ui;
@@ -41,8 +40,7 @@ void StationTest::writeConfig(const std::string& name, const std::string& text) 
 }
 
 void StationTest::runFrom(const std::string& relativeHostDir) const {
-  auto error = plat::posix::setCurrentHostDir((tmp.path() / relativeHostDir).string());
-  ASSERT_FALSE(error) << *error;
+  ASSERT_TRUE(testing_support::succeeded(plat::posix::setCurrentHostDir((tmp.path() / relativeHostDir).string())));
 }
 
 std::unique_ptr<TBackFrm> StationTest::createForm() const {

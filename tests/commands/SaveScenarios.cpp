@@ -7,6 +7,7 @@
 #include "platform/Ports.h"
 #include "platform/WinTypes.h"
 #include "platform/posix/PosixPlatform.h"
+#include "support/Succeeded.h"
 
 namespace scenarios {
 namespace {
@@ -90,8 +91,8 @@ TEST(SaveToRemovable, Scenarios) {
        [](Station& s) {
          // A diskette of 4000 bytes: the results' first file fits, the second
          // not; the raw files (a few dozen bytes) fit in what is left.
-         ASSERT_FALSE(plat::posix::setDrives({{'C', s.host("c"), plat::DRIVE_FIXED, {}},
-                                              {'A', s.host("a"), plat::DRIVE_REMOVABLE, 4000}}));
+         ASSERT_TRUE(testing_support::succeeded(plat::posix::setDrives(
+             {{'C', s.host("c"), plat::DRIVE_FIXED, {}}, {'A', s.host("a"), plat::DRIVE_REMOVABLE, 4000}})));
          month(s);
          s.put("RESULT\\0403\\0403011A.RE1", std::string(2500, 'r'));
          s.put("RESULT\\0403\\0403011A.ED1", std::string(2500, 'e'));

@@ -6,6 +6,7 @@
 #include "platform/WinTypes.h"
 #include "platform/posix/PosixPlatform.h"
 #include "support/DriveTable.h"
+#include "support/Succeeded.h"
 #include "support/Subprocess.h"
 
 namespace scenarios {
@@ -21,9 +22,8 @@ Settings savedMarkSettings() {
 
 MarkedStation::MarkedStation() : station(savedMarkSettings().ini()) {
   const std::filesystem::path root = station.tmp.path();
-  const auto error =
-      testing_support::DriveTable().fixed('C', root / "c").removable('A', root / "a").fixed('Z', "/").install();
-  EXPECT_FALSE(error) << *error;
+  EXPECT_TRUE(testing_support::succeeded(
+      testing_support::DriveTable().fixed('C', root / "c").removable('A', root / "a").fixed('Z', "/").install()));
 }
 
 int refuseOnlyWarnings(const std::string& text, unsigned flags) {

@@ -10,6 +10,7 @@
 #include "support/ZipTestSupport.h"
 #include "EngineHarness.h"
 #include "platform/posix/PosixPlatform.h"
+#include "support/Succeeded.h"
 
 namespace enginetest {
 
@@ -69,8 +70,7 @@ class Engine : public ziptest::ZipFixture {
     tmp.make("c/TALVERO");
     tmp.make("c/TEMP");
     tmp.make("c/ARCHIVE");
-    auto error = plat::posix::setCurrentHostDir((cHost / "TALVERO").string());
-    ASSERT_FALSE(error) << *error;
+    ASSERT_TRUE(testing_support::succeeded(plat::posix::setCurrentHostDir((cHost / "TALVERO").string())));
   }
 
   /// The month's files under C:\ (the workstation root).

@@ -21,11 +21,8 @@ class SmallMedia : public PosixDrives {
   void SetUp() override {
     PosixDrives::SetUp();
     d = temp.make("d");
-    ASSERT_FALSE(testing_support::DriveTable()
-                     .fixed('C', c)
-                     .removable('A', disk1, 1000)
-                     .add('D', d, DRIVE_FIXED, 2000)
-                     .install());
+    ASSERT_TRUE(testing_support::succeeded(
+        testing_support::DriveTable().fixed('C', c).removable('A', disk1, 1000).add('D', d, DRIVE_FIXED, 2000).install()));
   }
 
   static void expectDiskFull(const char* drive) {

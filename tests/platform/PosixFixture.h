@@ -13,6 +13,7 @@
 
 #include "platform/Ports.h"
 #include "platform/posix/PosixPlatform.h"
+#include "support/Succeeded.h"
 #include "support/TempDir.h"
 
 namespace platform_tests {
@@ -27,8 +28,7 @@ class PosixDrives : public ::testing::Test {
                "[C:]\r\nPath=../c      ; the station's disk\r\nType=fixed\r\n"
                "[A:]\r\nPath=" + disk1.string() + "   ; diskette\r\nType=removable\r\nCapacity=1457664\r\n");
     std::filesystem::current_path(c);
-    auto error = plat::posix::install(config.string());
-    ASSERT_FALSE(error) << *error;
+    ASSERT_TRUE(testing_support::succeeded(plat::posix::install(config.string())));
   }
 
   plat::FileSystem& fs() { return plat::fs(); }

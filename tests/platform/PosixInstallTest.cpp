@@ -5,11 +5,13 @@
 #include "platform/CodePage.h"
 #include "platform/IniFile.h"
 #include "platform/posix/DrivesIni.h"
+#include "support/Succeeded.h"
 
 namespace platform_tests {
 namespace {
 
 using plat::posix::DriveEntry;
+using testing_support::succeeded;
 
 // Sets an environment variable for one scope and restores it afterwards.
 class ScopedEnv {
@@ -50,17 +52,18 @@ TEST(PosixDrivesIni, ReadsSectionsWithTrailingComments) {
       "[C:]\nPath=station\n"
       "[N:]\nPath=\"/srv/share;x\"\nType=network\n",
       "/etc/talvero");
-  ASSERT_EQ(parsed.error, "");
-  ASSERT_EQ(parsed.drives.size(), 3u);
-  EXPECT_EQ(parsed.drives[0].letter, 'A');
-  EXPECT_EQ(parsed.drives[0].hostPath, "/media/floppy");
-  EXPECT_EQ(parsed.drives[0].type, plat::DRIVE_REMOVABLE);
-  EXPECT_EQ(parsed.drives[0].capacity, 1457664u);
-  EXPECT_EQ(parsed.drives[1].hostPath, "/etc/talvero/station");  // relative to the configuration folder
-  EXPECT_EQ(parsed.drives[1].type, plat::DRIVE_FIXED);
-  EXPECT_FALSE(parsed.drives[1].capacity);
-  EXPECT_EQ(parsed.drives[2].hostPath, "/srv/share;x");  // ';' without a blank before it stays
-  EXPECT_EQ(parsed.drives[2].type, plat::DRIVE_REMOTE);
+  ASSERT_TRUE(succeeded(parsed));
+  const auto& drives = *parsed;
+  ASSERT_EQ(drives.size(), 3u);
+  EXPECT_EQ(drives[0].letter, 'A');
+  EXPECT_EQ(drives[0].hostPath, "/media/floppy");
+  EXPECT_EQ(drives[0].type, plat::DRIVE_REMOVABLE);
+  EXPECT_EQ(drives[0].capacity, 1457664u);
+  EXPECT_EQ(drives[1].hostPath, "/etc/talvero/station");  // relative to the configuration folder
+  EXPECT_EQ(drives[1].type, plat::DRIVE_FIXED);
+  EXPECT_FALSE(drives[1].capacity);
+  EXPECT_EQ(drives[2].hostPath, "/srv/share;x");  // ';' without a blank before it stays
+  EXPECT_EQ(drives[2].type, plat::DRIVE_REMOTE);
 }
 
 TEST(PosixDrivesIni, BadValuesAreNamed) {
@@ -82,23 +85,24 @@ TEST(PosixDrivesIni, BadValuesAreNamed) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     auto parsed = plat::posix::parseDrivesIni(c.text, "/cfg");
-    EXPECT_NE(parsed.error.find(c.named), std::string::npos) << parsed.error;
+    ASSERT_FALSE(parsed.ok());
+    EXPECT_NE(parsed.error().message.find(c.named), std::string::npos) << parsed.error().message;
   }
 }
 
 TEST(PosixDrivesIni, ALetterWithoutColonNamesItsDrive) {
   auto parsed = plat::posix::parseDrivesIni("[c]\nPath=/x\n[A]\nPath=/f\nType=removable\n", "/cfg");
-  ASSERT_EQ(parsed.error, "");
-  ASSERT_EQ(parsed.drives.size(), 2u);
-  EXPECT_EQ(parsed.drives[0].letter, 'A');
-  EXPECT_EQ(parsed.drives[1].letter, 'C');
-  EXPECT_EQ(parsed.drives[1].hostPath, "/x");
+  ASSERT_TRUE(succeeded(parsed));
+  ASSERT_EQ(parsed->size(), 2u);
+  EXPECT_EQ((*parsed)[0].letter, 'A');
+  EXPECT_EQ((*parsed)[1].letter, 'C');
+  EXPECT_EQ((*parsed)[1].hostPath, "/x");
 }
 
 TEST(PosixInstall, WithoutDrivesIniTheHostRootIsDriveC) {
   testing_support::TempDir temp;
   std::filesystem::current_path(temp.path());
-  ASSERT_FALSE(plat::posix::install((temp.path() / "no-such-config").string()));
+  ASSERT_TRUE(succeeded(plat::posix::install((temp.path() / "no-such-config").string())));
   auto table = plat::posix::drives();
   ASSERT_EQ(table.size(), 1u);
   EXPECT_EQ(table[0].letter, 'C');
@@ -119,15 +123,15 @@ TEST(PosixInstall, BadDrivesIniAndWorkingFolderOnNoDriveAreStartupErrors) {
   auto elsewhere = temp.make("elsewhere");
   temp.write("config/drives.ini", "[C:]\nPath=" + station.string() + "\n");
   std::filesystem::current_path(elsewhere);
-  auto error = plat::posix::install((temp.path() / "config").string());
-  ASSERT_TRUE(error);
-  EXPECT_NE(error->find(elsewhere.string()), std::string::npos) << *error;
+  auto installed = plat::posix::install((temp.path() / "config").string());
+  ASSERT_FALSE(installed.ok());
+  EXPECT_NE(installed.error().message.find(elsewhere.string()), std::string::npos) << installed.error().message;
 
   temp.write("config/drives.ini", "[C:]\nPath=" + station.string() + "\nType=harddisk\n");
   std::filesystem::current_path(station);
-  error = plat::posix::install((temp.path() / "config").string());
-  ASSERT_TRUE(error);
-  EXPECT_NE(error->find("Type=harddisk"), std::string::npos) << *error;
+  installed = plat::posix::install((temp.path() / "config").string());
+  ASSERT_FALSE(installed.ok());
+  EXPECT_NE(installed.error().message.find("Type=harddisk"), std::string::npos) << installed.error().message;
 }
 
 // Settings files are found by bare name in the configuration folder, in any
@@ -136,7 +140,7 @@ TEST(PosixInstall, ProfilesAreFoundByBareNameInTheConfigurationFolder) {
   testing_support::TempDir config;
   config.write("talvero.ini", *plat::utf8ToCp1251("[Установки]\r\nПо годам=1\r\n"));
   config.write("AE_STN.INI", "[STATION]\r\nINDEX=$4E20\r\n");
-  ASSERT_EQ(plat::posix::install(config.str()), std::nullopt);
+  ASSERT_TRUE(succeeded(plat::posix::install(config.str())));
 
   EXPECT_TRUE(plat::IniFile::openProfile("TALVERO.INI").readBool("Установки", "По годам", false));
   EXPECT_EQ(plat::IniFile::openProfile("AE_STN.INI").readInteger("STATION", "INDEX", 0), 20000);
@@ -151,29 +155,29 @@ TEST_F(PosixDrives, ProfilesAreReadFromTheInstalledConfigurationFolder) {
 
 TEST_F(PosixDrives, CurrentFolderComesFromTheLongestDrive) {
   auto backup = temp.make("c/srv/station/backup");
-  auto error = plat::posix::setDrives({DriveEntry{'C', c.string(), plat::DRIVE_FIXED, {}},
-                                       DriveEntry{'D', (c / "srv/station").string(), plat::DRIVE_FIXED, {}}});
-  EXPECT_FALSE(error);
-  ASSERT_FALSE(plat::posix::setCurrentHostDir(backup.string()));
+  EXPECT_TRUE(succeeded(plat::posix::setDrives({DriveEntry{'C', c.string(), plat::DRIVE_FIXED, {}},
+                                                DriveEntry{'D', (c / "srv/station").string(), plat::DRIVE_FIXED, {}}})));
+  ASSERT_TRUE(succeeded(plat::posix::setCurrentHostDir(backup.string())));
   EXPECT_EQ(fs().currentDir(), "D:\\backup");
-  ASSERT_FALSE(plat::posix::setCurrentHostDir((c / "srv").string()));
+  ASSERT_TRUE(succeeded(plat::posix::setCurrentHostDir((c / "srv").string())));
   EXPECT_EQ(fs().currentDir(), "C:\\srv");
-  ASSERT_FALSE(plat::posix::setCurrentHostDir(c.string()));
+  ASSERT_TRUE(succeeded(plat::posix::setCurrentHostDir(c.string())));
   EXPECT_EQ(fs().currentDir(), "C:\\");
   EXPECT_EQ(fs().windowsPath((c / "srv/station/backup/F.TXT").string()), "D:\\backup\\F.TXT");
   EXPECT_EQ(fs().windowsPath("/"), "");
 
   auto outside = plat::posix::setCurrentHostDir(temp.str());
-  ASSERT_TRUE(outside);
-  EXPECT_NE(outside->find(temp.str()), std::string::npos);
+  ASSERT_FALSE(outside.ok());
+  EXPECT_NE(outside.error().message.find(temp.str()), std::string::npos);
 }
 
 TEST_F(PosixDrives, SetDrivesChecksEntriesAndStartsOutsideAtTheFirstRoot) {
-  EXPECT_TRUE(plat::posix::setDrives({DriveEntry{'C', c.string(), plat::DRIVE_FIXED, {}},
-                                      DriveEntry{'c', disk1.string(), plat::DRIVE_FIXED, {}}}));
-  EXPECT_TRUE(plat::posix::setDrives({DriveEntry{'1', c.string(), plat::DRIVE_FIXED, {}}}));
-  ASSERT_FALSE(plat::posix::setDrives({DriveEntry{'a', disk1.string(), plat::DRIVE_REMOVABLE, {}},
-                                       DriveEntry{'D', (c / "nothing").string(), plat::DRIVE_FIXED, {}}}));
+  EXPECT_FALSE(plat::posix::setDrives({DriveEntry{'C', c.string(), plat::DRIVE_FIXED, {}},
+                                       DriveEntry{'c', disk1.string(), plat::DRIVE_FIXED, {}}})
+                   .ok());
+  EXPECT_FALSE(plat::posix::setDrives({DriveEntry{'1', c.string(), plat::DRIVE_FIXED, {}}}).ok());
+  ASSERT_TRUE(succeeded(plat::posix::setDrives({DriveEntry{'a', disk1.string(), plat::DRIVE_REMOVABLE, {}},
+                                                DriveEntry{'D', (c / "nothing").string(), plat::DRIVE_FIXED, {}}})));
   EXPECT_EQ(fs().currentDir(), "A:\\");  // the working folder (C:'s root) is on none of them
 }
 

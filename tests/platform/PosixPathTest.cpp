@@ -48,7 +48,7 @@ TEST_F(PosixDrives, NewNamesKeepTheCaseGiven) {
 TEST_F(PosixDrives, DotDotNeverClimbsAboveTheRoot) {
   onC("RESULT/F.TXT");
   auto sub = temp.make("c/STATION");
-  ASSERT_FALSE(plat::posix::setCurrentHostDir(sub.string()));
+  ASSERT_TRUE(testing_support::succeeded(plat::posix::setCurrentHostDir(sub.string())));
   EXPECT_EQ(fs().currentDir(), "C:\\STATION");
   EXPECT_EQ(fs().expandFileName("..\\RESULT\\F.TXT"), "C:\\RESULT\\F.TXT");
   EXPECT_EQ(fs().expandFileName("..\\..\\..\\RESULT\\F.TXT"), "C:\\RESULT\\F.TXT");

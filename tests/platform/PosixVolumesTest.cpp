@@ -156,11 +156,11 @@ TEST_F(PosixDrives, ProgramFolderIsMappedThroughTheDrives) {
   // started in stands in.
   EXPECT_EQ(volumes().programFolder(), "C:\\");
   temp.make("c/STATION/BACKUP");
-  ASSERT_EQ(plat::posix::setCurrentHostDir((c / "STATION/BACKUP").string()), std::nullopt);
+  ASSERT_TRUE(testing_support::succeeded(plat::posix::setCurrentHostDir((c / "STATION/BACKUP").string())));
   EXPECT_EQ(volumes().programFolder(), "C:\\STATION\\BACKUP\\");
-  ASSERT_EQ(plat::posix::setCurrentHostDir(c.string()), std::nullopt);
-  ASSERT_TRUE(plat::posix::setDrives({{'C', c.string(), DRIVE_FIXED, {}}, {'E', "/", DRIVE_FIXED, {}}}) ==
-              std::nullopt);
+  ASSERT_TRUE(testing_support::succeeded(plat::posix::setCurrentHostDir(c.string())));
+  ASSERT_TRUE(testing_support::succeeded(
+      plat::posix::setDrives({{'C', c.string(), DRIVE_FIXED, {}}, {'E', "/", DRIVE_FIXED, {}}})));
   const std::string folder = volumes().programFolder();
   ASSERT_EQ(folder.substr(0, 3), "E:\\");
   EXPECT_EQ(folder.back(), '\\');

@@ -15,6 +15,7 @@
 #include "platform/Ports.h"
 #include "platform/posix/PosixPlatform.h"
 #include "support/DriveTable.h"
+#include "support/Succeeded.h"
 #include "support/ScriptedPorts.h"
 #include "support/TempDir.h"
 
@@ -143,8 +144,8 @@ TEST_F(Shell, CancelledCopyLeavesOnlyWholeFiles) {
 }
 
 TEST_F(Shell, AFullDisketteStopsTheCopyWithOneBoxAndNoHalfFile) {
-  ASSERT_FALSE(
-      testing_support::DriveTable().fixed('C', tmp.path() / "c").removable('A', tmp.path() / "a", 2500).install());
+  ASSERT_TRUE(testing_support::succeeded(
+      testing_support::DriveTable().fixed('C', tmp.path() / "c").removable('A', tmp.path() / "a", 2500).install()));
   put("SRC/F1.RE1", std::string(1000, '1'));
   put("SRC/F2.RE1", std::string(1000, '2'));
   put("SRC/F3.RE1", std::string(1000, '3'));  // no room left for it
@@ -278,7 +279,7 @@ TEST_F(Shell, OtherFileSystemsUseTheirOwnTrash) {
   }
   auto drives = plat::posix::drives();
   drives.push_back({'T', pattern, plat::DRIVE_FIXED, {}});
-  ASSERT_FALSE(plat::posix::setDrives(drives));
+  ASSERT_TRUE(testing_support::succeeded(plat::posix::setDrives(drives)));
   ports.answer("yes\n");
   ASSERT_TRUE(run(plat::FO_DELETE, plat::FOF_ALLOWUNDO, {"T:\\M\\F.ST1"}));
   const fsys::path trash = top / (".Trash-" + std::to_string(::getuid()));

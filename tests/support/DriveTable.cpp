@@ -27,7 +27,7 @@ DriveTable& DriveTable::add(char letter, const std::filesystem::path& hostPath, 
   return *this;
 }
 
-std::optional<std::string> DriveTable::install() const { return plat::posix::setDrives(drives_); }
+plat::Status DriveTable::install() const { return plat::posix::setDrives(drives_); }
 
 std::string DriveTable::ini() const {
   std::string text;

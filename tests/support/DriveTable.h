@@ -28,8 +28,8 @@ class DriveTable {
     return add(letter, hostPath, plat::DRIVE_REMOVABLE, capacity);
   }
 
-  /// Makes this the drive table of this process; the error, or nullopt.
-  [[nodiscard]] std::optional<std::string> install() const;
+  /// Makes this the drive table of this process.
+  plat::Status install() const;
   /// The text of DRIVES.INI: a section per drive with Path, Type and, when
   /// set, Capacity.
   std::string ini() const;

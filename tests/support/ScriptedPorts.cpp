@@ -82,12 +82,12 @@ ScriptedPorts::ScriptedPorts(const TempDir& tmp) : tmp_(tmp), saved_(plat::ports
 
   // The process works in the station's program folder, as the program does.
   std::filesystem::current_path(tmp.path() / "c/STATION/BACKUP");
-  if (auto error = plat::posix::install((tmp.path() / "config").string()))
-    throw std::runtime_error(*error);
-  if (auto error = DriveTable().fixed('C', tmp.path() / "c").removable('A', tmp.path() / "a").install())
-    throw std::runtime_error(*error);
-  if (auto error = plat::posix::setCurrentHostDir((tmp.path() / "c/STATION/BACKUP").string()))
-    throw std::runtime_error(*error);
+  const auto check = [](const plat::Status& step) {
+    if (!step.ok()) throw std::runtime_error(step.error().message);
+  };
+  check(plat::posix::install((tmp.path() / "config").string()));
+  check(DriveTable().fixed('C', tmp.path() / "c").removable('A', tmp.path() / "a").install());
+  check(plat::posix::setCurrentHostDir((tmp.path() / "c/STATION/BACKUP").string()));
 
   clock.value = plat::encodeDateTime({2004, 4, 5, 14, 3, 27, 0});
   plat::ports().clock = &clock;

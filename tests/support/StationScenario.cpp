@@ -111,7 +111,8 @@ std::string Station::journal(const std::string& yyyymm) const {
 
 uint32_t Station::attributes(const std::string& windowsPath) const {
   // The platform layer of this process, over the station's drive table.
-  if (auto error = plat::posix::install(config().string())) throw std::runtime_error(*error);
+  if (auto installed = plat::posix::install(config().string()); !installed.ok())
+    throw std::runtime_error(installed.error().message);
   return plat::fs().getAttributes(windowsPath);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/Ports.h"
 #include "platform/posix/PosixPlatform.h"
 #include "support/DriveTable.h"
+#include "support/Succeeded.h"
 
 namespace ziptest {
 
@@ -34,14 +35,12 @@ int FakeUi::messageBox(const std::string& text, const std::string& caption, unsi
 void ZipFixture::SetUp() {
   static const bool installed = [] {
     testing_support::TempDir empty;  // no DRIVES.INI: C: is "/"
-    auto error = plat::posix::install(empty.str());
-    if (error) ADD_FAILURE() << *error;
+    EXPECT_TRUE(testing_support::succeeded(plat::posix::install(empty.str())));
     return true;
   }();
   (void)installed;
   cHost = tmp.make("c");
-  auto error = plat::posix::setCurrentHostDir(cHost.string());
-  ASSERT_FALSE(error) << *error;
+  ASSERT_TRUE(testing_support::succeeded(plat::posix::setCurrentHostDir(cHost.string())));
   setDisketteCapacity(capacity);
   plat::ports().ui = &ui;
 }
@@ -54,8 +53,8 @@ void ZipFixture::TearDown() {
 
 void ZipFixture::setDisketteCapacity(std::optional<uint64_t> newCapacity) {
   capacity = newCapacity;
-  auto error = testing_support::DriveTable().fixed('C', cHost).removable('A', disk(1), capacity).install();
-  ASSERT_FALSE(error) << *error;
+  ASSERT_TRUE(testing_support::succeeded(
+      testing_support::DriveTable().fixed('C', cHost).removable('A', disk(1), capacity).install()));
 }
 
 fs::path ZipFixture::disk(int n) const { return tmp.make("disk" + std::to_string(n)); }

@@ -2,6 +2,7 @@
 
 #include "platform/posix/PosixPlatform.h"
 #include "support/DriveTable.h"
+#include "support/Succeeded.h"
 #include "zip/ZipDlls.h"
 
 namespace fs = std::filesystem;
@@ -14,11 +15,9 @@ void AddFixture::SetUp() {
   tmp.make("c/TEMP");
   tmp.make("c/ARCHIVE/2004");
   const fs::path build = fs::path(TALVERO_BIN_DIR).parent_path();
-  auto error =
-      testing_support::DriveTable().fixed('C', cHost).removable('A', disk(1), capacity).fixed('E', build).install();
-  ASSERT_FALSE(error) << *error;
-  error = plat::posix::setCurrentHostDir((cHost / "TALVERO").string());
-  ASSERT_FALSE(error) << *error;
+  ASSERT_TRUE(testing_support::succeeded(
+      testing_support::DriveTable().fixed('C', cHost).removable('A', disk(1), capacity).fixed('E', build).install()));
+  ASSERT_TRUE(testing_support::succeeded(plat::posix::setCurrentHostDir((cHost / "TALVERO").string())));
   if (const char* old = std::getenv("TMPDIR")) oldTmpdir_ = old;
   ::setenv("TMPDIR", (cHost / "TEMP").c_str(), 1);
 

@@ -7,6 +7,7 @@
 #include "platform/posix/PosixPlatform.h"
 #include "platform/CodePage.h"
 #include "support/DriveTable.h"
+#include "support/Succeeded.h"
 #include "zip/ProgressForm.h"
 #include "zip/Zip.h"
 #include "zip/ZipDlls.h"
@@ -181,7 +182,7 @@ TEST_F(Add, NoBackupNoRun) {
   // can be made.
   ::setenv("TMPDIR", "/proc/no-such-folder", 1);
   setDisketteCapacity(capacity);  // the drive table without E:
-  ASSERT_FALSE(plat::posix::setCurrentHostDir(tmp.make("c/GONE").string()));
+  ASSERT_TRUE(testing_support::succeeded(plat::posix::setCurrentHostDir(tmp.make("c/GONE").string())));
   std::filesystem::remove(cHost / "GONE");
   zip.FileSpecs = {"..\\RESULT\\0403\\*.*"};
   EXPECT_EQ(zip.Add(), 0);

@@ -120,8 +120,8 @@ void list(TZip& zip) {
 }
 
 int run(const Options& options) {
-  if (auto error = plat::posix::install(plat::posix::configDir(options.configDir))) {
-    printLine({"ERROR", *error});
+  if (auto installed = plat::posix::install(plat::posix::configDir(options.configDir)); !installed.ok()) {
+    printLine({"ERROR", installed.error().message});
     return kFailed;
   }
   if (options.words[0] == "add")
