@@ -36,11 +36,11 @@ TEST_F(PosixDrives, AttributesDefaultsAndRoundTrip) {
       {FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_DIRECTORY, FILE_ATTRIBUTE_ARCHIVE, "0x20"},
       {0, FILE_ATTRIBUTE_NORMAL, "0x0"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.stored);
-    ASSERT_TRUE(fs().setAttributes("c:\\f.dat", c.set));
-    EXPECT_EQ(fs().getAttributes("C:\\F.DAT"), c.reported);
-    EXPECT_EQ(xattr(file, "user.DOSATTRIB"), c.stored);
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.stored);
+    ASSERT_TRUE(fs().setAttributes("c:\\f.dat", row.set));
+    EXPECT_EQ(fs().getAttributes("C:\\F.DAT"), row.reported);
+    EXPECT_EQ(xattr(file, "user.DOSATTRIB"), row.stored);
   }
   ASSERT_TRUE(fs().setAttributes("C:\\SUB", FILE_ATTRIBUTE_HIDDEN));
   EXPECT_EQ(fs().getAttributes("C:\\SUB"), FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN);
@@ -93,12 +93,12 @@ TEST_F(SavedFile, ShowsArchiveAgainAfterWritesByOthers) {
       {"same size, new time", "RECORD", false},
       {"old time, other size", "record+more", true},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.what);
     ASSERT_TRUE(fs().setAttributes("C:\\RESULT\\0103011A.RE1", FILE_ATTRIBUTE_NORMAL));
     ASSERT_EQ(attributes(), FILE_ATTRIBUTE_NORMAL);
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << c.contents;
-    if (c.restoreTime) std::filesystem::last_write_time(file, old);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << row.contents;
+    if (row.restoreTime) std::filesystem::last_write_time(file, old);
     EXPECT_EQ(attributes(), FILE_ATTRIBUTE_ARCHIVE);
   }
 }

@@ -47,9 +47,9 @@ TEST_F(PosixFind, FiltersOrdinaryFilesOrEverything) {
       {"C:\\DATA\\0103\\*.ZIP", plat::faAnyFile, {}},
       {"C:\\NOWHERE\\*.*", plat::faAnyFile, {}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.mask);
-    EXPECT_EQ(namesOf(fs().findFiles(c.mask, c.filter)), c.expected);
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.mask);
+    EXPECT_EQ(namesOf(fs().findFiles(row.mask, row.filter)), row.expected);
   }
 }
 
@@ -83,9 +83,9 @@ TEST_F(PosixFind, FileExistsAsksTheFirstEntryFound) {
       {"C:\\DATA\\0103\\*.ZIP", false},
       {"C:\\NOWHERE\\X.TXT", false},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.path);
-    EXPECT_EQ(fs().fileExists(c.path), c.exists);
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.path);
+    EXPECT_EQ(fs().fileExists(row.path), row.exists);
   }
 }
 

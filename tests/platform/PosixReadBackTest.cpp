@@ -14,15 +14,15 @@ TEST_F(PosixDrives, ReadBackTellsSizeAndCrcOfWhatTheMediumHolds) {
     std::optional<uint32_t> crc;  // where a check value is known
   };
   // CRC-32 check values of the ZIP polynomial.
-  for (const Case& c : {Case{"empty", "", 0, 0x00000000u}, Case{"check string", "123456789", 9, 0xCBF43926u},
-                        Case{"longer than one read", std::string(200000, 'a'), 200000, std::nullopt}}) {
-    SCOPED_TRACE(c.what);
-    onC("F.DAT", c.bytes);
+  for (const Case& row : {Case{"empty", "", 0, 0x00000000u}, Case{"check string", "123456789", 9, 0xCBF43926u},
+                          Case{"longer than one read", std::string(200000, 'a'), 200000, std::nullopt}}) {
+    SCOPED_TRACE(row.what);
+    onC("F.DAT", row.bytes);
     auto evidence = fs().readBack("C:\\f.dat");  // names are found whatever their case
     ASSERT_TRUE(evidence) << plat::lastError().message;
-    EXPECT_EQ(evidence->size, c.size);
-    if (c.crc) {
-      EXPECT_EQ(evidence->crc32, *c.crc);
+    EXPECT_EQ(evidence->size, row.size);
+    if (row.crc) {
+      EXPECT_EQ(evidence->crc32, *row.crc);
     }
   }
   // Two contents that differ by one byte never give the same figures.

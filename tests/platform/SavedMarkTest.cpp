@@ -97,16 +97,16 @@ TEST_F(SavedMark, HoldsOnlyWhileTimeSizeAndContentAreThoseMarked) {
        },
        false, FILE_ATTRIBUTE_ARCHIVE},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.what);
     std::ofstream(file, std::ios::binary | std::ios::trunc) << "record";
     setHostTime(file, at(1080000000, 500));
     ASSERT_TRUE(fs().setAttributes(kPath, FILE_ATTRIBUTE_ARCHIVE));
     ASSERT_TRUE(fs().markSaved(kPath, kRecord)) << lastError().message;
     ASSERT_TRUE(holds());
-    c.change();
-    EXPECT_EQ(holds(), c.holds);
-    EXPECT_EQ(attributes(), c.reported);
+    row.change();
+    EXPECT_EQ(holds(), row.holds);
+    EXPECT_EQ(attributes(), row.reported);
   }
 }
 
@@ -140,13 +140,13 @@ TEST_F(SavedMark, ClearedArchiveWithoutStoredDigestNeverHolds) {
       {"extra field", "0x0", now + " 0123456789abcdef 1", FILE_ATTRIBUTE_ARCHIVE},
       {"bits unreadable", "junk", now + " 0123456789abcdef", FILE_ATTRIBUTE_ARCHIVE},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.what);
     ASSERT_TRUE(fs().setAttributes(kPath, FILE_ATTRIBUTE_ARCHIVE));
-    setXattr(file, "user.DOSATTRIB", c.dosattrib);
-    if (!c.state.empty()) setXattr(file, "user.talvero.saved", c.state);
+    setXattr(file, "user.DOSATTRIB", row.dosattrib);
+    if (!row.state.empty()) setXattr(file, "user.talvero.saved", row.state);
     EXPECT_FALSE(holds());
-    EXPECT_EQ(attributes(), c.reported);
+    EXPECT_EQ(attributes(), row.reported);
   }
   // The real digest of the file, in a well-formed value, is what holds.
   ASSERT_TRUE(fs().markSaved(kPath, kRecord));
@@ -167,10 +167,10 @@ TEST_F(SavedMark, RefusesEvidenceThatDoesNotMatchAndLeavesTheFileFresh) {
       {"other CRC", {6, 0x6bcc5817}, "содержимое файла не совпадает с сохранённой копией"},
       {"other size", {11, 0x9b349f91}, "размер файла (6 Б) не совпадает с сохранённой копией (11 Б)"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_FALSE(fs().markSaved(kPath, c.evidence));
-    EXPECT_EQ(lastError().message, c.reason);
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.what);
+    EXPECT_FALSE(fs().markSaved(kPath, row.evidence));
+    EXPECT_EQ(lastError().message, row.reason);
     EXPECT_EQ(lastError().path, kPath);
     EXPECT_EQ(attributes(), FILE_ATTRIBUTE_ARCHIVE);
     EXPECT_EQ(xattr(file, "user.talvero.saved"), "<none>");
@@ -200,17 +200,17 @@ TEST_F(SavedMark, TimeStampsOfAnyYearCompareExactly) {
       {"2110", at(4431067200)},
       {"1969", at(-1, 250)},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.what);
     std::ofstream(file, std::ios::binary | std::ios::trunc) << "record";
-    setHostTime(file, c.time);
+    setHostTime(file, row.time);
     ASSERT_TRUE(fs().markSaved(kPath, kRecord)) << lastError().message;
     EXPECT_TRUE(holds());
     EXPECT_EQ(attributes(), FILE_ATTRIBUTE_NORMAL);
-    setHostTime(file, at(c.time.tv_sec, c.time.tv_nsec ^ 1));  // a nanosecond off
+    setHostTime(file, at(row.time.tv_sec, row.time.tv_nsec ^ 1));  // a nanosecond off
     EXPECT_FALSE(holds());
     EXPECT_EQ(attributes(), FILE_ATTRIBUTE_ARCHIVE);
-    setHostTime(file, c.time);
+    setHostTime(file, row.time);
     rewrite("RECORD", true);
     EXPECT_FALSE(holds());
   }

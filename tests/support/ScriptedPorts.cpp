@@ -16,7 +16,8 @@ namespace testing_support {
 // ScriptedUi whose progress window can be cancelled at a chosen report.
 class ScriptedPorts::Ui : public ScriptedUi {
  public:
-  Ui(std::ostream& out, std::unique_ptr<AnswerScript> answers) : ScriptedUi(out, std::move(answers)), out(out) {}
+  Ui(std::ostream& lines, std::unique_ptr<AnswerScript> answers)
+      : ScriptedUi(lines, std::move(answers)), out(lines) {}
   int cancelAt = 0;
   bool shellProgress(unsigned long long done, unsigned long long total) override {
     (void)ScriptedUi::shellProgress(done, total);
