@@ -12,7 +12,8 @@
 #include "app/Version.h"
 #include "batch/CommandLine.h"
 #include "headless/ScriptedUi.h"
-#include "platform/posix/PosixPlatform.h"
+#include "platform/Ports.h"
+#include "platform/SystemPorts.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ bool isMenuCommand(const std::string& command) {
 // Start-up, first activation and the command; the exit status before a
 // missing answer is taken into account.
 int run(const CommandLine& cl, ScriptedUi& ui) {
-  if (auto installed = plat::posix::install(plat::posix::configDir(cl.configDir)); !installed.ok()) {
+  if (auto installed = plat::installSystemPorts(plat::systemConfigDir(cl.configDir)); !installed.ok()) {
     ui.showException(installed.error().message);
     return kEndedAtStart;
   }
@@ -76,9 +77,10 @@ int run(const CommandLine& cl, ScriptedUi& ui) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  plat::prepareConsole();
   CommandLine cl;
   std::string error;
-  if (!parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), cl, error))
+  if (!parseCommandLine(plat::commandLineArguments(argc, argv), cl, error))
     return usageError(error);
   if (cl.action == CommandLine::Action::Help) {
     std::cout << usageText();

@@ -1,14 +1,38 @@
 # The Windows edition, cross-built with a MinGW-w64 toolchain file
-# (scripts/build-windows.sh). So far it holds the platform layer (the
-# portable rules and the Win32 layer, platform/win32) and the compression
-# engine as ZipDll.dll, with the tests that run under Wine.
+# (scripts/build-windows.sh): the platform layer (the portable rules and the
+# Win32 layer, platform/win32), the compression engine as ZipDll.dll, the
+# same logic libraries as the Linux build, the console programs
+# talvero-batch and talvero-zip, and the tests that run under Wine.
 find_package(PkgConfig REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(Threads REQUIRED)
 pkg_check_modules(DEFLATE REQUIRED IMPORTED_TARGET libdeflate)
 
+# xxHash (saved marks' digests) is compiled in from its header alone: the
+# build machine's libxxhash-dev, offered through a root of its own so that
+# no other header of the build machine comes along.
+find_file(TALVERO_XXHASH_HEADER xxhash.h PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+set(TALVERO_XXHASH_INCLUDE ${CMAKE_BINARY_DIR}/include/xxhash)
+file(MAKE_DIRECTORY ${TALVERO_XXHASH_INCLUDE})
+file(CREATE_LINK ${TALVERO_XXHASH_HEADER} ${TALVERO_XXHASH_INCLUDE}/xxhash.h SYMBOLIC)
+
+# The platform DLL exports every symbol of its objects, the standard
+# library's template code that C++20 instantiates in them included (a
+# std::string member here and there). A program that also takes the same
+# member from its own static copy of the library would see it twice: the
+# two are the same code of the same library, so the program keeps one.
+string(APPEND CMAKE_EXE_LINKER_FLAGS " -Wl,--allow-multiple-definition")
+
 add_subdirectory(platform)
 add_subdirectory(engine)
+# The logic and the console programs, from the same folders as on Linux.
+add_subdirectory(monthdata)
+add_subdirectory(zip)
+add_subdirectory(headless)
+add_subdirectory(app)
+add_subdirectory(commands)
+add_subdirectory(batch)
+add_subdirectory(tools)
 
 # The test programs (off in the 32-bit build), and the desktop front end
 # (gui-win32/), whose tests follow the same switch.
@@ -24,13 +48,12 @@ if(NOT TALVERO_WINDOWS_TESTS)
 endif()
 find_package(GTest REQUIRED)
 talvero_include_root(test_support FROM tests FOLDERS support)
+file(GLOB WIN32_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win32/*.cpp)
 add_executable(test_windows
   ${CMAKE_SOURCE_DIR}/tests/engine/DeflateReblockTest.cpp
   ${CMAKE_SOURCE_DIR}/tests/platform/HostFileReaderTest.cpp
   ${CMAKE_SOURCE_DIR}/tests/support/TempDir.cpp
-  ${CMAKE_SOURCE_DIR}/tests/win32/WideNamesTest.cpp
-  ${CMAKE_SOURCE_DIR}/tests/win32/Win32ClockTest.cpp
-  ${CMAKE_SOURCE_DIR}/tests/win32/ZipDllModuleTest.cpp)
+  ${WIN32_TESTS})
 # The re-blocker test compiles the engine's source in (the module hides it).
 target_include_directories(test_windows PRIVATE ${TALVERO_ROOT_test_support} ${TALVERO_ROOT_engine} ${TALVERO_ROOT_win32})
 target_link_libraries(test_windows PRIVATE talvero_rules talvero_zip_abi ZLIB::ZLIB GTest::gtest GTest::gtest_main)

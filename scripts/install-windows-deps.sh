@@ -10,6 +10,7 @@
 #   fonts-wine                  Wine's own fonts: Tahoma for the dialogs, Marlett for the title bars' buttons
 #   xvfb                        an X display of its own for the desktop front end's windows under Wine
 #   x11-apps netpbm xdotool     screenshots of those windows (xwd, xwdtopnm/pnmtopng) and the operator's keys
+#   libxxhash-dev               xxHash's header, compiled into the Win32 layer (saved marks' digests)
 #   googletest                  GoogleTest's sources (/usr/src/googletest), built for the Windows target
 #   dpkg-dev                    unpacks libdeflate's Debian source package (apt-get source)
 set -euo pipefail
@@ -17,6 +18,7 @@ set -euo pipefail
 packages=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   libz-mingw-w64-dev
+  libxxhash-dev
   wine64 wine fonts-wine
   xvfb
   x11-apps netpbm xdotool

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "platform/SystemPorts.h"
 #include "platform/WinPath.h"
 #include "platform/posix/DriveTable.h"
 #include "platform/posix/DrivesIni.h"
@@ -192,3 +193,17 @@ Status setCurrentHostDir(const std::string& hostDir) {
 }
 
 }  // namespace plat::posix
+
+namespace plat {
+
+std::string systemConfigDir(const std::string& option) { return posix::configDir(option); }
+
+Status installSystemPorts(const std::string& configDir) { return posix::install(configDir); }
+
+std::vector<std::string> commandLineArguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
+void prepareConsole() {}
+
+}  // namespace plat

@@ -22,7 +22,7 @@
 #include "platform/WinTypes.h"
 #include "platform/posix/HostFiles.h"
 #include "platform/posix/ShellSupport.h"
-#include "platform/posix/ShellTexts.h"
+#include "platform/ShellTexts.h"
 
 namespace plat::posix {
 namespace {

@@ -19,7 +19,7 @@
 #include "platform/WinTypes.h"
 #include "platform/posix/HostFiles.h"
 #include "platform/posix/ShellSupport.h"
-#include "platform/posix/ShellTexts.h"
+#include "platform/ShellTexts.h"
 #include "platform/posix/Trash.h"
 
 namespace plat::posix {

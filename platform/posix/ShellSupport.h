@@ -1,6 +1,6 @@
 // What the shell's copy and delete share: the expansion of a source list
-// into the entries it names, the shell's questions and error reports through
-// the Ui port, and the progress window with its cancel button.
+// into the entries it names. Their questions, error reports and progress
+// window are the portable ShellDialogs.h.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Shell.h"
+#include "platform/ShellDialogs.h"
 
 namespace plat::posix {
 
@@ -31,32 +32,6 @@ std::optional<std::vector<ShellItem>> expandSources(const std::vector<std::strin
 
 /// The entries directly inside a folder (not "." and "..").
 std::vector<ShellItem> folderChildren(const ShellItem& folder);
-
-/// The shell's four-way answer.
-enum class Reply { Yes, YesToAll, No, Cancel };
-/// Asks one of the shell's questions; `yesToAll` offers that button too.
-Reply askShell(const std::string& text, const char* caption, unsigned flags, bool yesToAll);
-/// Reports a failure in the shell's error box (OK button only).
-void reportShellError(const char* caption, const std::string& text);
-
-/// The operation's bracket on the Ui port: shellBegin on construction,
-/// shellEnd on destruction; progress() answers false once cancelled.
-class ShellSession {
- public:
-  ShellSession(unsigned operation, uint16_t flags, const std::string& title);
-  ~ShellSession();
-  ShellSession(const ShellSession&) = delete;
-  ShellSession& operator=(const ShellSession&) = delete;
-
-  void setTotal(uint64_t total) { total_ = total; }
-  /// Adds `amount` to what is done and shows it; false when the operator
-  /// cancelled (now or before).
-  [[nodiscard]] bool progress(uint64_t amount);
-
- private:
-  uint64_t done_ = 0, total_ = 0;
-  bool cancelled_ = false;
-};
 
 /// The copy and delete operations behind Shell::fileOperation.
 [[nodiscard]] bool shellCopy(const ShellRequest& request);

@@ -1,10 +1,12 @@
 #include "platform/win32/Win32Errors.h"
 
+// The platform's headers come before <windows.h> (see Win32Libraries.cpp).
+#include "platform/ErrorCodes.h"
+#include "platform/FileSystem.h"
+
 #include <windows.h>
 
 #include <cerrno>
-
-#include "platform/ErrorCodes.h"
 
 namespace plat::win32 {
 
@@ -44,6 +46,17 @@ int errnoOf(uint32_t windowsError) {
     default:
       return EIO;
   }
+}
+
+bool failWindows(const std::string& path, const std::string& what) {
+  const DWORD code = ::GetLastError();
+  setLastError(PlatformError{errnoOf(code), path, what + " \"" + path + "\" (Windows error " + std::to_string(code) + ")"});
+  return false;
+}
+
+bool failWith(int code, const std::string& path, const std::string& message) {
+  setLastError(PlatformError{code, path, message});
+  return false;
 }
 
 }  // namespace plat::win32

@@ -23,7 +23,7 @@
 #include "headless/AnswerScript.h"
 #include "headless/ScriptedUi.h"
 #include "platform/Ports.h"
-#include "platform/posix/PosixPlatform.h"
+#include "platform/SystemPorts.h"
 #include "zip/Zip.h"
 
 namespace {
@@ -120,7 +120,7 @@ void list(TZip& zip) {
 }
 
 int run(const Options& options) {
-  if (auto installed = plat::posix::install(plat::posix::configDir(options.configDir)); !installed.ok()) {
+  if (auto installed = plat::installSystemPorts(plat::systemConfigDir(options.configDir)); !installed.ok()) {
     printLine({"ERROR", installed.error().message});
     return kFailed;
   }
@@ -156,7 +156,8 @@ int run(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+  plat::prepareConsole();
+  std::vector<std::string> args = plat::commandLineArguments(argc, argv);
   for (const auto& arg : args)
     if (arg == "--help") {
       std::cout << kUsageText;

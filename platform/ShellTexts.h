@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace plat::posix::shelltext {
+namespace plat::shelltext {
 
 // Copy: an existing target file.
 inline constexpr const char* kReplaceCaption = "Подтверждение замены файла";
@@ -66,4 +66,4 @@ inline std::string fill(const char* pattern, const std::string& arg) {
   return text;
 }
 
-}  // namespace plat::posix::shelltext
+}  // namespace plat::shelltext
