@@ -9,6 +9,11 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+
 namespace plat::win32 {
 
 namespace {
@@ -70,6 +75,9 @@ std::vector<std::string> commandLineArguments(int, char**) {
 void prepareConsole() {
   ::SetConsoleOutputCP(CP_UTF8);
   ::SetConsoleCP(CP_UTF8);
+  // Lines end in LF as the Linux programs write them, so that scripts read
+  // the same bytes from both.
+  ::_setmode(::_fileno(stdout), _O_BINARY);
 }
 
 }  // namespace plat
