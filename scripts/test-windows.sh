@@ -2,9 +2,11 @@
 # Runs the Windows edition's tests (test_windows.exe and test_wingui.exe of
 # build-win/, built by scripts/build-windows.sh) under Wine, in a Wine
 # session of its own (scripts/wine-session.sh): a fresh prefix, an X display
-# and a virtual desktop, all removed afterwards.
+# and a virtual desktop, all removed afterwards; then a station in the
+# prefix's C: run through talvero-batch.exe (tests/scripts/wine-station.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$(pwd)
 build=${TALVERO_WIN_BUILD_DIR:-build-win}
 [ -e "$build/bin/test_windows.exe" ] || { echo "test-windows: build first (scripts/build-windows.sh)" >&2; exit 1; }
 
@@ -34,3 +36,15 @@ cd "$build/bin"
 wine test_windows.exe "$@"
 # The desktop front end's windows, answered by the tests as an operator would.
 wine test_wingui.exe
+cd "$root"
+
+# A station in the prefix's C: run through talvero-batch.exe, with a
+# floppy drive A:. Its sample data comes from the Linux build's
+# talvero-make-station ($TALVERO_BUILD_DIR, built by scripts/test.sh).
+make_station=${TALVERO_BUILD_DIR:-build}/bin/talvero-make-station
+if [ -x "$make_station" ]; then
+  bash tests/scripts/wine-station.sh . "$build/bin" "$make_station"
+else
+  echo "test-windows: $make_station missing: build the Linux edition first (scripts/build.sh)" >&2
+  exit 1
+fi
