@@ -14,6 +14,7 @@
 #include "gui-win32/MonthDialog.h"
 #include "gui-win32/ProgressViews.h"
 #include "gui-win32/WideText.h"
+#include "platform/win32/WindowProbe.h"
 
 namespace wingui {
 
@@ -38,7 +39,7 @@ void Win32Ui::commandFinished() {
 // --- start-up ------------------------------------------------------------------
 
 bool Win32Ui::findWindowByClass(const std::string& className) {
-  return FindWindowW(wide(className).c_str(), nullptr) != nullptr;
+  return plat::win32::windowOfClassExists(className);
 }
 
 void Win32Ui::setApplicationTitle(const std::string& title) {
