@@ -7,7 +7,8 @@
 # Installs the cross toolchain first (scripts/install-windows-deps.sh, as
 # root) and builds libdeflate and GoogleTest for each target into
 # <build>/deps, kept between runs. Folders: $TALVERO_WIN_BUILD_DIR and
-# $TALVERO_WIN32_BUILD_DIR override the two.
+# $TALVERO_WIN32_BUILD_DIR override the two; TALVERO_WARNINGS_AS_ERRORS=ON|OFF,
+# when set, decides whether a compiler warning fails the build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -18,7 +19,8 @@ build_for() {
   bash scripts/build-windows-deps.sh "$arch" "$dir/deps" $([ "$tests" = ON ] || echo --no-tests)
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-w64-$arch.cmake" \
-    -DTALVERO_WINDOWS_DEPS="$(realpath "$dir/deps")" -DTALVERO_WINDOWS_TESTS=$tests >/dev/null
+    -DTALVERO_WINDOWS_DEPS="$(realpath "$dir/deps")" -DTALVERO_WINDOWS_TESTS=$tests \
+    ${TALVERO_WARNINGS_AS_ERRORS:+-DTALVERO_WARNINGS_AS_ERRORS=$TALVERO_WARNINGS_AS_ERRORS} >/dev/null
   cmake --build "$dir" -j"$(nproc)"
 }
 
