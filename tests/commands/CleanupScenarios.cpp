@@ -58,7 +58,9 @@ Step saveRawData() {
 constexpr const char* kDelete3 = "Вы действительно хотите удалить эти объекты (3 шт.)?";
 constexpr const char* kTrash3 = "Вы действительно хотите отправить эти объекты (3 шт.) в корзину?";
 
-TEST(GuardedDeletion, Scenarios) {
+class GuardedDeletion : public ScenarioTable {};
+
+TEST_P(GuardedDeletion, Scenarios) {
   Settings forGood;
   Settings recycle;
   recycle.recycle = true;
@@ -86,7 +88,7 @@ TEST(GuardedDeletion, Scenarios) {
              monthChosen(),
              line("MSG\tНовый файл 0403011A.TL1"),
              journaledBox(op(kRawOp, ": Есть свежие файлы!"), kMayBeLost, 0x124, "no")),
-         0, [](Station& s) { s.tmp.write("c/STATION/DATA/0403/0403011A.TL1", "one more record"); }}},
+         0, [](Station& s) { s.write("c/STATION/DATA/0403/0403011A.TL1", "one more record"); }}},
        [](Station& s) { EXPECT_EQ(s.tree("c/STATION/DATA/0403"), kAllRaw); }},
 
       {"archive attribute on an old file", forGood,
@@ -121,8 +123,7 @@ TEST(GuardedDeletion, Scenarios) {
        [](Station& s) {
          EXPECT_EQ(s.tree("c/STATION/DATA/0403"), V{});
          EXPECT_EQ(s.trashed(), kAllRaw);
-         EXPECT_EQ(s.trashInfo("0403011A.CR1"), "[Trash Info]\nPath=" + s.host("c/STATION/DATA/0403/0403011A.CR1") +
-                                                   "\nDeletionDate=2004-04-05T14:03:27\n");
+         EXPECT_EQ(s.trashedFrom("0403011A.CR1"), s.host("c/STATION/DATA/0403/0403011A.CR1"));
        }},
 
       {"no marker: the warning, then the last question", forGood, [](Station& s) { rawFiles(s); },
@@ -189,7 +190,7 @@ TEST(GuardedDeletion, Scenarios) {
       {"a folder named like a result file: named as new, and refusing keeps it whole", forGood,
        [](Station& s) {
          savedResultsAndRaw(s);
-         s.tmp.write("c/STATION/RESULT/0403/0403999F.RE1/inner.txt", "a note kept nowhere else");
+         s.write("c/STATION/RESULT/0403/0403999F.RE1/inner.txt", "a note kept nowhere else");
        },
        {{"idRemoveFiles", std::string(kStart) + "no\nno\n",
          seq(operatorCheck(),
@@ -205,7 +206,7 @@ TEST(GuardedDeletion, Scenarios) {
       {"a result file rewritten after the save with its size and time kept: named as new", forGood,
        [](Station& s) {
          savedResultsAndRaw(s);
-         s.tmp.write("c/STATION/RESULT/0403/0403011A.RE1", "DATA");
+         s.write("c/STATION/RESULT/0403/0403011A.RE1", "DATA");
          s.age("C:\\STATION\\RESULT\\0403\\0403011A.RE1", 2004, 3, 10);
        },
        {{"idRemoveFiles", std::string(kStart) + "no\nno\n",
@@ -234,8 +235,10 @@ TEST(GuardedDeletion, Scenarios) {
          EXPECT_EQ(s.tree("c/STATION/RESULT/0403"), V{});
          EXPECT_EQ(s.tree("c/STATION/DATA/0403"), V{});
        }},
-  });
+  }, GetParam());
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, GuardedDeletion, testing::ValuesIn(scenarioWays()), wayName);
 
 std::string recordFile(size_t bytes) {
   std::string data = "HEADER-15-BYTES";
@@ -244,7 +247,9 @@ std::string recordFile(size_t bytes) {
   return data + std::string(bytes, 'r');
 }
 
-TEST(OtherCleanups, Scenarios) {
+class OtherCleanups : public ScenarioTable {};
+
+TEST_P(OtherCleanups, Scenarios) {
   Settings forGood;
   Settings recycle;
   recycle.recycle = true;
@@ -320,8 +325,7 @@ TEST(OtherCleanups, Scenarios) {
              journaledBox(kCaption, "Удаление комментариев:OK", 0, "ok"))}},
        [](Station& s) {
          EXPECT_EQ(s.trashed(), (V{"0403011A.CMT", "0403021A.CMT"}));
-         EXPECT_EQ(s.trashInfo("0403021A.CMT"), "[Trash Info]\nPath=" + s.host("c/STATION/RESULT/0403/0403021A.CMT") +
-                                                   "\nDeletionDate=2004-04-05T14:03:27\n");
+         EXPECT_EQ(s.trashedFrom("0403021A.CMT"), s.host("c/STATION/RESULT/0403/0403021A.CMT"));
          EXPECT_EQ(s.tree("c/STATION/RESULT/0403"), V{"0402011A.CMT"});
          EXPECT_EQ(s.tree("c/STATION/DATA/0403"), V{"0403011A.CMT"});
        }},
@@ -335,7 +339,7 @@ TEST(OtherCleanups, Scenarios) {
       {"month folders: results folder with leftovers goes, raw folder with the month's files stays", forGood,
        [](Station& s) {
          s.put("RESULT\\0403\\README.TXT", "readme");
-         s.tmp.make("c/STATION/RESULT/0403/SUB");
+         s.make("c/STATION/RESULT/0403/SUB");
          s.put("DATA\\0403\\0403011A.ST1");
        },
        {{"idRemovePaths", std::string(kStart) + "ok\nyes\nyes\n",
@@ -357,7 +361,7 @@ TEST(OtherCleanups, Scenarios) {
 
       {"month folders: a subfolder named like the month's files does not hide them", rawOnlyRecycle,
        [](Station& s) {
-         s.tmp.make("c/STATION/DATA/0403/0403000A.ST1");
+         s.make("c/STATION/DATA/0403/0403000A.ST1");
          s.put("DATA\\0403\\0403011A.ST1");
        },
        {{"idRemovePaths", kStart,
@@ -385,11 +389,12 @@ TEST(OtherCleanups, Scenarios) {
        [](Station& s) {
          EXPECT_EQ(s.tree("c/STATION/DATA"), V{});
          EXPECT_EQ(s.trashed(), V{"0403"});
-         EXPECT_EQ(s.trashInfo("0403"),
-                   "[Trash Info]\nPath=" + s.host("c/STATION/DATA/0403") + "\nDeletionDate=2004-04-05T14:03:27\n");
+         EXPECT_EQ(s.trashedFrom("0403"), s.host("c/STATION/DATA/0403"));
        }},
-  });
+  }, GetParam());
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, OtherCleanups, testing::ValuesIn(scenarioWays()), wayName);
 
 }  // namespace
 }  // namespace scenarios

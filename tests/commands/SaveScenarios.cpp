@@ -6,8 +6,6 @@
 #include "platform/DateTime.h"
 #include "platform/Ports.h"
 #include "platform/WinTypes.h"
-#include "platform/posix/PosixPlatform.h"
-#include "support/Succeeded.h"
 
 namespace scenarios {
 namespace {
@@ -28,7 +26,9 @@ std::string shellCopy(const std::string& title) { return "SHELL\tcopy\t0x300\t" 
 
 constexpr uint32_t kMarker = plat::FILE_ATTRIBUTE_READONLY | plat::FILE_ATTRIBUTE_HIDDEN | plat::FILE_ATTRIBUTE_SYSTEM;
 
-TEST(SaveToRemovable, Scenarios) {
+class SaveToRemovable : public ScenarioTable {};
+
+TEST_P(SaveToRemovable, Scenarios) {
   Settings diskette;
   Settings askRaw;
   askRaw.askRaw = true;
@@ -67,7 +67,7 @@ TEST(SaveToRemovable, Scenarios) {
       {"replace question cancelled: the results half fails, nothing of it is marked", diskette,
        [](Station& s) {
          month(s);
-         s.tmp.write("a/RESULT/0403/0403011A.RE1", "old copy");
+         s.write("a/RESULT/0403/0403011A.RE1", "old copy");
        },
        {{"idBackUp", "month 2004-03\nok\ncancel\n",
          seq(monthChosen(),
@@ -91,8 +91,7 @@ TEST(SaveToRemovable, Scenarios) {
        [](Station& s) {
          // A diskette of 4000 bytes: the results' first file fits, the second
          // not; the raw files (a few dozen bytes) fit in what is left.
-         ASSERT_TRUE(testing_support::succeeded(plat::posix::setDrives(
-             {{'C', s.host("c"), plat::DRIVE_FIXED, {}}, {'A', s.host("a"), plat::DRIVE_REMOVABLE, 4000}})));
+         s.limitDiskette(4000);
          month(s);
          s.put("RESULT\\0403\\0403011A.RE1", std::string(2500, 'r'));
          s.put("RESULT\\0403\\0403011A.ED1", std::string(2500, 'e'));
@@ -157,7 +156,7 @@ TEST(SaveToRemovable, Scenarios) {
       {"a folder named like a raw file comes first: the files after it are copied before they are marked",
        diskette,
        [](Station& s) {
-         s.tmp.make("c/STATION/DATA/0403/0403000A.ST1");
+         s.make("c/STATION/DATA/0403/0403000A.ST1");
          s.put("DATA\\0403\\0403011A.ST1", "st");
          s.put("DATA\\0403\\0403011A.TL1", "tl");
        },
@@ -187,8 +186,10 @@ TEST(SaveToRemovable, Scenarios) {
          EXPECT_EQ(s.tree("c/SAVE"), (V{"DATA", "DATA/0403", "DATA/0403/0403011A.ST1", "RESULT", "RESULT/0403",
                                         "RESULT/0403/0403011A.CMT"}));
        }},
-  });
+  }, GetParam());
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, SaveToRemovable, testing::ValuesIn(scenarioWays()), wayName);
 
 }  // namespace
 }  // namespace scenarios

@@ -4,21 +4,33 @@
 // every dialog and taking scripted answers, and the results compared: the
 // dialog lines of each step, the month journal's bytes, the files left.
 // What a step expects is written in the words of support/ExpectedRun.h.
+//
+// A table runs in one of the ways its platform offers (scenarioWays()): in
+// this process on the POSIX ports, or through the headless driver program
+// (talvero-batch, talvero-batch.exe) started for each step. The same rows
+// serve every way; a row a way cannot give is left out by name, with the
+// reason, never silently.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "StationPorts.h"
 #include "support/ExpectedRun.h"
-#include "support/ScriptedPorts.h"
 #include "support/TempDir.h"
 
 namespace scenarios {
 
 /// The station of one scenario: C:\STATION\ with RESULT\0403\ and
 /// DATA\0403\ (March 2004), the diskette drive A:, settings from Settings.
+/// Host-relative names ("c/STATION/DATA", "a/RESULT") name places on the
+/// drives C: and A:; on POSIX they lie in the temporary folder (the drive
+/// table's C: and A:), on Windows they are the drives themselves.
 class Station {
  public:
   explicit Station(const std::string& settings);
@@ -33,19 +45,41 @@ class Station {
   std::string saved(const std::string& relative, const std::string& bytes = "data");
   /// The backup marker as a save writes it, dated 1 April 2004.
   void marker(const char* name);
+  /// Writes a file or makes a folder behind the program's back, at a
+  /// host-relative name.
+  void write(const std::string& relativeHost, const std::string& bytes);
+  void make(const std::string& relativeHost);
+  /// Puts a diskette of `bytes` bytes into A: (throws NotHere where media
+  /// have the size they have).
+  void limitDiskette(uint64_t bytes);
 
   bool exists(const std::string& windowsPath);
   uint32_t attributesOf(const std::string& windowsPath);
-  /// Names below a host folder of the temporary tree ("a/RESULT"), sorted,
-  /// "sub/name" style.
+  /// Names below a host-relative folder ("a/RESULT"), sorted, "sub/name"
+  /// style.
   std::vector<std::string> tree(const std::string& relativeHost) const;
-  /// The trash's files/ entries.
+  /// The names of what the deletions put into the trash (the Recycle Bin).
   std::vector<std::string> trashed() const;
-  std::string trashInfo(const std::string& name) const;
+  /// Where a trashed entry came from, as host() names it ("" when unknown).
+  std::string trashedFrom(const std::string& name) const;
+  /// The host path of a host-relative name.
   std::string host(const std::string& relativeHost) const;
 
-  testing_support::TempDir tmp;
-  testing_support::ScriptedPorts ports{tmp};
+  /// The settings folder, as the driver program is given it.
+  std::string configFolder() const;
+  /// Makes the station's drives known to a driver program started next
+  /// (POSIX: DRIVES.INI from this process's drive table).
+  void shareDrives();
+
+  testing_support::TempDir tmp;  // the settings and the answers (POSIX: the drives too)
+  StationPorts ports{tmp};
+};
+
+/// Thrown by a preparation this platform cannot give; the runner leaves
+/// the row out and says why.
+class NotHere : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
 };
 
 /// Settings of TALVERO.INI for the scenarios.
@@ -86,14 +120,41 @@ struct Scenario {
   std::function<void(Station&)> check;  // the files left
 };
 
-/// Runs one menu command on the station as the headless driver does
-/// (start-up with the operator check passed, first activation, the item)
-/// with `answers` for its dialogs; the dialog lines it printed.
+/// Runs one menu command on the station in this process, as the headless
+/// driver does (start-up with the operator check passed, first activation,
+/// the item) with `answers` for its dialogs; the dialog lines it printed.
+/// POSIX only.
 std::string runCommand(Station& station, const std::string& command, const std::string& answers,
                        int cancelProgressAt = 0);
 
-/// Runs every scenario under SCOPED_TRACE, each on a new station.
-void runScenarios(const std::vector<Scenario>& table);
+/// A way of running a table's steps.
+struct Way {
+  std::string name;  // a test name's part
+  /// Runs the step on the station: the dialog lines it printed after the
+  /// start-up.
+  std::function<std::string(Station&, const Step&)> run;
+  /// Why a step cannot be run this way ("" when it can).
+  std::function<std::string(const Step&)> cannot;
+  /// The program keeps the real time: the month dialog's proposal and the
+  /// journal's time stamps are today's, so they are compared without it.
+  bool realClock = false;
+};
+
+/// In this process on the POSIX ports (the fixed clock, the scripted Ui).
+Way inProcess();
+/// Through the headless driver program, one start per step.
+Way throughDriver();
+/// The ways this platform offers: POSIX both, Windows the driver.
+std::vector<Way> scenarioWays();
+/// For INSTANTIATE_TEST_SUITE_P: the way's name.
+std::string wayName(const testing::TestParamInfo<Way>& info);
+
+/// Runs every scenario under SCOPED_TRACE, each on a new station, the
+/// steps the given way.
+void runScenarios(const std::vector<Scenario>& table, const Way& way);
+
+/// A table's test, instantiated for every way of the platform.
+class ScenarioTable : public testing::TestWithParam<Way> {};
 
 inline constexpr const char* kCaption = "Архивация:Март-2004";
 inline constexpr const char* kLastChance = "Последний шанс отказаться!\rВы УВЕРЕНЫ, что хотите удалить файл(ы)?";

@@ -1,0 +1,44 @@
+// The scenario tables run in this process: the program's start-up, first
+// activation and menu item called here, on the POSIX ports with the
+// scripted Ui and the fixed clock; and through the driver program too.
+#include <gtest/gtest.h>
+
+#include "ScenarioRunner.h"
+#include "app/ProgramEntry.h"
+
+namespace scenarios {
+
+std::string runCommand(Station& station, const std::string& command, const std::string& answers,
+                       int cancelProgressAt) {
+  // Start-up and first activation, as the headless driver runs them.
+  // (Boxes answered by a chooser take no line of the script.)
+  station.ports.answer(std::string(station.ports.boxesChosen() ? "" : "ok\n") + "text 27612\n" + answers);
+  auto window = CreateMainWindow();
+  EXPECT_NE(window, nullptr);
+  if (!window) return {};
+  window->FormActivate();
+  EXPECT_FALSE(window->IsClosed()) << station.ports.output();
+  station.ports.take();
+  station.ports.cancelProgressAt(cancelProgressAt);
+  MenuItem* item = window->FindItem(command);
+  EXPECT_NE(item, nullptr);
+  EXPECT_TRUE(item && window->IsItemShown(command)) << command;
+  if (!item || !window->IsItemShown(command)) return {};
+  item->onClick();
+  return station.ports.take();
+}
+
+Way inProcess() {
+  Way way;
+  way.name = "InProcess";
+  way.run = [](Station& station, const Step& step) {
+    std::string dialog = runCommand(station, step.command, step.answers, step.cancelProgressAt);
+    EXPECT_FALSE(station.ports.answerMissing());
+    return dialog;
+  };
+  return way;
+}
+
+std::vector<Way> scenarioWays() { return {inProcess(), throughDriver()}; }
+
+}  // namespace scenarios
