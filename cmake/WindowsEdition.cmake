@@ -58,3 +58,5 @@ add_executable(test_windows
 target_include_directories(test_windows PRIVATE ${TALVERO_ROOT_test_support} ${TALVERO_ROOT_engine} ${TALVERO_ROOT_win32})
 target_link_libraries(test_windows PRIVATE talvero_rules talvero_zip_abi ZLIB::ZLIB GTest::gtest GTest::gtest_main)
 add_dependencies(test_windows zipdll)
+
+include(${CMAKE_CURRENT_LIST_DIR}/WindowsScenarios.cmake)

@@ -2,8 +2,10 @@
 # Runs the Windows edition's tests (test_windows.exe and test_wingui.exe of
 # build-win/, built by scripts/build-windows.sh) under Wine, in a Wine
 # session of its own (scripts/wine-session.sh): a fresh prefix, an X display
-# and a virtual desktop, all removed afterwards; then a station in the
-# prefix's C: run through talvero-batch.exe (tests/scripts/wine-station.sh).
+# and a virtual desktop, all removed afterwards; then the menu commands'
+# scenario tables through talvero-batch.exe (test_scenarios.exe,
+# tests/scripts/wine-scenarios.sh) and a station in the prefix's C: run
+# through talvero-batch.exe (tests/scripts/wine-station.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -37,6 +39,10 @@ wine test_windows.exe "$@"
 # The desktop front end's windows, answered by the tests as an operator would.
 wine test_wingui.exe
 cd "$root"
+
+# The menu commands' scenario tables, each step through talvero-batch.exe
+# (before the station below, which keeps C:\STATION).
+bash tests/scripts/wine-scenarios.sh "$build/bin"
 
 # A station in the prefix's C: run through talvero-batch.exe, with a
 # floppy drive A:. Its sample data comes from the Linux build's

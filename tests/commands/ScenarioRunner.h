@@ -146,8 +146,10 @@ Way inProcess();
 Way throughDriver();
 /// The ways this platform offers: POSIX both, Windows the driver.
 std::vector<Way> scenarioWays();
-/// For INSTANTIATE_TEST_SUITE_P: the way's name.
+/// For INSTANTIATE_TEST_SUITE_P: the way's name; and as GoogleTest
+/// prints a way.
 std::string wayName(const testing::TestParamInfo<Way>& info);
+inline void PrintTo(const Way& way, std::ostream* out) { *out << way.name; }
 
 /// Runs every scenario under SCOPED_TRACE, each on a new station, the
 /// steps the given way.
