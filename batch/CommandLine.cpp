@@ -2,67 +2,51 @@
 
 namespace {
 
-// "--name VALUE" or "--name=VALUE" at args[i]; advances i past the value.
-bool takeValue(const std::vector<std::string>& args, size_t& i, const std::string& name,
-               std::string& value, std::string& error, bool& matched) {
+// "--name VALUE" or "--name=VALUE" at args[i]: whether it is that option
+// (the value taken, i advanced past it); fails when the value is missing.
+plat::Expected<bool> takeValue(const std::vector<std::string>& args, size_t& i, const std::string& name,
+                               std::string& value) {
   const std::string& arg = args[i];
-  matched = false;
   if (arg == name) {
-    matched = true;
-    if (i + 1 >= args.size()) {
-      error = name + " needs a value";
-      return false;
-    }
+    if (i + 1 >= args.size()) return plat::failure(name + " needs a value");
     value = args[++i];
   } else if (arg.rfind(name + "=", 0) == 0) {
-    matched = true;
     value = arg.substr(name.size() + 1);
   } else {
-    return true;
-  }
-  if (value.empty()) {
-    error = name + " needs a value";
     return false;
   }
+  if (value.empty()) return plat::failure(name + " needs a value");
   return true;
 }
 
 }  // namespace
 
-bool parseCommandLine(const std::vector<std::string>& args, CommandLine& result, std::string& error) {
-  result = CommandLine{};
+plat::Expected<CommandLine> parseCommandLine(const std::vector<std::string>& args) {
+  CommandLine result;
   bool haveCommand = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--help" || arg == "-h") {
       result.action = CommandLine::Action::Help;
-      return true;
+      return result;
     }
     if (arg == "--version") {
       result.action = CommandLine::Action::Version;
-      return true;
+      return result;
     }
-    bool matched = false;
-    if (!takeValue(args, i, "--config-dir", result.configDir, error, matched)) return false;
-    if (matched) continue;
-    if (!takeValue(args, i, "--answers", result.answers, error, matched)) return false;
-    if (matched) continue;
-    if (arg.size() > 1 && arg[0] == '-') {
-      error = "unknown option " + arg;
-      return false;
-    }
-    if (haveCommand) {
-      error = "only one command may be given (" + result.command + ", " + arg + ")";
-      return false;
-    }
+    auto configDir = takeValue(args, i, "--config-dir", result.configDir);
+    if (!configDir.ok()) return configDir.error();
+    if (*configDir) continue;
+    auto answers = takeValue(args, i, "--answers", result.answers);
+    if (!answers.ok()) return answers.error();
+    if (*answers) continue;
+    if (arg.size() > 1 && arg[0] == '-') return plat::failure("unknown option " + arg);
+    if (haveCommand) return plat::failure("only one command may be given (" + result.command + ", " + arg + ")");
     result.command = arg;
     haveCommand = true;
   }
-  if (!haveCommand) {
-    error = "no command given";
-    return false;
-  }
-  return true;
+  if (!haveCommand) return plat::failure("no command given");
+  return result;
 }
 
 std::string usageText() {

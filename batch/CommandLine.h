@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Expected.h"
+
 struct CommandLine {
   enum class Action { Run, Help, Version };
   Action action = Action::Run;
@@ -15,10 +17,8 @@ struct CommandLine {
   std::string command;    // "start" or a menu item name
 };
 
-/// Parses the arguments after the program name; on a usage error answers
-/// false with `error` set.
-[[nodiscard]] bool parseCommandLine(const std::vector<std::string>& args, CommandLine& result,
-                                    std::string& error);
+/// Parses the arguments after the program name; fails with the usage error.
+plat::Expected<CommandLine> parseCommandLine(const std::vector<std::string>& args);
 
 /// The text of --help.
 std::string usageText();

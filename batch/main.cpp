@@ -78,10 +78,9 @@ int run(const CommandLine& cl, ScriptedUi& ui) {
 
 int main(int argc, char** argv) {
   plat::prepareConsole();
-  CommandLine cl;
-  std::string error;
-  if (!parseCommandLine(plat::commandLineArguments(argc, argv), cl, error))
-    return usageError(error);
+  const auto parsed = parseCommandLine(plat::commandLineArguments(argc, argv));
+  if (!parsed.ok()) return usageError(parsed.error().message);
+  const CommandLine& cl = *parsed;
   if (cl.action == CommandLine::Action::Help) {
     std::cout << usageText();
     return kRan;
@@ -94,9 +93,9 @@ int main(int argc, char** argv) {
     return usageError("unknown command " + cl.command);
 
   auto answers = AnswerScript::open(cl.answers);
-  if (!answers) return usageError("cannot read the answers file " + cl.answers);
+  if (!answers.ok()) return usageError(answers.error().message);
 
-  ScriptedUi ui(std::cout, std::move(answers));
+  ScriptedUi ui(std::cout, std::move(answers).value());
   plat::ports().ui = &ui;
   const int status = run(cl, ui);
   plat::ports().ui = nullptr;

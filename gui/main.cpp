@@ -14,6 +14,7 @@
 #include "gui/DesktopShell.h"
 #include "gui/MainWindow.h"
 #include "gui/QtUi.h"
+#include "platform/Expected.h"
 #include "platform/posix/PosixPlatform.h"
 
 namespace {
@@ -51,14 +52,18 @@ const char* const kUsageText =
     "and the program starts.\n";
 
 // Our options; Qt's own (-platform, -display, ...) are left to QApplication.
-bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
+plat::Expected<Options> parseOptions(int argc, char** argv) {
+  Options options;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    // "--name VALUE" or "--name=VALUE": whether arg is that option; a value
+    // missing at the end of the line is named in `missing`.
+    std::string missing;
     auto value = [&](const char* name, std::string& into) {
       const std::string prefix = std::string(name) + "=";
       if (arg == name) {
         if (i + 1 >= argc) {
-          error = std::string(name) + " needs a value";
+          missing = name;
           return true;
         }
         into = argv[++i];
@@ -73,21 +78,21 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
     if (arg == "--help" || arg == "-h") options.help = true;
     else if (arg == "--version") options.version = true;
     else if (value("--config-dir", options.configDir) || value("--trace", options.trace)) {
-      if (!error.empty()) return false;
+      if (!missing.empty()) return plat::failure(missing + " needs a value");
     }
   }
-  return true;
+  return options;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  Options options;
-  std::string error;
-  if (!parseOptions(argc, argv, options, error)) {
-    std::cerr << "talvero: " << error << "\nTry 'talvero --help'.\n";
+  const auto parsed = parseOptions(argc, argv);
+  if (!parsed.ok()) {
+    std::cerr << "talvero: " << parsed.error().message << "\nTry 'talvero --help'.\n";
     return kUsage;
   }
+  const Options& options = *parsed;
   if (options.help) {
     std::cout << kUsageText;
     return kRan;

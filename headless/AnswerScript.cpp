@@ -1,6 +1,7 @@
 #include "headless/AnswerScript.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <charconv>
 #include <filesystem>
@@ -79,11 +80,11 @@ ScriptAnswer invalid(ScriptAnswer a, std::string reason) {
 
 }  // namespace
 
-std::unique_ptr<AnswerScript> AnswerScript::open(const std::string& source) {
+plat::Expected<std::unique_ptr<AnswerScript>> AnswerScript::open(const std::string& source) {
   if (source.empty()) return std::make_unique<AnswerScript>();
   if (source == "-") return std::make_unique<AnswerScript>(std::cin);
   auto file = std::make_unique<std::ifstream>(source);
-  if (!*file) return nullptr;
+  if (!*file) return plat::PlatformError{errno, source, "cannot read the answers file " + source};
   auto script = std::make_unique<AnswerScript>(*file);
   script->file_ = std::move(file);
   return script;

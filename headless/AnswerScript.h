@@ -23,6 +23,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Expected.h"
+
 struct ScriptAnswer {
   enum class Kind { Button, Text, Month, Medium, Invalid };
   Kind kind = Kind::Invalid;
@@ -43,9 +45,9 @@ class AnswerScript {
   AnswerScript() = default;
 
   /// The script a command line names with --answers: "-" standard input,
-  /// "" no answers, anything else the file of that name; nullptr when that
-  /// file cannot be read.
-  [[nodiscard]] static std::unique_ptr<AnswerScript> open(const std::string& source);
+  /// "" no answers, anything else the file of that name; fails, naming the
+  /// file, when it cannot be read.
+  static plat::Expected<std::unique_ptr<AnswerScript>> open(const std::string& source);
 
   /// The next answer or medium line; nullopt when the script has ended.
   [[nodiscard]] std::optional<ScriptAnswer> next();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <sstream>
 
@@ -116,17 +117,23 @@ TEST(AnswerScript, OpensWhatTheCommandLineNames) {
   const std::string file = tmp.write("answers.txt", "# the first box\nyes\n").string();
 
   auto fromFile = AnswerScript::open(file);
-  ASSERT_TRUE(fromFile);
-  const auto answer = fromFile->next();
+  ASSERT_TRUE(fromFile.ok());
+  AnswerScript& script = **fromFile;
+  const auto answer = script.next();
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->button, plat::IDYES);
-  EXPECT_FALSE(fromFile->next());
+  EXPECT_FALSE(script.next());
 
   auto none = AnswerScript::open("");
-  ASSERT_TRUE(none);
-  EXPECT_FALSE(none->next());
+  ASSERT_TRUE(none.ok());
+  EXPECT_FALSE((*none)->next());
 
-  EXPECT_FALSE(AnswerScript::open((tmp.path() / "missing.txt").string()));
+  // The driver and the archive tool print the message as it stands.
+  const std::string missing = (tmp.path() / "missing.txt").string();
+  auto notThere = AnswerScript::open(missing);
+  ASSERT_FALSE(notThere.ok());
+  EXPECT_EQ(notThere.error().message, "cannot read the answers file " + missing);
+  EXPECT_EQ(notThere.error().code, ENOENT);
 }
 
 }  // namespace

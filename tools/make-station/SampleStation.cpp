@@ -210,13 +210,14 @@ std::string talveroIni(const StationOptions& o) {
   return ansi(text);
 }
 
-void checkTarget(const fs::path& dir) {
+// A station is only written where it can spoil nothing.
+plat::Status checkTarget(const fs::path& dir) {
   std::error_code ec;
-  if (!fs::exists(dir, ec)) return;
-  if (!fs::is_directory(dir, ec))
-    throw std::runtime_error(dir.string() + " exists and is not a folder");
+  if (!fs::exists(dir, ec)) return {};
+  if (!fs::is_directory(dir, ec)) return plat::failure(dir.string() + " exists and is not a folder", dir.string());
   if (!fs::is_empty(dir, ec))
-    throw std::runtime_error(dir.string() + " is not empty; a station is only written into a new folder");
+    return plat::failure(dir.string() + " is not empty; a station is only written into a new folder", dir.string());
+  return {};
 }
 
 std::string human(unsigned long long bytes) {
@@ -228,12 +229,8 @@ std::string human(unsigned long long bytes) {
   return buf;
 }
 
-}  // namespace
-
-std::vector<std::string> writeStation(const StationOptions& o) {
-  if (o.months < 1 || o.scale < 1) throw std::runtime_error("months and scale must be at least 1");
-  checkTarget(o.dir);
-
+// Writes the whole tree into a checked target; raises what fails.
+std::vector<std::string> writeTree(const StationOptions& o) {
   int year = o.lastYear, month = o.lastMonth;
   if (year == 0) {
     const std::time_t now = std::time(nullptr);
@@ -296,6 +293,20 @@ std::vector<std::string> writeStation(const StationOptions& o) {
   report.push_back("answers        " + (o.dir / "start.answers").string());
   report.push_back("data in all    " + human(total));
   return report;
+}
+
+}  // namespace
+
+plat::Expected<std::vector<std::string>> writeStation(const StationOptions& o) {
+  if (o.months < 1 || o.scale < 1) return plat::failure("months and scale must be at least 1");
+  if (auto target = checkTarget(o.dir); !target.ok()) return target.error();
+  // The writers below raise (std::filesystem does anyway); what failed is
+  // answered here like the checks above.
+  try {
+    return writeTree(o);
+  } catch (const std::exception& e) {
+    return plat::failure(e.what());
+  }
 }
 
 }  // namespace station

@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Expected.h"
+
 namespace station {
 
 struct StationOptions {
@@ -50,8 +52,9 @@ inline const char* const kConfigFolder = "config";
 inline const char* const kDiskFolder = "media/disk1";
 
 /// Writes the station; the target folder must be missing or empty. Answers
-/// a report, one line per item written; throws std::runtime_error naming
-/// what failed.
-std::vector<std::string> writeStation(const StationOptions& options);
+/// a report, one line per item written; fails naming what failed (a target
+/// that is not empty is left untouched; a failure while writing leaves what
+/// was written so far).
+plat::Expected<std::vector<std::string>> writeStation(const StationOptions& options);
 
 }  // namespace station

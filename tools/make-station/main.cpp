@@ -80,11 +80,11 @@ int main(int argc, char** argv) {
   }
   if (!haveDir) return usage("no folder given");
 
-  try {
-    for (const auto& line : station::writeStation(o)) std::cout << line << "\n";
-  } catch (const std::exception& e) {
-    std::cerr << "talvero-make-station: " << e.what() << "\n";
+  const auto report = station::writeStation(o);
+  if (!report.ok()) {
+    std::cerr << "talvero-make-station: " << report.error().message << "\n";
     return 1;
   }
+  for (const auto& line : *report) std::cout << line << "\n";
   return 0;
 }

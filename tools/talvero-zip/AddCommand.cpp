@@ -13,20 +13,17 @@ struct AddArguments {
   unsigned options = 0x26;
 };
 
-bool parse(const std::vector<std::string>& words, AddArguments& out, std::string& error) {
+plat::Expected<AddArguments> parse(const std::vector<std::string>& words) {
+  AddArguments out;
   for (size_t i = 0; i < words.size(); ++i) {
     if (words[i] == "--options") {
-      if (i + 1 >= words.size()) {
-        error = "--options needs a value";
-        return false;
-      }
+      if (i + 1 >= words.size()) return plat::failure("--options needs a value");
       try {
         size_t used = 0;
         out.options = std::stoul(words[++i], &used, 0);
         if (used != words[i].size() || out.options > 0xFF) throw std::out_of_range("options");
       } catch (const std::exception&) {
-        error = "--options: not an option set (0..255): " + words[i];
-        return false;
+        return plat::failure("--options: not an option set (0..255): " + words[i]);
       }
     } else if (out.archive.empty()) {
       out.archive = words[i];
@@ -34,11 +31,8 @@ bool parse(const std::vector<std::string>& words, AddArguments& out, std::string
       out.masks.push_back(words[i]);
     }
   }
-  if (out.archive.empty() || out.masks.empty()) {
-    error = "add: wrong number of arguments";
-    return false;
-  }
-  return true;
+  if (out.archive.empty() || out.masks.empty()) return plat::failure("add: wrong number of arguments");
+  return out;
 }
 
 }  // namespace
@@ -48,18 +42,19 @@ std::string windowsPathOf(const std::string& argument) {
   return plat::fs().windowsPath(argument);
 }
 
-bool addArgumentsValid(const std::vector<std::string>& arguments, std::string& error) {
-  AddArguments parsed;
-  return parse(arguments, parsed, error);
+plat::Status checkAddArguments(const std::vector<std::string>& arguments) {
+  auto parsed = parse(arguments);
+  if (!parsed.ok()) return parsed.error();
+  return {};
 }
 
 int addCommand(const std::vector<std::string>& arguments, const PrintLine& printLine) {
-  AddArguments args;
-  std::string error;
-  if (!parse(arguments, args, error)) {
-    std::cerr << "talvero-zip: " << error << "\n";
+  const auto parsed = parse(arguments);
+  if (!parsed.ok()) {
+    std::cerr << "talvero-zip: " << parsed.error().message << "\n";
     return 2;
   }
+  const AddArguments& args = *parsed;
   const std::string archive = windowsPathOf(args.archive);
   if (archive.empty()) {
     std::cerr << "talvero-zip: " << args.archive << " lies on no drive of the drive table\n";

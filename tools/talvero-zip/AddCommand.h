@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Expected.h"
+
 using PrintLine = std::function<void(const std::vector<std::string>&)>;
 
 /// Runs the command on the words after "add"; the tool's exit status
@@ -23,5 +25,6 @@ int addCommand(const std::vector<std::string>& arguments, const PrintLine& print
 /// anything else is taken as a Windows path already.
 std::string windowsPathOf(const std::string& argument);
 
-/// Whether the words after "add" have the right shape (for the usage check).
-bool addArgumentsValid(const std::vector<std::string>& arguments, std::string& error);
+/// Whether the words after "add" have the right shape (for the usage check);
+/// fails with the usage error.
+plat::Status checkAddArguments(const std::vector<std::string>& arguments);

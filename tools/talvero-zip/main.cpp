@@ -50,15 +50,14 @@ int usageError(const std::string& message) {
   return kUsage;
 }
 
-bool parseOptions(const std::vector<std::string>& args, Options& options, std::string& error) {
+plat::Expected<Options> parseOptions(const std::vector<std::string>& args) {
+  Options options;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
+    // "--name VALUE" or "--name=VALUE"; false when the value is missing.
     auto takeValue = [&](const std::string& name, std::string& value) {
       if (arg == name) {
-        if (i + 1 >= args.size()) {
-          error = name + " needs a value";
-          return false;
-        }
+        if (i + 1 >= args.size()) return false;
         value = args[++i];
         return true;
       }
@@ -66,33 +65,26 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
       return true;
     };
     if (arg == "--config-dir" || arg.rfind("--config-dir=", 0) == 0) {
-      if (!takeValue("--config-dir", options.configDir)) return false;
+      if (!takeValue("--config-dir", options.configDir)) return plat::failure("--config-dir needs a value");
     } else if (arg == "--answers" || arg.rfind("--answers=", 0) == 0) {
-      if (!takeValue("--answers", options.answers)) return false;
+      if (!takeValue("--answers", options.answers)) return plat::failure("--answers needs a value");
     } else if (arg.size() > 1 && arg[0] == '-' && options.words.empty()) {
-      error = "unknown option " + arg;
-      return false;
+      return plat::failure("unknown option " + arg);
     } else {
       options.words.push_back(arg);
     }
   }
-  if (options.words.empty()) {
-    error = "no command";
-    return false;
-  }
+  if (options.words.empty()) return plat::failure("no command");
   const std::string& command = options.words[0];
-  if (command == "add")
-    return addArgumentsValid({options.words.begin() + 1, options.words.end()}, error);
+  if (command == "add") {
+    if (auto checked = checkAddArguments({options.words.begin() + 1, options.words.end()}); !checked.ok())
+      return checked.error();
+    return options;
+  }
   size_t wanted = command == "list" ? 2 : (command == "comment" || command == "span") ? 3 : 0;
-  if (wanted == 0) {
-    error = "unknown command " + command;
-    return false;
-  }
-  if (options.words.size() != wanted) {
-    error = command + ": wrong number of arguments";
-    return false;
-  }
-  return true;
+  if (wanted == 0) return plat::failure("unknown command " + command);
+  if (options.words.size() != wanted) return plat::failure(command + ": wrong number of arguments");
+  return options;
 }
 
 void printLine(const std::vector<std::string>& fields) {
@@ -163,14 +155,14 @@ int main(int argc, char** argv) {
       std::cout << kUsageText;
       return kDone;
     }
-  Options options;
-  std::string error;
-  if (!parseOptions(args, options, error)) return usageError(error);
+  const auto parsed = parseOptions(args);
+  if (!parsed.ok()) return usageError(parsed.error().message);
+  const Options& options = *parsed;
 
   auto answers = AnswerScript::open(options.answers);
-  if (!answers) return usageError("cannot read the answers file " + options.answers);
+  if (!answers.ok()) return usageError(answers.error().message);
 
-  ScriptedUi ui(std::cout, std::move(answers));
+  ScriptedUi ui(std::cout, std::move(answers).value());
   ui.setApplicationTitle(talvero::kProductName);
   plat::ports().ui = &ui;
   int status = run(options);
