@@ -20,7 +20,7 @@ Settings savedMarkSettings() {
   return settings;
 }
 
-MarkedStation::MarkedStation() : station(savedMarkSettings().ini()) {
+MarkedStation::MarkedStation(Way runWay) : station(savedMarkSettings().ini()), way(std::move(runWay)) {
   const std::filesystem::path root = station.tmp.path();
   EXPECT_TRUE(testing_support::succeeded(
       testing_support::DriveTable().fixed('C', root / "c").removable('A', root / "a").fixed('Z', "/").install()));
@@ -41,7 +41,7 @@ testing_support::SavedPlaces MarkedStation::places() const {
 }
 
 std::string MarkedStation::run(const std::string& command, const std::string& answers) {
-  const std::string dialog = runCommand(station, command, answers);
+  const std::string dialog = way.run(station, Step{command, answers, {}});
   EXPECT_EQ(markedWithoutCopy(), std::vector<std::string>{}) << "after " << command << ":\n" << dialog;
   return dialog;
 }

@@ -25,7 +25,8 @@ inline constexpr const char* kCheckedMonth = "ok\ntext 27612\nmonth 2004-03\n";
 
 class MarkedStation {
  public:
-  MarkedStation();
+  /// The commands run `way` (in this process unless said otherwise).
+  explicit MarkedStation(Way way = inProcess());
 
   /// Runs the command with these answers and checks the rule.
   std::string run(const std::string& command, const std::string& answers);
@@ -38,6 +39,7 @@ class MarkedStation {
   std::string hostOf(const std::string& relative) const;
 
   Station station;
+  const Way way;
 
  private:
   testing_support::SavedPlaces places() const;

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <set>
 
 #include "SavedMarkHarness.h"
@@ -16,6 +17,8 @@ namespace scenarios {
 namespace {
 
 using V = std::vector<std::string>;
+
+class SavedMarks : public ScenarioTable {};
 
 const V kMonthFiles = {"RESULT/0403/0403011A.RE1", "RESULT/0403/0403011A.ED1", "RESULT/0403/0403011A.CMT",
                        "DATA/0403/0403011A.ST1",   "DATA/0403/0403011A.TL1",   "DATA/0403/0403011A.CR1"};
@@ -60,9 +63,20 @@ void expectMarkedExactlyTheSaved(const MarkedStation& s, const std::string& dial
   }
 }
 
+// Leaves out what needs the test beside the operator, saying why, when its
+// way runs a program on a script.
+bool leftOut(const MarkedStation& s, const char* what, const char* why) {
+  if (s.way.beside) return false;
+  std::cout << "[  LEFT OUT ] " << what << " (" << s.way.name << "): " << why << "\n";
+  return true;
+}
+
 // A deletion answered Yes to all but the warning that files are not saved
 // removes none of the files that had no identical copy before it.
 void deleteAllAndExpectUnsavedKept(MarkedStation& s) {
+  if (leftOut(s, "the deletion answered by the operator's rule",
+              "the rule answers each question as it comes; a script is written beforehand"))
+    return;
   const V before = s.withoutCopy();
   s.station.ports.answerBoxesWith(refuseOnlyWarnings);
   s.run("idRemoveFiles", "text 27612\n" + std::string(kMonth));
@@ -79,19 +93,19 @@ void keepTimeWhileWriting(const std::string& host, const std::string& bytes, boo
   std::filesystem::last_write_time(host, time);
 }
 
-TEST(SavedMarks, OddNamesAndCaseTwinsAreMarkedOnlyWithTheirOwnEntries) {
+TEST_P(SavedMarks, OddNamesAndCaseTwinsAreMarkedOnlyWithTheirOwnEntries) {
   const V odd = {"RESULT/0403/0403ä1éA.CMT", "RESULT/0403/0403ab中c.RE1",
                  "RESULT/0403/0403\xEF\xF0\xE8\xEC.CMT",  // Windows-1251 bytes, as unzip restores them
                  "RESULT/0403/0403150Q.RE1", "RESULT/0403/0403150q.RE1"};
-  MarkedStation s;
+  MarkedStation s(GetParam());
   putMonth(s, odd);
   const std::string dialog = s.run("idBackupZip", std::string(kMonth) + "yes\nyes\nyes\n");
   expectMarkedExactlyTheSaved(s, dialog);
   deleteAllAndExpectUnsavedKept(s);
 }
 
-TEST(SavedMarks, CaseTwinsSavedToOneDiskette) {
-  MarkedStation s;
+TEST_P(SavedMarks, CaseTwinsSavedToOneDiskette) {
+  MarkedStation s(GetParam());
   putMonth(s, {"RESULT/0403/0403150Q.RE1", "RESULT/0403/0403150q.RE1"});
   // Every question Yes: the disk prompts, and replacing a twin by the other.
   const std::string dialog = s.run("idBackUp", std::string(kMonth) + "ok\nyes\nyes\nyes\nok\n");
@@ -99,7 +113,7 @@ TEST(SavedMarks, CaseTwinsSavedToOneDiskette) {
   deleteAllAndExpectUnsavedKept(s);
 }
 
-TEST(SavedMarks, ChangedFilesWithTheirTimePutBackAreRepackedOrLeftUnmarked) {
+TEST_P(SavedMarks, ChangedFilesWithTheirTimePutBackAreRepackedOrLeftUnmarked) {
   struct Case {
     const char* what;
     std::string bytes;
@@ -108,7 +122,7 @@ TEST(SavedMarks, ChangedFilesWithTheirTimePutBackAreRepackedOrLeftUnmarked) {
   for (const Case& c : {Case{"a line appended", "one more line\r\n", true},
                         Case{"rewritten with the same size", "CONTENT OF RESULT/0403/0403011A.RE1", false}}) {
     SCOPED_TRACE(c.what);
-    MarkedStation s;
+    MarkedStation s(GetParam());
     putMonth(s);
     expectMarkedExactlyTheSaved(s, s.run("idBackupZip", std::string(kMonth) + "yes\nyes\n"));
     ASSERT_TRUE(s.marked("RESULT/0403/0403011A.RE1"));
@@ -126,8 +140,11 @@ TEST(SavedMarks, ChangedFilesWithTheirTimePutBackAreRepackedOrLeftUnmarked) {
   }
 }
 
-TEST(SavedMarks, AFileWrittenWhileAQuestionIsOpenAfterPackingStaysUnmarked) {
-  MarkedStation s;
+TEST_P(SavedMarks, AFileWrittenWhileAQuestionIsOpenAfterPackingStaysUnmarked) {
+  MarkedStation s(GetParam());
+  if (leftOut(s, "a file written while a question is open",
+              "only this process sees the question open; the driver answers from its script"))
+    return;
   putMonth(s);
   const std::string results = s.hostOf("RESULT/0403/0403011A.RE1");
   s.station.ports.whileBoxOpen([&](const std::string& text) {
@@ -146,6 +163,8 @@ TEST(SavedMarks, AFileWrittenWhileAQuestionIsOpenAfterPackingStaysUnmarked) {
   expectMarkedExactlyTheSaved(s, dialog);
   deleteAllAndExpectUnsavedKept(s);
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, SavedMarks, testing::ValuesIn(scenarioWays()), wayName);
 
 }  // namespace
 }  // namespace scenarios

@@ -138,6 +138,10 @@ struct Way {
   /// The program keeps the real time: the month dialog's proposal and the
   /// journal's time stamps are today's, so they are compared without it.
   bool realClock = false;
+  /// The test sits beside the operator: it can answer a question as it
+  /// comes (ScriptedPorts::answerBoxesWith) and act while a box is open
+  /// (whileBoxOpen). A driver program takes a script written beforehand.
+  bool beside = false;
 };
 
 /// In this process on the POSIX ports (the fixed clock, the scripted Ui).

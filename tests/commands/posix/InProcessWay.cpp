@@ -31,6 +31,7 @@ std::string runCommand(Station& station, const std::string& command, const std::
 Way inProcess() {
   Way way;
   way.name = "InProcess";
+  way.beside = true;
   way.run = [](Station& station, const Step& step) {
     std::string dialog = runCommand(station, step.command, step.answers, step.cancelProgressAt);
     EXPECT_FALSE(station.ports.answerMissing());
