@@ -2,7 +2,7 @@
 // the drive table, the answers script, record files, archives and the sets
 // of disks they span, volume labels, the trash's info files, attributes
 // kept in extended attributes), shared by the
-// libFuzzer programs (fuzz/FuzzMain.cpp, built by fuzz/build-fuzzers.sh) and
+// libFuzzer programs (fuzz/FuzzMain.cpp, one per row of kFuzzTargets) and
 // by test_fuzzreplay, which feeds them every input kept in fuzz/corpus/.
 //
 // Each function takes one input and answers 0. A broken rule of the reader

@@ -2,7 +2,7 @@
 // comment. Any input must end in the catalogue or a ZipException (or the
 // platform's file error): never a crash, a hang or a read outside the file.
 //
-// Built with clang's libFuzzer by fuzz/build-zip-fuzzer.sh; the seed corpus
+// Built and run by fuzz/build-fuzzers.sh (target zip_catalogue); the seed corpus
 // is fuzz/corpus/zip_catalogue, replayed by test_zip in every test run.
 #include <cstdint>
 #include <cstdio>
