@@ -39,6 +39,9 @@ add_subdirectory(tools)
 option(TALVERO_WINDOWS_TESTS "Build the Windows test program" ON)
 add_subdirectory(gui-win32)
 
+# The portable ZIP package of the programs (cpack in this build folder).
+include(${CMAKE_SOURCE_DIR}/packaging/WindowsPackage.cmake)
+
 # The tests that need no Windows ports yet: the engine's own parts and the
 # Win32 layer's files, run under Wine by scripts/test-windows.sh. The
 # 32-bit build leaves them out: it is there for the exec block's layout,

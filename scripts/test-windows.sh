@@ -47,9 +47,20 @@ bash tests/scripts/wine-scenarios.sh "$build/bin"
 # A station in the prefix's C: run through talvero-batch.exe, with a
 # floppy drive A:. Its sample data comes from the Linux build's
 # talvero-make-station ($TALVERO_BUILD_DIR, built by scripts/test.sh).
+# The programs come from the package, unpacked as a station installs it
+# into C:\Program Files\Talvero, so a file missing from it shows here.
+package=("$build"/talvero-*-windows-x86_64.zip)
+[ -e "${package[0]}" ] || { echo "test-windows: no package in $build (scripts/build-windows.sh makes it)" >&2; exit 1; }
+installed="$WINEPREFIX/drive_c/Program Files/Talvero"
+unzip -q "${package[0]}" -d "$installed.unpacked"
+mv "$installed.unpacked"/talvero-* "$installed"
+listing=$(cd "$installed" && find . -type f | sort | tr '\n' ' ')
+[ "$listing" = "./README.md ./ZipDll.dll ./example-config/AE_STN.INI ./example-config/TALVERO.INI ./talvero-batch.exe ./talvero-zip.exe ./talvero.exe ./talvero_platform.dll " ] ||
+  { echo "test-windows: the package holds: $listing" >&2; exit 1; }
+echo "test-windows: ${package[0]##*/} holds the programs, their DLLs and the sample settings"
 make_station=${TALVERO_BUILD_DIR:-build}/bin/talvero-make-station
 if [ -x "$make_station" ]; then
-  bash tests/scripts/wine-station.sh . "$build/bin" "$make_station"
+  bash tests/scripts/wine-station.sh . "$installed" "$make_station"
 else
   echo "test-windows: $make_station missing: build the Linux edition first (scripts/build.sh)" >&2
   exit 1
