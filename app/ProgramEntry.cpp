@@ -15,3 +15,15 @@ std::unique_ptr<TBackFrm> CreateMainWindow() {
   form->FormCreate();
   return form;
 }
+
+bool RunGuarded(const std::function<void()>& handler) {
+  try {
+    handler();
+    return true;
+  } catch (const std::exception& e) {
+    plat::ui().showException(e.what());
+  } catch (...) {
+    plat::ui().showException("Неизвестная ошибка");
+  }
+  return false;
+}

@@ -2,6 +2,7 @@
 // driver.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "app/frmBack.h"
@@ -11,3 +12,9 @@
 /// nullptr. Otherwise creates the main window and runs FormCreate; the view
 /// then shows it and calls FormActivate.
 std::unique_ptr<TBackFrm> CreateMainWindow();
+
+/// The default exception handler of every front end: runs a menu command
+/// or the window's activation; an exception that escapes it is shown to the
+/// operator through the Ui port and the program goes on, its window still
+/// usable. Answers false when one was shown.
+bool RunGuarded(const std::function<void()>& handler);

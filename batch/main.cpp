@@ -63,14 +63,9 @@ int run(const CommandLine& cl, ScriptedUi& ui) {
     std::cerr << "talvero-batch: the menu item " << cl.command << " is hidden by the settings\n";
     return kHidden;
   }
-  MenuItem* item = window->FindItem(cl.command);
-  try {
-    item->onClick();
-  } catch (const std::exception& e) {
-    // The default exception handler: the message is shown and the window
-    // stays usable, so the run counts as done.
-    ui.showException(e.what());
-  }
+  // An exception the command lets out is shown as the desktop program shows
+  // it; the window stays usable, so the run counts as done.
+  RunGuarded(window->FindItem(cl.command)->onClick);
   return kRan;
 }
 

@@ -1,5 +1,6 @@
 // Platform headers before <windows.h>: theirs name the API's constants, which
 // <windows.h> makes macros.
+#include "app/ProgramEntry.h"
 #include "app/frmBack.h"
 
 #include "gui-win32/MainWindow.h"
@@ -133,16 +134,6 @@ void MainWindow::run() {
   }
 }
 
-void MainWindow::guarded(const std::function<void()>& handler) {
-  try {
-    handler();
-  } catch (const std::exception& e) {
-    ui_.showException(e.what());
-  } catch (...) {
-    ui_.showException("Неизвестная ошибка");
-  }
-}
-
 void MainWindow::setCommandsEnabled(bool enabled) {
   const int count = GetMenuItemCount(menu_);
   for (int i = 0; i < count; ++i)
@@ -156,7 +147,7 @@ void MainWindow::runItem(UINT command) {
   if (!item || !item->onClick) return;
   running_ = true;
   setCommandsEnabled(false);
-  guarded(item->onClick);
+  RunGuarded(item->onClick);
   ui_.commandFinished();
   setCommandsEnabled(true);
   running_ = false;
@@ -167,7 +158,7 @@ void MainWindow::activated() {
   if (activating_ || running_ || form_.IsClosed()) return;
   activating_ = true;
   const bool first = form_.FirstActivation;
-  guarded([this] { form_.FormActivate(); });
+  RunGuarded([this] { form_.FormActivate(); });
   activating_ = false;
   if (first && form_.IsClosed()) endedAtStart_ = true;
   closeIfFormClosed();

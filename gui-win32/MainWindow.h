@@ -14,7 +14,6 @@
 // the form is closed.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,8 +55,6 @@ class MainWindow {
   void runItem(UINT command);
   void activated();
   void paint(HDC dc);
-  /// Runs a handler under the default exception handler.
-  void guarded(const std::function<void()>& handler);
   void setCommandsEnabled(bool enabled);
   void closeIfFormClosed();
   /// The command of a shortcut pressed with a menu open, 0 when none.

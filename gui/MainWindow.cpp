@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/ProgramEntry.h"
 #include "gui/QtUi.h"
 
 namespace gui {
@@ -186,16 +187,6 @@ QAction* MainWindow::action(const QString& itemName) const {
   return found == actions_.end() ? nullptr : found->second;
 }
 
-void MainWindow::guarded(const std::function<void()>& handler) {
-  try {
-    handler();
-  } catch (const std::exception& e) {
-    ui_.showException(e.what());
-  } catch (...) {
-    ui_.showException("Неизвестная ошибка");
-  }
-}
-
 void MainWindow::setCommandsEnabled(bool enabled) {
   for (auto& [name, action] : actions_) action->setEnabled(enabled);
 }
@@ -206,7 +197,7 @@ void MainWindow::runItem(const QString& itemName) {
   if (!item || !item->onClick) return;
   running_ = true;
   setCommandsEnabled(false);
-  guarded(item->onClick);
+  RunGuarded(item->onClick);
   ui_.commandFinished();
   setCommandsEnabled(true);
   running_ = false;
@@ -225,7 +216,7 @@ void MainWindow::activated() {
   if (activating_ || running_ || form_.IsClosed()) return;
   activating_ = true;
   const bool first = form_.FirstActivation;
-  guarded([this] { form_.FormActivate(); });
+  RunGuarded([this] { form_.FormActivate(); });
   activating_ = false;
   if (first && form_.IsClosed()) endedAtStart_ = true;
   closeIfFormClosed();

@@ -13,7 +13,6 @@
 
 #include <QMainWindow>
 #include <QString>
-#include <functional>
 #include <map>
 
 #include "app/frmBack.h"
@@ -54,8 +53,6 @@ class MainWindow : public QMainWindow {
   QAction* makeAction(const MenuItem& item, QObject* parent);
   void runItem(const QString& itemName);
   void activated();
-  /// Runs a handler under the default exception handler.
-  void guarded(const std::function<void()>& handler);
   void setCommandsEnabled(bool enabled);
   void closeIfFormClosed();
 
