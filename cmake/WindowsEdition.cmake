@@ -51,7 +51,7 @@ if(NOT TALVERO_WINDOWS_TESTS)
 endif()
 find_package(GTest REQUIRED)
 talvero_include_root(test_support FROM tests FOLDERS support)
-file(GLOB WIN32_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win32/*.cpp)
+file(GLOB WIN32_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/platform/win32/*.cpp)
 add_executable(test_windows
   ${CMAKE_SOURCE_DIR}/tests/engine/DeflateReblockTest.cpp
   ${CMAKE_SOURCE_DIR}/tests/platform/HostFileReaderTest.cpp

@@ -5,8 +5,8 @@
 # tests/scripts/wine-scenarios.sh.
 set(SCENARIO_TESTS ${CMAKE_SOURCE_DIR}/tests/commands)
 add_executable(test_scenarios
-  ${SCENARIO_TESTS}/SaveScenarios.cpp
-  ${SCENARIO_TESTS}/CleanupScenarios.cpp
+  ${SCENARIO_TESTS}/archive/SaveScenarios.cpp
+  ${SCENARIO_TESTS}/cleanup/CleanupScenarios.cpp
   ${SCENARIO_TESTS}/ScenarioRunner.cpp
   ${SCENARIO_TESTS}/ScenarioStation.cpp
   ${SCENARIO_TESTS}/DriverWay.cpp

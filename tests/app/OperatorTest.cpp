@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "StationFixture.h"
+#include "MainForm.h"
+#include "support/StationFixture.h"
 #include "app/ProgramEntry.h"
 #include "monthdata/MonthPaths.h"
 

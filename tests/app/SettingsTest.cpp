@@ -7,7 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "StationFixture.h"
+#include "MainForm.h"
+#include "support/StationFixture.h"
 #include "monthdata/MonthPaths.h"
 #include "platform/DateTime.h"
 #include "platform/Ports.h"

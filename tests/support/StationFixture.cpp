@@ -1,4 +1,4 @@
-#include "StationFixture.h"
+#include "support/StationFixture.h"
 
 #include "platform/DateTime.h"
 #include "platform/posix/PosixPlatform.h"
@@ -41,10 +41,4 @@ void StationTest::writeConfig(const std::string& name, const std::string& text) 
 
 void StationTest::runFrom(const std::string& relativeHostDir) const {
   ASSERT_TRUE(testing_support::succeeded(plat::posix::setCurrentHostDir((tmp.path() / relativeHostDir).string())));
-}
-
-std::unique_ptr<TBackFrm> StationTest::createForm() const {
-  auto form = std::make_unique<TBackFrm>();
-  form->FormCreate();
-  return form;
 }

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "StationFixture.h"
+#include "support/StationFixture.h"
 #include "monthdata/MonthPaths.h"
 #include "platform/DateTime.h"
 

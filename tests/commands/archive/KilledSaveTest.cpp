@@ -3,7 +3,7 @@
 // never carries the real name, and the next save removes it.
 #include <sys/xattr.h>
 
-#include "FaultFixture.h"
+#include "support/FaultFixture.h"
 
 namespace faulttest {
 namespace {

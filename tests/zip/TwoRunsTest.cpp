@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "support/ZipTestSupport.h"
-#include "FaultFixture.h"
+#include "support/FaultFixture.h"
 #include "platform/posix/AdvisoryLock.h"
 
 namespace faulttest {

@@ -2,7 +2,7 @@
 // the machine does not allow mounting): a disk that is full to its last
 // block, read-only media and sources, a medium without extended attributes.
 #include "support/ZipTestSupport.h"
-#include "FaultFixture.h"
+#include "support/FaultFixture.h"
 
 namespace faulttest {
 namespace {

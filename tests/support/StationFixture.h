@@ -1,4 +1,5 @@
-// A workstation in a temporary folder for the shell's tests.
+// A workstation in a temporary folder for the tests of the main window's logic
+// and of the month data.
 //
 // Drive table: C: fixed (host folder "c"), A: removable ("a"), N: network
 // ("net"), E: CD-ROM ("cd"), R: RAM disk ("ram"); D: is not in the table.
@@ -9,13 +10,11 @@
 #pragma once
 
 #include <filesystem>
-#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "FakeUi.h"
-#include "app/frmBack.h"
+#include "support/FakeUi.h"
 #include "platform/Ports.h"
 #include "support/DriveTable.h"
 #include "support/FixedClock.h"
@@ -34,8 +33,6 @@ class StationTest : public ::testing::Test {
   void runFrom(const std::string& relativeHostDir) const;
   /// The host path of a file of drive C: ("STATION/ARCHIVE/2001/200103.LOG").
   std::filesystem::path onC(const std::string& relative) const { return tmp.path() / "c" / relative; }
-  /// A main window after FormCreate.
-  std::unique_ptr<TBackFrm> createForm() const;
 
   testing_support::TempDir tmp;
   FakeUi ui;

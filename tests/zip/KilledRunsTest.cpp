@@ -5,7 +5,7 @@
 #include <sys/xattr.h>
 
 #include "support/ZipTestSupport.h"
-#include "FaultFixture.h"
+#include "support/FaultFixture.h"
 
 namespace faulttest {
 namespace {

@@ -1,4 +1,4 @@
-#include "FakeUi.h"
+#include "support/FakeUi.h"
 
 #include <cstdio>
 

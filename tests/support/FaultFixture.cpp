@@ -1,4 +1,4 @@
-#include "FaultFixture.h"
+#include "support/FaultFixture.h"
 
 #include <signal.h>
 #include <sys/mount.h>
