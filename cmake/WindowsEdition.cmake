@@ -57,9 +57,9 @@ add_executable(test_windows
   ${CMAKE_SOURCE_DIR}/tests/platform/HostFileReaderTest.cpp
   ${CMAKE_SOURCE_DIR}/tests/support/TempDir.cpp
   ${WIN32_TESTS})
-# The re-blocker test compiles the engine's source in (the module hides it).
-target_include_directories(test_windows PRIVATE ${TALVERO_ROOT_test_support} ${TALVERO_ROOT_engine} ${TALVERO_ROOT_win32})
-target_link_libraries(test_windows PRIVATE talvero_rules talvero_zip_abi ZLIB::ZLIB GTest::gtest GTest::gtest_main)
+# The re-blocker test links the engine's static library (the module hides it).
+target_include_directories(test_windows PRIVATE ${TALVERO_ROOT_test_support} ${TALVERO_ROOT_win32})
+target_link_libraries(test_windows PRIVATE talvero_engine talvero_rules talvero_zip_abi ZLIB::ZLIB GTest::gtest GTest::gtest_main)
 add_dependencies(test_windows zipdll)
 
 include(${CMAKE_CURRENT_LIST_DIR}/WindowsScenarios.cmake)

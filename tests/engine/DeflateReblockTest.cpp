@@ -1,8 +1,8 @@
 // Choosing a deflate stream's blocks anew: the new stream inflates to the
 // same bytes, is smaller or not answered at all, and a damaged stream is
-// refused. The module hides the re-blocker, so it is compiled in here; zlib
-// writes the streams (stored, fixed and dynamic blocks) and inflates the
-// results.
+// refused. The re-blocker comes from the engine's static library (the module
+// hides it); zlib writes the streams (stored, fixed and dynamic blocks) and
+// inflates the results.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -13,7 +13,7 @@
 #include <random>
 #include <string>
 
-#include "engine/DeflateReblock.cpp"
+#include "engine/DeflateReblock.h"
 
 namespace {
 
