@@ -1,6 +1,7 @@
-// The menu tree and the rules that hide its commands.
+// The menu tree and the rules that hide its commands: what the operator
+// sees and in which order, what runs, and what the settings take away.
 
-#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,45 +19,91 @@ const char* const kCommands[] = {"idBackUp",      "idBackupZip",      "idUpdateZ
                                  "idRemoveRaw",   "idRemoveFiles",    "idRemovePaths",
                                  "idZIPRemove",   "idExit1",          "About1"};
 
-TEST_F(MenuTest, TreeAsData) {
-  TBackFrm form;
-  const MenuItem& bar = form.MainMenu1();
-  ASSERT_EQ(bar.items.size(), 2u);
-  const MenuItem& month = bar.items[0];
-  EXPECT_EQ(month.name, "idMonth");
-  EXPECT_EQ(month.caption, "&Месяц");
-  EXPECT_EQ(month.hint, "Загрузка данных");
-  std::vector<std::string> names;
-  for (const auto& item : month.items) names.push_back(item.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"N1", "N4", "N5", "N9", "idExit1"}));
-  EXPECT_EQ(month.items[3].caption, "-");
-  EXPECT_EQ(bar.items[1].name, "About1");
-  EXPECT_EQ(bar.items[1].caption, "О программе");
-  EXPECT_TRUE(bar.items[1].items.empty());
-
-  const MenuItem* exit = form.FindItem("idExit1");
-  ASSERT_NE(exit, nullptr);
-  EXPECT_EQ(exit->caption, "Вы&ход");
-  EXPECT_EQ(exit->hint, "Выход из программы");
-  EXPECT_EQ(exit->shortcut, 0x8058);
-
-  const std::map<std::string, std::string> captions = {
-      {"idBackUp", "На съемный диск"},      {"idZIP", "Архив ZIP"},
-      {"idBackupZip", "Создать"},           {"idUpdateZip", "Обновить"},
-      {"idZIPCopy", "На съемный диск"},     {"idClearEmpty", "\"Пустышки\" .CR? и .TL?"},
-      {"idClearSimul", "Папки \"тренировки\""}, {"idRemoveComments", "Все заметки"},
-      {"idRemoveRaw", "\"Сырые\" данные"},  {"idRemoveFiles", "Файлы ПО ВЕРГА"},
-      {"idRemovePaths", "Папки"},           {"idZIPRemove", "Архив ZIP"},
-  };
-  for (const auto& [name, caption] : captions) {
-    ASSERT_NE(form.FindItem(name), nullptr) << name;
-    EXPECT_EQ(form.FindItem(name)->caption, caption) << name;
+// The menu as the operator walks it, depth first in display order: each
+// item as the path of names that leads to it ("idMonth/N1/idBackUp").
+void walk(const MenuItem& menu, const std::string& path, std::vector<std::string>& seen) {
+  for (const MenuItem& item : menu.items) {
+    const std::string here = path.empty() ? item.name : path + "/" + item.name;
+    seen.push_back(here);
+    walk(item, here, seen);
   }
+}
+
+// The access key of a caption: the character after '&' (UTF-8), or "".
+std::string accessKey(const std::string& caption) {
+  const auto amp = caption.find('&');
+  if (amp == std::string::npos || amp + 1 >= caption.size()) return "";
+  const unsigned char lead = static_cast<unsigned char>(caption[amp + 1]);
+  const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  return caption.substr(amp + 1, length);
+}
+
+// In one menu an operator tells every item apart: no two read alike, no
+// two share an access key; only a separator reads "-".
+void expectDistinguishable(const MenuItem& menu) {
+  std::set<std::string> captions, keys;
+  for (const MenuItem& item : menu.items) {
+    SCOPED_TRACE(item.name);
+    if (item.caption == "-") {
+      EXPECT_TRUE(item.items.empty() && !item.onClick) << "a separator holds or runs nothing";
+      continue;
+    }
+    EXPECT_FALSE(item.caption.empty());
+    EXPECT_TRUE(captions.insert(item.caption).second) << "reads like another item: " << item.caption;
+    const std::string key = accessKey(item.caption);
+    if (!key.empty()) {
+      EXPECT_TRUE(keys.insert(key).second) << "access key taken: " << key;
+    }
+    expectDistinguishable(item);
+  }
+}
+
+TEST_F(MenuTest, TheOperatorSeesTheCommandsGroupedInThisOrder) {
+  TBackFrm form;
+  std::vector<std::string> seen;
+  walk(form.MainMenu1(), "", seen);
+  // Saving first, then clearing, then deleting, each a submenu of the month
+  // menu; a separator keeps Exit away from them; About on the bar itself.
+  EXPECT_EQ(seen, (std::vector<std::string>{
+                      "idMonth",
+                      "idMonth/N1",
+                      "idMonth/N1/idBackUp",
+                      "idMonth/N1/idZIP",
+                      "idMonth/N1/idZIP/idBackupZip",
+                      "idMonth/N1/idZIP/idUpdateZip",
+                      "idMonth/N1/idZIP/idZIPCopy",
+                      "idMonth/N4",
+                      "idMonth/N4/idClearEmpty",
+                      "idMonth/N4/idClearSimul",
+                      "idMonth/N5",
+                      "idMonth/N5/idRemoveComments",
+                      "idMonth/N5/idRemoveRaw",
+                      "idMonth/N5/idRemoveFiles",
+                      "idMonth/N5/idRemovePaths",
+                      "idMonth/N5/idZIPRemove",
+                      "idMonth/N9",
+                      "idMonth/idExit1",
+                      "About1",
+                  }));
+  EXPECT_EQ(form.FindItem("N9")->caption, "-");
+  expectDistinguishable(form.MainMenu1());
+}
+
+TEST_F(MenuTest, CommandsRunAndOnlyCommands) {
+  TBackFrm form;
   // Commands have handlers; submenus and the separator have none.
-  for (const char* name : kCommands) EXPECT_TRUE(form.FindItem(name)->onClick) << name;
-  for (const char* name : {"idMonth", "N1", "idZIP", "N4", "N5", "N9"})
+  for (const char* name : kCommands) {
+    ASSERT_NE(form.FindItem(name), nullptr) << name;
+    EXPECT_TRUE(form.FindItem(name)->onClick) << name;
+  }
+  for (const char* name : {"idMonth", "N1", "idZIP", "N4", "N5", "N9"}) {
+    ASSERT_NE(form.FindItem(name), nullptr) << name;
     EXPECT_FALSE(form.FindItem(name)->onClick) << name;
+  }
   EXPECT_EQ(form.FindItem("nothing"), nullptr);
+  // Exit is also reached from the keyboard with Alt+X.
+  constexpr int kAlt = 0x8000;
+  EXPECT_EQ(form.FindItem("idExit1")->shortcut, kAlt | 'X');
 }
 
 TEST_F(MenuTest, ExitClosesAtOnceWithoutAQuestion) {
