@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 using SettingsTest = StationTest;
 using Messages = std::vector<std::string>;
 
-Messages messagesOf(const FakeUi& ui) {
+Messages messagesOf(const testing_support::FakeUi& ui) {
   Messages m;
   for (const auto& e : ui.eventsOf("MSG")) m.push_back(e.substr(4));
   return m;

@@ -1,26 +1,22 @@
 #include "support/FakeUi.h"
 
-#include <cstdio>
-
-#include <gtest/gtest.h>
-
-#include "monthdata/selmonth.h"
+#include "headless/DialogLines.h"
 #include "platform/BoxButtons.h"
 #include "platform/WinTypes.h"
 
-namespace {
-std::string hex(unsigned value) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "0x%X", value);
-  return buf;
-}
-}  // namespace
+namespace testing_support {
 
 std::vector<std::string> FakeUi::eventsOf(const std::string& kind) const {
   std::vector<std::string> found;
   for (const auto& e : events)
     if (e.rfind(kind + "\t", 0) == 0) found.push_back(e);
   return found;
+}
+
+std::vector<std::string> FakeUi::takeUnanswered() {
+  std::vector<std::string> taken;
+  taken.swap(unanswered);
+  return taken;
 }
 
 bool FakeUi::findWindowByClass(const std::string& className) {
@@ -34,54 +30,64 @@ void FakeUi::setApplicationTitle(const std::string& t) {
 
 void FakeUi::setMainCaption(const std::string& caption) { events.push_back("CAPTION\t" + caption); }
 
-int FakeUi::messageBox(const std::string& text, const std::string& caption, unsigned flags) {
+int FakeUi::box(const std::string& text, const std::string& caption, unsigned flags) {
   int answer = plat::IDOK;
-  if ((flags & plat::MB_TYPEMASK) != plat::MB_OK) {
+  bool scripted = true;
+  if (plat::boxButtons(flags).size() > 1) {
     if (boxAnswers.empty()) {
-      ADD_FAILURE() << "no answer scripted for the box: " << caption << " / " << text;
+      scripted = false;
       answer = plat::refusingAnswer(flags);
     } else {
-      answer = boxAnswers.front();
+      BoxAnswer next = std::move(boxAnswers.front());
       boxAnswers.pop_front();
+      if (next.before) next.before();
+      answer = next.button;
     }
   }
-  events.push_back("BOX\t" + caption + "\t" + text + "\t" + hex(flags) + "\t" + std::to_string(answer));
+  const std::string line = "BOX\t" + caption + "\t" + text + "\t" + flagsField(flags) + "\t" + std::to_string(answer);
+  events.push_back(line);
+  if (!scripted) unanswered.push_back(line);
+  boxes.push_back({text, caption, flags, answer});
   return answer;
+}
+
+int FakeUi::messageBox(const std::string& text, const std::string& caption, unsigned flags) {
+  return box(text, caption, flags);
+}
+
+int FakeUi::shellQuestion(const std::string& text, const std::string& caption, unsigned flags) {
+  return box(text, caption, flags);
 }
 
 void FakeUi::showMessage(const std::string& text) { events.push_back("MSG\t" + text); }
 
 bool FakeUi::inputQuery(const std::string& caption, const std::string& prompt, std::string& value) {
-  std::string line = "INPUT\t" + caption + "\t" + prompt + "\t" + value + "\t";
   std::optional<std::string> answer;
-  if (inputAnswers.empty()) {
-    ADD_FAILURE() << "no answer scripted for the input dialog: " << caption;
-  } else {
+  const bool scripted = !inputAnswers.empty();
+  if (scripted) {
     answer = inputAnswers.front();
     inputAnswers.pop_front();
   }
-  events.push_back(line + (answer ? *answer : "<cancel>"));
+  const std::string line = "INPUT\t" + caption + "\t" + prompt + "\t" + value + "\t" + (answer ? *answer : "<cancel>");
+  events.push_back(line);
+  if (!scripted) unanswered.push_back(line);
   if (!answer) return false;
   value = *answer;
   return true;
 }
 
-void FakeUi::messageBeep(unsigned type) { events.push_back("BEEP\t" + hex(type)); }
+void FakeUi::messageBeep(unsigned type) { events.push_back("BEEP\t" + flagsField(type)); }
 
 void FakeUi::showException(const std::string& message) { events.push_back("ERROR\t" + message); }
 
 int FakeUi::showMonthDialog(plat::MonthDialogLogic& form) {
-  char shown[16];
-  std::snprintf(shown, sizeof shown, "%04d-%02d", form.seYear, form.seMonth);
-  events.push_back(std::string("MONTH\t") + shown);
+  const std::string line = "MONTH\t" + monthField(form.seYear, form.seMonth);
+  events.push_back(line);
   if (!monthDialog) {
-    ADD_FAILURE() << "no answer scripted for the month dialog";
+    unanswered.push_back(line);
     return plat::IDCANCEL;
   }
   return monthDialog(form);
 }
 
-int FakeUi::shellQuestion(const std::string& text, const std::string& caption, unsigned) {
-  ADD_FAILURE() << "unexpected shell question: " << caption << " / " << text;
-  return plat::IDCANCEL;
-}
+}  // namespace testing_support

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "headless/AnswerScript.h"
 #include "headless/ScriptedUi.h"
 #include "platform/DateTime.h"
 #include "platform/WinTypes.h"
@@ -40,12 +41,7 @@ class ScriptedPorts::Ui : public ScriptedUi {
   // The chooser's answer, printed as the script's would be.
   int chosen(const std::string& text, const std::string& caption, unsigned flags) {
     const int answer = (*chooser)(text, flags);
-    const char* word = answer == plat::IDOK       ? "ok"
-                       : answer == plat::IDYES    ? "yes"
-                       : answer == plat::IDNO     ? "no"
-                       : answer == plat::IDCANCEL ? "cancel"
-                                                  : "yesall";
-    out << boxLine(caption, text, flags, word) << "\n";
+    out << boxLine(caption, text, flags, buttonWord(answer)) << "\n";
     return answer;
   }
   std::ostream& out;

@@ -30,6 +30,7 @@ void StationTest::SetUp() {
 }
 
 void StationTest::TearDown() {
+  EXPECT_EQ(ui.unanswered, std::vector<std::string>{}) << "dialogs without a scripted answer";
   plat::ports().ui = saved_.ui;
   plat::ports().clock = saved_.clock;
   std::filesystem::current_path(savedWorkingFolder_);

@@ -6,7 +6,8 @@
 // The station root is C:\STATION\ with RESULT\ and DATA\, the program runs
 // in C:\STATION\BACKUP. The settings files live in the configuration folder
 // "config". The fake Ui and a fixed clock (5 April 2001 14:03:27) are
-// installed for the test and the previous ports restored afterwards.
+// installed for the test and the previous ports restored afterwards; a
+// dialog nobody answered fails the test at its end (see FakeUi).
 #pragma once
 
 #include <filesystem>
@@ -35,7 +36,7 @@ class StationTest : public ::testing::Test {
   std::filesystem::path onC(const std::string& relative) const { return tmp.path() / "c" / relative; }
 
   testing_support::TempDir tmp;
-  FakeUi ui;
+  testing_support::FakeUi ui;
   testing_support::FixedClock clock;
 
  private:

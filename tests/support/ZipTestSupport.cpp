@@ -5,7 +5,6 @@
 
 #include <sys/wait.h>
 
-#include "platform/BoxButtons.h"
 #include "platform/Ports.h"
 #include "platform/posix/PosixPlatform.h"
 #include "support/DriveTable.h"
@@ -14,23 +13,6 @@
 namespace ziptest {
 
 namespace fs = std::filesystem;
-
-int FakeUi::messageBox(const std::string& text, const std::string& caption, unsigned flags) {
-  Box box{text, caption, flags, plat::IDOK};
-  if ((flags & plat::MB_TYPEMASK) != plat::MB_OK) {
-    if (answers.empty()) {
-      ++unanswered;
-      box.answer = plat::refusingAnswer(flags);
-    } else {
-      Scripted next = std::move(answers.front());
-      answers.pop_front();
-      if (next.before) next.before();
-      box.answer = next.button;
-    }
-  }
-  boxes.push_back(box);
-  return box.answer;
-}
 
 void ZipFixture::SetUp() {
   static const bool installed = [] {
@@ -42,10 +24,12 @@ void ZipFixture::SetUp() {
   cHost = tmp.make("c");
   ASSERT_TRUE(testing_support::succeeded(plat::posix::setCurrentHostDir(cHost.string())));
   setDisketteCapacity(capacity);
+  ui.title = "Тальвира";  // the component's boxes carry the application's title
   plat::ports().ui = &ui;
 }
 
 void ZipFixture::TearDown() {
+  EXPECT_EQ(ui.unanswered, std::vector<std::string>{}) << "dialogs without a scripted answer";
   plat::ports().ui = nullptr;
   (void)testing_support::DriveTable().fixed('C', "/").install();
   (void)plat::posix::setCurrentHostDir("/");

@@ -1,7 +1,7 @@
 // Test support of the archive component: a drive table in a temporary
-// folder (C: fixed, A: a diskette drive whose media are folders), a scripted
-// Ui whose answers can swap diskettes, a small archive builder for hand-made
-// cases, and runners for the real ZIP tools.
+// folder (C: fixed, A: a diskette drive whose media are folders) with the
+// fake Ui (support/FakeUi.h), whose answers can swap diskettes, a small
+// archive builder for hand-made cases, and runners for the real ZIP tools.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,57 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/RefusingUi.h"
+#include "support/FakeUi.h"
 #include "platform/WinTypes.h"
 #include "support/TempDir.h"
 
 namespace ziptest {
-
-/// A box the component showed.
-struct Box {
-  std::string text, caption;
-  unsigned flags = 0;
-  int answer = 0;
-};
-
-/// Ui whose message boxes take scripted answers; each answer may first run
-/// an action (such as putting another diskette into the drive). A box
-/// without a scripted answer is refused (Cancel / No) and counted.
-class FakeUi : public plat::RefusingUi {
- public:
-  void answer(int button, std::function<void()> before = {}) {
-    answers.push_back({button, std::move(before)});
-  }
-
-  void clearAnswers() { answers.clear(); }
-
-  std::vector<Box> boxes;
-  int unanswered = 0;
-  int processed = 0;  // processMessages calls
-
-  void setApplicationTitle(const std::string& t) override { title = t; }
-  std::string applicationTitle() override { return title; }
-  int messageBox(const std::string& text, const std::string& caption, unsigned flags) override;
-  void showMessage(const std::string& text) override { messages.push_back(text); }
-  void progressShow(plat::ProgressDialogLogic&) override { ++shown; }
-  void progressHide(plat::ProgressDialogLogic&) override { ++hidden; }
-  plat::Rect workArea() override { return work; }
-  plat::Rect mainWindowRect() override { return main; }
-  void processMessages() override { ++processed; }
-
-  std::string title = "Тальвира";
-  std::vector<std::string> messages;
-  plat::Rect work{0, 0, 1024, 768};
-  plat::Rect main{};
-  int shown = 0, hidden = 0;
-
- private:
-  struct Scripted {
-    int button;
-    std::function<void()> before;
-  };
-  std::deque<Scripted> answers;
-};
 
 /// The drive table of one test: C: a fixed drive, A: a diskette drive with
 /// the given capacity whose media are folders disk1, disk2, ... (created on
@@ -82,13 +36,13 @@ class ZipFixture : public ::testing::Test {
   void insert(int n);
   /// Scripted OK that first inserts diskette n.
   void okWithDisk(int n) {
-    ui.answer(plat::IDOK, [this, n] { insert(n); });
+    ui.boxAnswers.push_back({plat::IDOK, [this, n] { insert(n); }});
   }
   /// Host path of a C: path relative to its root ("X.ZIP").
   std::filesystem::path onC(const std::string& relative) const { return cHost / relative; }
 
   testing_support::TempDir tmp;
-  FakeUi ui;
+  testing_support::FakeUi ui;
   std::filesystem::path cHost;
   std::optional<uint64_t> capacity = 300000;
 };

@@ -129,7 +129,7 @@ TEST_F(DriveUtilities, AskForDiskPromptsUntilTheRightDiskOrCancel) {
   EXPECT_EQ(ui.boxes[0].flags, 0x41u);
 
   EXPECT_FALSE(AskForDisk("A:\\SET.ZIP", 1));  // no answer: Cancel
-  EXPECT_EQ(ui.unanswered, 1);
+  EXPECT_EQ(ui.takeUnanswered().size(), 1u);
 }
 
 TEST_F(DriveUtilities, TempFilesGoToTheTemporaryFolder) {

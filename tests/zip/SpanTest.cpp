@@ -100,7 +100,7 @@ std::string spanErrorOf(TZip& zip, const std::string& target, int32_t max, int32
 TEST_F(Span, ThreeDiskSetIsReadByItsCatalogueAndBy7Zip) {
   makeThreeDiskSource();
   ASSERT_TRUE(spanWithDisks(3));
-  EXPECT_EQ(ui.unanswered, 0);
+  EXPECT_TRUE(ui.unanswered.empty());
   EXPECT_GT(progress, 0);
   EXPECT_EQ(ui.processed, progress);
   ASSERT_EQ(ui.boxes.size(), 3u);
@@ -168,7 +168,7 @@ TEST_F(Span, CentralDirectorySpreadOverDisksIsReadBackWithPrompts) {
   }
   makeSource(entries);
   ASSERT_TRUE(spanWithDisks(3));
-  ASSERT_EQ(ui.unanswered, 0);
+  ASSERT_TRUE(ui.unanswered.empty());
 
   ui.boxes.clear();
   insert(3);
@@ -182,7 +182,7 @@ TEST_F(Span, CentralDirectorySpreadOverDisksIsReadBackWithPrompts) {
   EXPECT_EQ(probe.EndRecord.ThisDisk, 2);
   EXPECT_GT(probe.EndRecord.EntriesOnDisk, 0);
   EXPECT_LT(probe.EndRecord.EntriesOnDisk, 1500);
-  EXPECT_EQ(ui.unanswered, 0);
+  EXPECT_TRUE(ui.unanswered.empty());
   ASSERT_EQ(ui.boxes.size(), 2u);
   EXPECT_NE(ui.boxes[0].text.find("[ Диск 2 ]"), std::string::npos);
   EXPECT_NE(ui.boxes[1].text.find("[ Диск 3 ]"), std::string::npos);
@@ -304,7 +304,7 @@ TEST_F(Span, VolumeLimitsAndPrompts) {
 
   // Cancel at a later prompt: false; the disks written keep their data.
   ui.boxes.clear();
-  ui.clearAnswers();
+  ui.boxAnswers.clear();
   for (int n = 6; n <= 7; ++n) fs::remove_all(disk(n));
   okWithDisk(6);
   EXPECT_FALSE(zip.WriteSpan("A:\\SET.ZIP", 0, 0));
@@ -337,7 +337,7 @@ TEST_F(Span, SourceAndReadFailures) {
     std::string broken = good;
     broken[c.offset + 3] = 0x7F;  // the file changed after it was catalogued
     tmp.write("c/SRC.ZIP", broken);
-    ui.clearAnswers();
+    ui.boxAnswers.clear();
     for (int n = 1; n <= 3; ++n) okWithDisk(n);
     EXPECT_EQ(spanErrorOf(zip, "A:\\SET.ZIP", 0, 0), c.message);
   }
@@ -346,7 +346,7 @@ TEST_F(Span, SourceAndReadFailures) {
   tmp.write("c/SRC.ZIP", good);
   TZip zip;
   zip.SetZipFileName("C:\\SRC.ZIP");
-  ui.clearAnswers();
+  ui.boxAnswers.clear();
   fs::remove(disk(1) / "SET.ZIP");
   okWithDisk(1);
   try {
@@ -400,7 +400,7 @@ TEST_F(Span, InfoZipArchivesPackedFromStandardInput) {
     expectSevenZipReads(splitSet(2));
     fs::remove_all(tmp.path() / "split");
     fs::remove_all(tmp.path() / "extracted");
-    ui.clearAnswers();
+    ui.boxAnswers.clear();
   }
 }
 
@@ -411,14 +411,14 @@ TEST_F(Span, AVolumeThatReadsBackDifferentEndsTheSet) {
   for (const int damaged : {1, 3}) {
     SCOPED_TRACE("damage on disk " + std::to_string(damaged));
     makeThreeDiskSource();
-    ui.clearAnswers();
+    ui.boxAnswers.clear();
     ui.boxes.clear();
     int current = 0;
     for (int n = 1; n <= 3; ++n)
-      ui.answer(plat::IDOK, [this, n, &current] {
-        insert(n);
-        current = n;
-      });
+      ui.boxAnswers.push_back({plat::IDOK, [this, n, &current] {
+                                 insert(n);
+                                 current = n;
+                               }});
     bool changed = false;
     TZip zip;
     zip.SetZipFileName("C:\\SRC.ZIP");

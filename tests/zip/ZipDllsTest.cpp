@@ -143,7 +143,7 @@ TEST_F(Binding, ExecBlockFlagsFollowTheAddOptions) {
 }
 
 /// A Ui that also answers the password input box.
-class PasswordUi : public FakeUi {
+class PasswordUi : public testing_support::FakeUi {
  public:
   std::vector<std::string> passwords;
   std::vector<std::string> prompts;
@@ -167,6 +167,7 @@ class Callback : public AddFixture {
     zip().ProgressForm->Show();
   }
   void TearDown() override {
+    EXPECT_EQ(pui.unanswered, std::vector<std::string>{}) << "dialogs without a scripted answer";
     token.reset();
     zipHolder.reset();
     plat::ports().ui = &ui;
@@ -241,7 +242,7 @@ TEST_F(Callback, PasswordQuestion) {
   for (const Case& c : {Case{plat::IDYES, false}, Case{plat::IDNO, true}}) {
     SCOPED_TRACE(c.followUp);
     zip().AddFailed = false;
-    pui.answer(c.followUp);
+    pui.boxAnswers.push_back(c.followUp);
     EXPECT_EQ(send(ZCB_PASSWORD, 1, "A.RE1", 5), c.failed ? -1 : 0);
     EXPECT_EQ(pui.prompts.back(), "Неверный пароль, поробуйте еще ...");
     EXPECT_EQ(pui.boxes.back().flags, 0x24u);
@@ -260,7 +261,7 @@ TEST_F(Callback, CrcAndOverwriteQuestions) {
   for (const Crc& c : {Crc{plat::IDYES, 1, false}, Crc{plat::IDNO, 0, false}, Crc{plat::IDCANCEL, 7, true}}) {
     SCOPED_TRACE(c.button);
     zip().AddFailed = false;
-    pui.answer(c.button);
+    pui.boxAnswers.push_back(c.button);
     send(ZCB_CRC_ERROR, 0, "A.RE1", 7);
     EXPECT_EQ(pui.boxes.back().text, "\"A.RE1\" может быть поврежден (ошибка CRC).\nИзвлечь его? ...");
     EXPECT_EQ(pui.boxes.back().flags, 0x123u);
@@ -282,7 +283,7 @@ TEST_F(Callback, CrcAndOverwriteQuestions) {
     zip().AddFailed = false;
     zip().OverwriteMode = c.mode;
     size_t boxes = pui.boxes.size();
-    if (c.button) pui.answer(c.button);
+    if (c.button) pui.boxAnswers.push_back(c.button);
     send(ZCB_OVERWRITE, 5, "A.RE1", c.olderBit);
     EXPECT_EQ(record.number, c.number);
     EXPECT_EQ(pui.boxes.size(), boxes + (c.button ? 1 : 0));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/BoxButtons.h"
 #include "platform/Ports.h"
 #include "platform/WinTypes.h"
 #include "platform/posix/PosixPlatform.h"
@@ -28,11 +29,7 @@ MarkedStation::MarkedStation(Way runWay) : station(savedMarkSettings().ini()), w
 
 int refuseOnlyWarnings(const std::string& text, unsigned flags) {
   if (text.rfind("Данные могут быть потеряны", 0) == 0) return plat::IDNO;
-  switch (flags & plat::MB_TYPEMASK) {
-    case plat::MB_YESNO:
-    case plat::MB_YESNOCANCEL: return plat::IDYES;
-    default: return plat::IDOK;
-  }
+  return plat::boxButtons(flags).front();  // OK or Yes: the answer that goes on
 }
 
 testing_support::SavedPlaces MarkedStation::places() const {

@@ -21,6 +21,7 @@
 #include <random>
 
 #include "SavedMarkHarness.h"
+#include "platform/BoxButtons.h"
 #include "platform/Ui.h"
 #include "platform/WinTypes.h"
 
@@ -68,22 +69,18 @@ class RandomRun {
 
   int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
 
-  // Mostly the answer that goes on; sometimes No or Cancel, and Yes to all
-  // where the shell offers it. The operator check is always passed, and
-  // the warning that files are not saved always refused: then no file
-  // without a copy may go.
+  // Mostly the answer that goes on (a box's first button, OK or Yes);
+  // sometimes another that the box offers: No, Cancel, or Yes to all where
+  // the shell offers it. The operator check is always passed, and the
+  // warning that files are not saved always refused: then no file without
+  // a copy may go.
   int choose(const std::string& text, unsigned flags) {
     if (text == "Процедура описана в руководстве") return plat::IDOK;
     if (text.rfind("Данные могут быть потеряны", 0) == 0) return plat::IDNO;
     const int roll = pick(20);
-    switch (flags & plat::MB_TYPEMASK) {
-      case plat::MB_OKCANCEL: return roll < 17 ? plat::IDOK : plat::IDCANCEL;
-      case plat::MB_YESNO: return roll < 16 ? plat::IDYES : plat::IDNO;
-      case plat::MB_YESNOCANCEL:
-        if ((flags & plat::MB_SHELL_YESTOALL) && roll < 3) return plat::IDYESTOALL;
-        return roll < 15 ? plat::IDYES : roll < 18 ? plat::IDNO : plat::IDCANCEL;
-      default: return plat::IDOK;
-    }
+    const std::vector<int> offered = plat::boxButtons(flags);
+    if (roll < 15 || offered.size() == 1) return offered.front();
+    return offered[1 + static_cast<size_t>(roll - 15) % (offered.size() - 1)];
   }
 
   V dataFiles() const {
