@@ -3,7 +3,6 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include "platform/WinTypes.h"
 #include "platform/posix/ShellSupport.h"
 
 extern char** environ;
@@ -11,15 +10,10 @@ extern char** environ;
 namespace plat::posix {
 namespace {
 
-class PosixShell final : public Shell {
+class PosixShell final : public CopyDeleteShell {
  public:
-  bool fileOperation(const ShellRequest& request) override {
-    switch (request.operation) {
-      case FO_COPY: return shellCopy(request);
-      case FO_DELETE: return shellDelete(request);
-      default: return false;  // moves and renames are not used by the system
-    }
-  }
+  bool copyFiles(const ShellRequest& request) override { return shellCopy(request); }
+  bool deleteFiles(const ShellRequest& request) override { return shellDelete(request); }
 
   // The desktop's handler for links: xdg-open.
   bool openLink(const std::string& link) override {

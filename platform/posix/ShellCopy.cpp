@@ -37,7 +37,7 @@ bool isInside(const std::string& host, const std::string& folderHost) {
 
 class Copier {
  public:
-  Copier(ShellSession& session, bool replaceAll) : session_(session), replaceAll_(replaceAll) {}
+  Copier(ShellSession& session, bool replaceAll) : session_(session), replace_(replaceAll) {}
 
   Outcome copyItem(const ShellItem& source, const std::string& target) {
     return source.folder ? copyFolder(source, target) : copyFile(source, target);
@@ -56,25 +56,16 @@ class Copier {
     if (fs().directoryExists(target)) return failed(text::fill(text::kCannotCopy, source.name));
     if (hostBaseName(targetHost) != extractFileName(target) && written_.count(targetHost))
       return copyTwin(source, target, targetHost);
-    const uint32_t targetAttr = fs().getAttributes(target);
-    const bool exists = targetAttr != INVALID_FILE_ATTRIBUTES;
-    const bool readOnly = exists && (targetAttr & FILE_ATTRIBUTE_READONLY) != 0;
-    if (exists && !replaceAll_) {
-      const std::string name = extractFileName(target);
-      switch (askShell(text::fill(readOnly ? text::kReplaceReadOnly : text::kReplace, name),
-                       text::kReplaceCaption, MB_YESNOCANCEL | MB_ICONQUESTION, true)) {
-        case Reply::Yes: break;
-        case Reply::YesToAll: replaceAll_ = true; break;
-        case Reply::No: return session_.progress(source.size) ? Outcome::Skipped : Outcome::Aborted;
-        case Reply::Cancel: return Outcome::Aborted;
-      }
+    const auto cleared = replace_.clear(target);
+    switch (cleared.way) {
+      case ReplaceQuestion::Way::Clear: break;
+      case ReplaceQuestion::Way::Skip: return session_.progress(source.size) ? Outcome::Skipped : Outcome::Aborted;
+      case ReplaceQuestion::Way::Cancel: return Outcome::Aborted;
+      case ReplaceQuestion::Way::Refused: return failed(text::fill(text::kCannotCopy, source.name));
     }
-    // The operator agreed to replace it: a read-only target gives way.
-    if (readOnly && !fs().setAttributes(target, FILE_ATTRIBUTE_NORMAL))
-      return failed(text::fill(text::kCannotCopy, source.name));
-    if (!fs().copyFile(source.windows, target, false)) {
+    if (!fs().copyFile(source.path, target, false)) {
       const bool diskFull = lastError().code == ENOSPC;
-      if (readOnly) (void)fs().setAttributes(target, targetAttr);
+      if (cleared.readOnly) (void)fs().setAttributes(target, cleared.formerAttr);
       if (diskFull) {
         reportShellError(text::kCopyErrorCaption, text::fill(text::kDiskFull, source.name));
         return Outcome::Aborted;
@@ -99,7 +90,7 @@ class Copier {
       case Reply::Cancel: return Outcome::Aborted;
     }
     const std::string aside = extractFilePath(target) + "." + name + ".twin";
-    if (!fs().copyFile(source.windows, aside, true)) {
+    if (!fs().copyFile(source.path, aside, true)) {
       if (lastError().code == ENOSPC) {
         reportShellError(text::kCopyErrorCaption, text::fill(text::kDiskFull, source.name));
         return Outcome::Aborted;
@@ -136,7 +127,7 @@ class Copier {
   }
 
   ShellSession& session_;
-  bool replaceAll_;
+  ReplaceQuestion replace_;
   std::set<std::string> written_;  // host paths of the files copied so far
 };
 
@@ -148,39 +139,12 @@ bool shellCopy(const ShellRequest& request) {
     reportShellError(text::kCopyErrorCaption, text::kBadRequest);
     return false;
   }
-  std::string missing;
-  auto items = expandSources(request.sources, missing);
-  if (!items) {
-    reportShellError(text::kCopyErrorCaption, text::fill(text::kNotFound, missing));
-    return false;
-  }
+  auto items = sourceItems(request, text::kCopyErrorCaption);
+  if (!items) return false;
   if (items->empty()) return true;  // a mask that matches nothing
 
-  // One plain source to a name that is no folder and does not end in a
-  // backslash: the name is the copy's. Otherwise the target is a folder.
-  const std::string target = fs().expandFileName(request.targets.front());
-  bool anyMask = false;
-  for (const auto& source : request.sources) anyMask = anyMask || hasWildcards(source);
-  std::string folder, singleName;
-  if (target.back() != '\\' && !fs().directoryExists(target) && request.sources.size() == 1 &&
-      !anyMask) {
-    folder = extractFilePath(target);
-    singleName = extractFileName(target);
-  } else {
-    folder = includeTrailingBackslash(target);
-  }
-
-  if (!fs().directoryExists(folder)) {
-    const uint16_t noAsk = FOF_NOCONFIRMMKDIR | FOF_NOCONFIRMATION;
-    if ((request.flags & noAsk) == 0 &&
-        askShell(text::fill(text::kMakeDir, excludeTrailingBackslash(folder)), text::kMakeDirCaption,
-                 MB_YESNO | MB_ICONQUESTION, false) != Reply::Yes)
-      return false;
-    if (!fs().forceDirectories(folder)) {
-      reportShellError(text::kCopyErrorCaption, text::fill(text::kCannotMakeDir, folder));
-      return false;
-    }
-  }
+  const auto destination = copyDestination(request);
+  if (!destination) return false;
 
   uint64_t total = 0;
   for (const auto& item : *items) total += item.size;
@@ -190,7 +154,7 @@ bool shellCopy(const ShellRequest& request) {
   Copier copier(session, (request.flags & FOF_NOCONFIRMATION) != 0);
   bool allDone = true;
   for (const auto& item : *items) {
-    Outcome outcome = copier.copyItem(item, folder + (singleName.empty() ? item.name : singleName));
+    Outcome outcome = copier.copyItem(item, destination->targetOf(item));
     if (outcome == Outcome::Aborted) return false;
     if (outcome != Outcome::Done) allDone = false;
   }

@@ -1,6 +1,7 @@
-// The shell's delete. Every question is asked before anything is touched,
-// and the deletion runs in two phases so that a refusal, a cancel in the
-// progress window or a failure part-way deletes nothing:
+// The shell's delete. Every question is asked before anything is touched
+// (ShellQuestions.h), and the deletion runs in two phases so that a
+// refusal, a cancel in the progress window or a failure part-way deletes
+// nothing:
 //   1. each entry is moved aside: into the trash (FOF_ALLOWUNDO), or into a
 //      hidden staging folder beside it (a rename within its folder);
 //      a cancel or a failure here moves everything back;
@@ -35,55 +36,6 @@ TDateTime localNow() {
   return encodeDateTime({tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
                          tm.tm_sec, 0});
 }
-
-bool confirmDeletion(const std::vector<ShellItem>& items, bool toTrash) {
-  const unsigned flags = MB_YESNO | (toTrash ? MB_ICONQUESTION : MB_ICONWARNING);
-  std::string question;
-  const char* caption;
-  if (items.size() > 1) {
-    question = text::fill(toTrash ? text::kTrashMany : text::kDeleteMany, std::to_string(items.size()));
-    caption = text::kDeleteManyCaption;
-  } else if (items.front().folder) {
-    question = text::fill(toTrash ? text::kTrashFolder : text::kDeleteFolder, items.front().name);
-    caption = text::kDeleteFolderCaption;
-  } else {
-    question = text::fill(toTrash ? text::kTrashFile : text::kDeleteFile, items.front().name);
-    caption = text::kDeleteFileCaption;
-  }
-  return askShell(question, caption, flags, false) == Reply::Yes;
-}
-
-// Read-only files are deleted only when the operator agrees to each (or to
-// all). A No or a Cancel refuses the whole deletion: nothing of it goes.
-// The trash takes folders whole (they can be restored), so only read-only
-// files named directly are asked about there; a permanent deletion asks
-// about every read-only file at every level.
-class ReadOnlyCheck {
- public:
-  explicit ReadOnlyCheck(bool toTrash) : toTrash_(toTrash) {}
-
-  bool allowed(const std::vector<ShellItem>& items) {
-    for (const auto& item : items) {
-      if (item.folder) {
-        if (!toTrash_ && !allowed(folderChildren(item))) return false;
-        continue;
-      }
-      const uint32_t attr = fs().getAttributes(item.windows);
-      if (all_ || attr == INVALID_FILE_ATTRIBUTES || (attr & FILE_ATTRIBUTE_READONLY) == 0) continue;
-      switch (askShell(text::fill(toTrash_ ? text::kTrashReadOnly : text::kDeleteReadOnly, item.name),
-                       text::kDeleteFileCaption, MB_YESNOCANCEL | MB_ICONWARNING, true)) {
-        case Reply::Yes: break;
-        case Reply::YesToAll: all_ = true; break;
-        default: return false;
-      }
-    }
-    return true;
-  }
-
- private:
-  bool toTrash_;
-  bool all_ = false;
-};
 
 // Phase 1 and 2 of a deletion: entries moved aside, then removed or kept.
 class Deletion {
@@ -166,21 +118,13 @@ class Deletion {
 
 bool shellDelete(const ShellRequest& request) {
   ShellSession session(FO_DELETE, request.flags, request.progressTitle);
-  std::string missing;
-  auto items = expandSources(request.sources, missing);
-  if (!items) {
-    reportShellError(text::kDeleteErrorCaption, text::fill(text::kNotFound, missing));
-    return false;
-  }
+  auto items = sourceItems(request, text::kDeleteErrorCaption);
+  if (!items) return false;
   if (items->empty()) return true;  // a mask that matches nothing
 
-  const bool toTrash = (request.flags & FOF_ALLOWUNDO) != 0;
-  if ((request.flags & FOF_NOCONFIRMATION) == 0) {
-    if (!confirmDeletion(*items, toTrash)) return false;
-    ReadOnlyCheck readOnly(toTrash);
-    if (!readOnly.allowed(*items)) return false;
-  }
+  if (!deletionAgreed(*items, request.flags)) return false;
 
+  const bool toTrash = (request.flags & FOF_ALLOWUNDO) != 0;
   session.setTotal(items->size());
   if (!session.progress(0)) return false;
   Deletion deletion(toTrash);

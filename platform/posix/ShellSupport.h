@@ -1,6 +1,7 @@
-// What the shell's copy and delete share: the expansion of a source list
-// into the entries it names. Their questions, error reports and progress
-// window are the portable ShellDialogs.h.
+// What the shell's copy and delete share on POSIX: the expansion of a
+// source list into the entries it names, each with its host path. Their
+// planning and questions are the portable ShellQuestions.h, their dialogs
+// ShellDialogs.h.
 #pragma once
 
 #include <cstdint>
@@ -10,25 +11,20 @@
 
 #include "platform/Shell.h"
 #include "platform/ShellDialogs.h"
+#include "platform/ShellQuestions.h"
 
 namespace plat::posix {
 
-/// One entry a source names.
-struct ShellItem {
-  std::string windows;  // full Windows path
-  std::string host;     // its host path
-  std::string name;     // name only, as on disk
-  bool folder = false;
-  uint64_t size = 0;    // bytes of a file; a folder's files, all levels
+/// One entry a source names, with its host path; a folder's size is that
+/// of its files, all levels.
+struct ShellItem : ShellEntry {
+  std::string host;
 };
 
-/// Expands the sources: a mask gives every file and folder it matches
-/// (hidden and system ones too, "." and ".." never), in listing order; a
-/// plain path gives itself. Duplicates are dropped. nullopt when a plain
-/// path does not exist or cannot be resolved; `failed` then names it. A mask
-/// that matches nothing adds nothing.
-std::optional<std::vector<ShellItem>> expandSources(const std::vector<std::string>& sources,
-                                                    std::string& failed);
+/// The entries the request's sources name (shellSources), each with its
+/// host path; nullopt when one is missing or on no drive (the error box
+/// under `caption` has said so).
+std::optional<std::vector<ShellItem>> sourceItems(const ShellRequest& request, const char* caption);
 
 /// The entries directly inside a folder (not "." and "..").
 std::vector<ShellItem> folderChildren(const ShellItem& folder);
