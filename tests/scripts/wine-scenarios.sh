@@ -20,4 +20,6 @@ wineserver -w
 ln -sfn "$work/floppy" "$WINEPREFIX/dosdevices/a:"
 
 cd "$bin"
-XDG_DATA_HOME="$work/home" wine test_scenarios.exe "$@"
+# The prefix is this session's own: the program may empty its A:, its
+# Recycle Bin and its saved marks.
+TALVERO_SCENARIO_MACHINE=1 XDG_DATA_HOME="$work/home" wine test_scenarios.exe "$@"

@@ -104,6 +104,13 @@ std::vector<Recycled> recycleBin() {
 }  // namespace
 
 StationPorts::StationPorts(const testing_support::TempDir& tmp) : saved_(plat::ports()) {
+  // What follows empties A:, the Recycle Bin and the saved marks' store:
+  // never on a station's own machine, only where the caller says the
+  // machine is made for it (tests/scripts/wine-scenarios.sh, a fresh prefix).
+  if (!_wgetenv(L"TALVERO_SCENARIO_MACHINE"))
+    throw std::runtime_error(
+        "the scenarios empty A:, the Recycle Bin and the saved marks' store: run them only on a machine made for "
+        "them, with TALVERO_SCENARIO_MACHINE=1 (tests/scripts/wine-scenarios.sh sets it in a fresh Wine prefix)");
   if (fsys::exists(kStation))
     throw std::runtime_error("C:\\STATION exists: the scenarios make the station there and remove it afterwards");
   if (::GetDriveTypeW(L"A:\\") != DRIVE_REMOVABLE)
