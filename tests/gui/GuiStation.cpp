@@ -46,7 +46,6 @@ GuiStation::GuiStation() : dir_(tmp_.path() / "station") {
   savedHome_ = qgetenv("HOME");
   qputenv("HOME", QByteArray::fromStdString((tmp_.path() / "home").string()));
   qunsetenv("XDG_DATA_HOME");
-  savedWorkingDir_ = fs::current_path();
   fs::current_path(programFolder());
   ui.setTrace(&trace_);
   plat::ports().ui = &ui;
@@ -60,7 +59,6 @@ GuiStation::GuiStation() : dir_(tmp_.path() / "station") {
 GuiStation::~GuiStation() {
   plat::ports().ui = nullptr;
   if (!savedHome_.isNull()) qputenv("HOME", savedHome_);
-  if (!savedWorkingDir_.empty()) fs::current_path(savedWorkingDir_);
 }
 
 QStringList GuiStation::trace() const {

@@ -14,6 +14,7 @@
 
 #include "gui/QtUi.h"
 #include "support/TempDir.h"
+#include "support/WorkingFolder.h"
 
 namespace guitest {
 
@@ -49,7 +50,7 @@ class GuiStation {
   testing_support::TempDir tmp_;
   std::filesystem::path dir_;
   std::filesystem::path batchCopy_;
-  std::filesystem::path savedWorkingDir_;
+  testing_support::WorkingFolder workingFolder_;
   QByteArray savedHome_;
   std::ostringstream trace_;
   QString error_;

@@ -93,8 +93,6 @@ ScriptedPorts::ScriptedPorts(const TempDir& tmp) : tmp_(tmp), saved_(plat::ports
 
 ScriptedPorts::~ScriptedPorts() {
   plat::ports() = saved_;
-  std::error_code ec;
-  std::filesystem::current_path(std::filesystem::temp_directory_path(), ec);
   restoreEnv("HOME", savedHome_, hadHome_);
   restoreEnv("XDG_DATA_HOME", savedData_, hadData_);
 }

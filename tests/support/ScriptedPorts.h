@@ -17,6 +17,7 @@
 #include "platform/Ports.h"
 #include "support/FixedClock.h"
 #include "support/TempDir.h"
+#include "support/WorkingFolder.h"
 
 class ScriptedUi;
 
@@ -62,6 +63,7 @@ class ScriptedPorts {
   std::function<void(const std::string&)> whileBoxOpen_;
   std::function<int(const std::string&, unsigned)> chooser_;
   plat::Ports saved_;
+  WorkingFolder workingFolder_;
   std::string savedHome_, savedData_;
   bool hadHome_ = false, hadData_ = false;
 };

@@ -11,9 +11,7 @@ void StationTest::SetUp() {
   for (const char* folder : {"c/STATION/RESULT", "c/STATION/DATA", "c/STATION/BACKUP", "a", "net", "cd", "ram"})
     tmp.make(folder);
 
-  // The program runs in the station's BACKUP folder; the host's working
-  // folder is restored afterwards, before the temporary folder goes.
-  savedWorkingFolder_ = std::filesystem::current_path();
+  // The program runs in the station's BACKUP folder.
   std::filesystem::current_path(tmp.path() / "c/STATION/BACKUP");
   ASSERT_TRUE(testing_support::succeeded(plat::posix::install((tmp.path() / "config").string())));
   ASSERT_TRUE(testing_support::succeeded(testing_support::DriveTable()
@@ -33,7 +31,6 @@ void StationTest::TearDown() {
   EXPECT_EQ(ui.unanswered, std::vector<std::string>{}) << "dialogs without a scripted answer";
   plat::ports().ui = saved_.ui;
   plat::ports().clock = saved_.clock;
-  std::filesystem::current_path(savedWorkingFolder_);
 }
 
 void StationTest::writeConfig(const std::string& name, const std::string& text) const {

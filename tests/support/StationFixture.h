@@ -20,6 +20,7 @@
 #include "support/DriveTable.h"
 #include "support/FixedClock.h"
 #include "support/TempDir.h"
+#include "support/WorkingFolder.h"
 
 class StationTest : public ::testing::Test {
  protected:
@@ -41,5 +42,5 @@ class StationTest : public ::testing::Test {
 
  private:
   plat::Ports saved_;
-  std::filesystem::path savedWorkingFolder_;
+  testing_support::WorkingFolder workingFolder_;  // back before the temporary folder goes
 };

@@ -15,6 +15,7 @@
 #include "platform/posix/PosixPlatform.h"
 #include "support/Succeeded.h"
 #include "support/TempDir.h"
+#include "support/WorkingFolder.h"
 
 namespace platform_tests {
 
@@ -45,6 +46,7 @@ class PosixDrives : public ::testing::Test {
   }
 
   testing_support::TempDir temp;
+  testing_support::WorkingFolder workingFolder;  // back before the folders go
   std::filesystem::path c, disk1, config;
 };
 

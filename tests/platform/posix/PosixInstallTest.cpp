@@ -6,6 +6,7 @@
 #include "platform/IniFile.h"
 #include "platform/posix/DrivesIni.h"
 #include "support/Succeeded.h"
+#include "support/WorkingFolder.h"
 
 namespace platform_tests {
 namespace {
@@ -101,7 +102,7 @@ TEST(PosixDrivesIni, ALetterWithoutColonNamesItsDrive) {
 
 TEST(PosixInstall, WithoutDrivesIniTheHostRootIsDriveC) {
   testing_support::TempDir temp;
-  std::filesystem::current_path(temp.path());
+  const testing_support::WorkingFolder workingFolder(temp.path());
   ASSERT_TRUE(succeeded(plat::posix::install((temp.path() / "no-such-config").string())));
   auto table = plat::posix::drives();
   ASSERT_EQ(table.size(), 1u);
@@ -122,6 +123,7 @@ TEST(PosixInstall, BadDrivesIniAndWorkingFolderOnNoDriveAreStartupErrors) {
   auto station = temp.make("station");
   auto elsewhere = temp.make("elsewhere");
   temp.write("config/drives.ini", "[C:]\nPath=" + station.string() + "\n");
+  const testing_support::WorkingFolder workingFolder;
   std::filesystem::current_path(elsewhere);
   auto installed = plat::posix::install((temp.path() / "config").string());
   ASSERT_FALSE(installed.ok());
