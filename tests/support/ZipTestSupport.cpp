@@ -29,8 +29,8 @@ void ZipFixture::SetUp() {
 }
 
 void ZipFixture::TearDown() {
-  // Not checked here yet: several span and catalogue tests leave diskette
-  // prompts unanswered on purpose and do not say so yet.
+  // A dialog nobody answered is a fault unless the test took it as expected.
+  EXPECT_EQ(ui.unanswered, std::vector<std::string>{}) << "dialogs without a scripted answer";
   plat::ports().ui = nullptr;
   (void)testing_support::DriveTable().fixed('C', "/").install();
   (void)plat::posix::setCurrentHostDir("/");

@@ -335,6 +335,9 @@ TEST_F(Catalogue, TruncatedAndCorruptedArchivesNeverCrash) {
       check(copy);
     }
   }
-  // A record naming an earlier disk asks for it (and is refused here).
-  for (const auto& box : ui.boxes) EXPECT_NE(box.text.find("[ Диск "), std::string::npos);
+  // A record naming another disk asks for it; nobody answers here, and the
+  // opening gives up.
+  const std::vector<std::string> prompts = ui.takeUnanswered();
+  EXPECT_FALSE(prompts.empty());
+  for (const std::string& line : prompts) EXPECT_NE(line.find("[ Диск "), std::string::npos) << line;
 }

@@ -1,6 +1,7 @@
 // Replays the archive fuzzer's corpus (seeds and every crash it ever found):
 // each input opens to a catalogue or raises ZipException, nothing else.
 #include <filesystem>
+#include <string>
 
 #include "support/ZipTestSupport.h"
 #include "zip/Zip.h"
@@ -26,4 +27,6 @@ TEST_F(FuzzCorpus, EveryInputOpensOrRaisesZipException) {
     }
   }
   EXPECT_GT(inputs, 0);
+  // An input naming another disk asks for it; nobody answers here.
+  for (const std::string& line : ui.takeUnanswered()) EXPECT_NE(line.find("[ Диск "), std::string::npos) << line;
 }

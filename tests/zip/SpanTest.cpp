@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "support/ZipTestSupport.h"
 #include "platform/Ports.h"
@@ -36,6 +38,16 @@ class Span : public ZipFixture {
                "комментарий архива");
   }
   std::string volume(int n) { return testing_support::readHostFile(disk(n) / "SET.ZIP"); }
+  /// The diskette prompts nobody answered since the last call (the
+  /// operator's Cancel), each by the disk it asks for ("[ Диск 2 ]").
+  std::vector<std::string> refusedPrompts() {
+    std::vector<std::string> disks;
+    for (const std::string& line : ui.takeUnanswered()) {
+      const size_t at = line.find("[ Диск ");
+      disks.push_back(at == std::string::npos ? line : line.substr(at, line.find(']', at) + 1 - at));
+    }
+    return disks;
+  }
   std::string labelOf(int n) {
     insert(n);
     auto label = plat::volumes().volumeLabel("A:\\");
@@ -192,6 +204,7 @@ TEST_F(Span, CentralDirectorySpreadOverDisksIsReadBackWithPrompts) {
   TZip cancelled;
   cancelled.SetZipFileName("A:\\SET.ZIP");
   EXPECT_EQ(cancelled.Count(), 0);
+  EXPECT_EQ(refusedPrompts(), std::vector<std::string>{"[ Диск 2 ]"});
   // Cancel at the next-disk prompt inside the directory: an error.
   insert(3);
   okWithDisk(2);
@@ -203,6 +216,7 @@ TEST_F(Span, CentralDirectorySpreadOverDisksIsReadBackWithPrompts) {
     EXPECT_STREQ(e.what(), "Ошибка чтения CentralFileHeader.");
   }
   EXPECT_EQ(broken.Count(), 0);
+  EXPECT_EQ(refusedPrompts(), std::vector<std::string>{"[ Диск 3 ]"});
 
   expectSevenZipReads(splitSet(3));
 }
@@ -268,6 +282,7 @@ TEST_F(Span, VolumeLimitsAndPrompts) {
 
   // Cancel at the first prompt: false, no file.
   EXPECT_FALSE(zip.WriteSpan("A:\\SET.ZIP", 0, 0));
+  EXPECT_EQ(refusedPrompts(), std::vector<std::string>{"[ Диск 1 ]"});
   EXPECT_FALSE(fs::exists(disk(1) / "SET.ZIP"));
 
   // A disk with too little room is refused until another one is inserted.
@@ -309,6 +324,7 @@ TEST_F(Span, VolumeLimitsAndPrompts) {
   okWithDisk(6);
   EXPECT_FALSE(zip.WriteSpan("A:\\SET.ZIP", 0, 0));
   EXPECT_EQ(ui.boxes.size(), 2u);
+  EXPECT_EQ(refusedPrompts(), std::vector<std::string>{"[ Диск 2 ]"});
   EXPECT_EQ(volume(6).size(), 300000u - 12u);  // the label "PKBACK# 001\n" takes the rest
 }
 
