@@ -61,5 +61,11 @@ add_executable(test_windows
 target_include_directories(test_windows PRIVATE ${TALVERO_ROOT_test_support} ${TALVERO_ROOT_win32})
 target_link_libraries(test_windows PRIVATE talvero_engine talvero_rules talvero_zip_abi ZLIB::ZLIB GTest::gtest GTest::gtest_main)
 add_dependencies(test_windows zipdll)
+# The second program of the lock test (beside test_windows.exe): holds a
+# lock until it is ended.
+add_executable(test_lock_holder ${CMAKE_SOURCE_DIR}/tests/platform/win32/holder/LockHolder.cpp)
+target_include_directories(test_lock_holder PRIVATE ${TALVERO_ROOT_win32})
+target_link_libraries(test_lock_holder PRIVATE talvero_rules)
+add_dependencies(test_windows test_lock_holder)
 
 include(${CMAKE_CURRENT_LIST_DIR}/WindowsScenarios.cmake)

@@ -11,6 +11,9 @@
 
 #include "Win32Fixture.h"
 #include "platform/WinTypes.h"
+#include "platform/win32/WideNames.h"
+
+#include <windows.h>
 
 namespace {
 
@@ -120,6 +123,26 @@ TEST_F(Win32FileSystemTest, SavedMarkHoldsUntilTheFileChanges) {
          ASSERT_EQ(file->write("1", 1), 1);
          ASSERT_TRUE(file->close());
          ASSERT_TRUE(t.fs().setFileAge(path, age));
+       }},
+      // Its last-write time put back to the 100 ns as it was: only the
+      // content itself can tell that the file is no longer the one saved.
+      {"same size, exact time put back", [](Win32FileSystemTest& t, const std::string& path) {
+         const std::wstring name = win32::toWide(path).value_or(L"");
+         WIN32_FILE_ATTRIBUTE_DATA before{};
+         ASSERT_TRUE(::GetFileAttributesExW(name.c_str(), GetFileExInfoStandard, &before));
+         auto file = t.fs().open(path, OpenMode::ReadWrite);
+         ASSERT_TRUE(file);
+         ASSERT_EQ(file->write("1", 1), 1);
+         ASSERT_TRUE(file->close());
+         HANDLE handle = ::CreateFileW(name.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                       nullptr, OPEN_EXISTING, 0, nullptr);
+         ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+         EXPECT_TRUE(::SetFileTime(handle, nullptr, nullptr, &before.ftLastWriteTime));
+         ::CloseHandle(handle);
+         WIN32_FILE_ATTRIBUTE_DATA after{};
+         ASSERT_TRUE(::GetFileAttributesExW(name.c_str(), GetFileExInfoStandard, &after));
+         ASSERT_EQ(::CompareFileTime(&before.ftLastWriteTime, &after.ftLastWriteTime), 0);
+         ASSERT_EQ(after.nFileSizeLow, before.nFileSizeLow);
        }},
       {"renamed", [](Win32FileSystemTest& t, const std::string& path) {
          ASSERT_TRUE(t.fs().renameFile(path, path + ".OLD"));
@@ -257,6 +280,49 @@ TEST_F(Win32FileSystemTest, LocksAndProfilesAndPaths) {
   EXPECT_EQ(fs().expandFileName(base_ + "\\A\\..\\B.TXT"), base_ + "\\B.TXT");
   EXPECT_EQ(fs().windowsPath(base_ + "\\.\\B.TXT"), base_ + "\\B.TXT");
   EXPECT_EQ(fs().hostPath(base_ + "\\B.TXT"), base_ + "\\B.TXT");
+}
+
+// Another program holding a lock: this one is refused until the holder
+// dies, when Windows lets the lock go with it.
+TEST_F(Win32FileSystemTest, ALockHeldByAnotherProgramIsReleasedWhenItDies) {
+  const std::string path = at("STATION.LCK");
+  wchar_t self[MAX_PATH];
+  const DWORD length = ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+  ASSERT_GT(length, 0u);
+  std::wstring program(self, length);
+  program.resize(program.rfind(L'\\') + 1);
+  program += L"test_lock_holder.exe";
+  std::wstring command = L"\"" + program + L"\" \"" + win32::toWide(base_).value_or(L"") + L"\" \"" +
+                         win32::toWide(path).value_or(L"") + L"\"";
+
+  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+  HANDLE said = nullptr, saying = nullptr;
+  ASSERT_TRUE(::CreatePipe(&said, &saying, &inherited, 0));
+  ::SetHandleInformation(said, HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOW start{};
+  start.cb = sizeof start;
+  start.dwFlags = STARTF_USESTDHANDLES;
+  start.hStdOutput = saying;
+  start.hStdError = saying;
+  PROCESS_INFORMATION holder{};
+  const bool started =
+      ::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start, &holder);
+  ::CloseHandle(saying);
+  ASSERT_TRUE(started);
+  char answer[16] = {};
+  DWORD got = 0;
+  (void)::ReadFile(said, answer, sizeof answer - 1, &got, nullptr);
+  ::CloseHandle(said);
+  EXPECT_EQ(std::string(answer, got), "held");
+
+  EXPECT_FALSE(fs().lockExclusive(path));
+  EXPECT_EQ(lastError().code, EWOULDBLOCK);
+
+  ::TerminateProcess(holder.hProcess, 1);
+  EXPECT_EQ(::WaitForSingleObject(holder.hProcess, 10000), WAIT_OBJECT_0);
+  ::CloseHandle(holder.hThread);
+  ::CloseHandle(holder.hProcess);
+  EXPECT_TRUE(fs().lockExclusive(path)) << lastError().message;
 }
 
 }  // namespace
