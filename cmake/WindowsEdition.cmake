@@ -34,9 +34,9 @@ add_subdirectory(commands)
 add_subdirectory(batch)
 add_subdirectory(tools)
 
-# The test programs (off in the 32-bit build), and the desktop front end
-# (gui-win32/), whose tests follow the same switch.
-option(TALVERO_WINDOWS_TESTS "Build the Windows test program" ON)
+# The desktop front end (gui-win32/), and the switch for the test programs
+# below (off in the 32-bit build).
+option(TALVERO_WINDOWS_TESTS "Build the Windows test programs" ON)
 add_subdirectory(gui-win32)
 
 # The portable ZIP package of the programs (cpack in this build folder).
@@ -67,5 +67,11 @@ add_executable(test_lock_holder ${CMAKE_SOURCE_DIR}/tests/platform/win32/holder/
 target_include_directories(test_lock_holder PRIVATE ${TALVERO_ROOT_win32})
 target_link_libraries(test_lock_holder PRIVATE talvero_rules)
 add_dependencies(test_windows test_lock_holder)
+
+# The desktop front end's windows, answered by the tests as an operator
+# would, under Wine in a virtual desktop (tests/gui-win32).
+file(GLOB WINGUI_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/gui-win32/*.cpp)
+add_executable(test_wingui ${WINGUI_TESTS})
+target_link_libraries(test_wingui PRIVATE talvero_wingui talvero_app talvero_monthdata GTest::gtest GTest::gtest_main)
 
 include(${CMAKE_CURRENT_LIST_DIR}/WindowsScenarios.cmake)
