@@ -51,7 +51,9 @@ if(NOT TALVERO_WINDOWS_TESTS)
 endif()
 find_package(GTest REQUIRED)
 talvero_include_root(test_support FROM tests FOLDERS support)
-file(GLOB WIN32_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/platform/win32/*.cpp)
+set(WIN32_TESTS MachineStoreTest.cpp WideNamesTest.cpp Win32ClockTest.cpp Win32FileSystemTest.cpp Win32Fixture.cpp
+                Win32ShellTest.cpp Win32VolumesTest.cpp ZipDllModuleTest.cpp)
+list(TRANSFORM WIN32_TESTS PREPEND ${CMAKE_SOURCE_DIR}/tests/platform/win32/)
 add_executable(test_windows
   ${CMAKE_SOURCE_DIR}/tests/engine/DeflateReblockTest.cpp
   ${CMAKE_SOURCE_DIR}/tests/platform/HostFileReaderTest.cpp
@@ -70,7 +72,9 @@ add_dependencies(test_windows test_lock_holder)
 
 # The desktop front end's windows, answered by the tests as an operator
 # would, under Wine in a virtual desktop (tests/gui-win32).
-file(GLOB WINGUI_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/gui-win32/*.cpp)
+set(WINGUI_TESTS AboutWindowTest.cpp InputBoxTest.cpp MainWindowTest.cpp MessageBoxTest.cpp MonthDialogTest.cpp ProgressTest.cpp
+                 WindowDriver.cpp)
+list(TRANSFORM WINGUI_TESTS PREPEND ${CMAKE_SOURCE_DIR}/tests/gui-win32/)
 add_executable(test_wingui ${WINGUI_TESTS})
 target_link_libraries(test_wingui PRIVATE talvero_wingui talvero_app talvero_monthdata GTest::gtest GTest::gtest_main)
 

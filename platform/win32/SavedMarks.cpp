@@ -3,9 +3,9 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <cwchar>
 #include <sstream>
 
+#include "platform/win32/MachineStore.h"
 #include "platform/win32/WideNames.h"
 
 namespace plat::win32 {
@@ -14,48 +14,12 @@ namespace {
 
 constexpr const char* kRecordHeader = "talvero-saved 1";
 
-std::wstring environmentFolder(const wchar_t* name) {
-  wchar_t value[MAX_PATH];
-  const DWORD length = ::GetEnvironmentVariableW(name, value, MAX_PATH);
-  return length > 0 && length < MAX_PATH ? std::wstring(value, length) : std::wstring();
-}
-
-// The store, created on first use: the machine's program data (every
-// operator of the station sees the same marks), else the user's own.
 const std::wstring& storeFolder() {
-  static const std::wstring folder = [] {
-    for (const wchar_t* base : {L"ProgramData", L"LOCALAPPDATA", L"TEMP"}) {
-      std::wstring root = environmentFolder(base);
-      if (root.empty()) continue;
-      const std::wstring talvero = root + L"\\Talvero";
-      const std::wstring marks = talvero + L"\\SavedMarks";
-      ::CreateDirectoryW(talvero.c_str(), nullptr);
-      ::CreateDirectoryW(marks.c_str(), nullptr);
-      const DWORD attributes = ::GetFileAttributesW(marks.c_str());
-      if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return marks;
-    }
-    return std::wstring();
-  }();
+  static const std::wstring folder = machineStore(L"SavedMarks");
   return folder;
 }
 
-// Names compare as Windows compares them: without case, in every script.
-std::wstring keyOf(const std::wstring& fullPath) {
-  std::wstring key = fullPath;
-  if (!key.empty()) ::CharUpperBuffW(key.data(), DWORD(key.size()));
-  return key;
-}
-
-std::wstring recordFile(const std::wstring& key) {
-  uint64_t hash = 14695981039346656037ull;  // FNV-1a over the UTF-16 units
-  for (wchar_t unit : key) {
-    hash ^= uint16_t(unit);
-    hash *= 1099511628211ull;
-  }
-  wchar_t name[32];
-  std::swprintf(name, 32, L"%016llx.mark", static_cast<unsigned long long>(hash));
-  return storeFolder() + L"\\" + name;
-}
+std::wstring recordFile(const std::wstring& key) { return storeFileOf(storeFolder(), key, L".mark"); }
 
 std::optional<std::string> readSmallFile(const std::wstring& file) {
   HANDLE handle = ::CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -73,7 +37,7 @@ std::optional<std::string> readSmallFile(const std::wstring& file) {
 
 std::optional<SavedRecord> loadSavedRecord(const std::wstring& fullPath) {
   if (storeFolder().empty()) return std::nullopt;
-  const std::wstring key = keyOf(fullPath);
+  const std::wstring key = comparedPath(fullPath);
   auto text = readSmallFile(recordFile(key));
   if (!text) return std::nullopt;
   std::istringstream in(*text);
@@ -97,7 +61,7 @@ bool storeSavedRecord(const std::wstring& fullPath, const SavedRecord& record) {
     ::SetLastError(ERROR_PATH_NOT_FOUND);
     return false;
   }
-  const std::wstring key = keyOf(fullPath);
+  const std::wstring key = comparedPath(fullPath);
   std::ostringstream out;
   out << kRecordHeader << "\n" << toUtf8(key) << "\n"
       << record.stamp.lastWrite << " " << record.stamp.size << " " << (record.archiveKept ? 1 : 0);
@@ -128,7 +92,7 @@ bool storeSavedRecord(const std::wstring& fullPath, const SavedRecord& record) {
 
 void dropSavedRecord(const std::wstring& fullPath) {
   if (storeFolder().empty()) return;
-  ::DeleteFileW(recordFile(keyOf(fullPath)).c_str());
+  ::DeleteFileW(recordFile(comparedPath(fullPath)).c_str());
 }
 
 bool recordHidesArchive(const SavedRecord& record, const FileStamp& stamp) {

@@ -2,12 +2,12 @@
 
 // The platform's headers come before <windows.h> (see Win32Libraries.cpp).
 #include "platform/win32/Win32Errors.h"
+#include "platform/win32/MachineStore.h"
 #include "platform/win32/WideNames.h"
 
 #include <windows.h>
 
 #include <cerrno>
-#include <cwchar>
 #include <map>
 #include <mutex>
 
@@ -15,38 +15,13 @@ namespace plat::win32 {
 
 namespace {
 
-std::wstring lockFolder() {
-  static const std::wstring folder = [] {
-    wchar_t temp[MAX_PATH + 1];
-    wchar_t data[MAX_PATH];
-    std::wstring base;
-    const DWORD length = ::GetEnvironmentVariableW(L"ProgramData", data, MAX_PATH);
-    if (length > 0 && length < MAX_PATH) {
-      base = std::wstring(data, length) + L"\\Talvero";
-    } else if (::GetTempPathW(MAX_PATH + 1, temp)) {
-      base = std::wstring(temp) + L"Talvero";
-    }
-    if (base.empty()) return std::wstring();
-    ::CreateDirectoryW(base.c_str(), nullptr);
-    const std::wstring locks = base + L"\\Locks";
-    ::CreateDirectoryW(locks.c_str(), nullptr);
-    return locks;
-  }();
+const std::wstring& lockFolder() {
+  static const std::wstring folder = machineStore(L"Locks");
   return folder;
 }
 
 std::wstring lockFileOf(const std::wstring& fullPath) {
-  std::wstring key = fullPath;
-  if (!key.empty()) ::CharUpperBuffW(key.data(), DWORD(key.size()));
-  while (key.size() > 3 && key.back() == L'\\') key.pop_back();
-  uint64_t hash = 14695981039346656037ull;  // FNV-1a over the UTF-16 units
-  for (wchar_t unit : key) {
-    hash ^= uint16_t(unit);
-    hash *= 1099511628211ull;
-  }
-  wchar_t name[32];
-  std::swprintf(name, 32, L"%016llx.lock", static_cast<unsigned long long>(hash));
-  return lockFolder() + L"\\" + name;
+  return storeFileOf(lockFolder(), comparedPath(fullPath), L".lock");
 }
 
 struct Held {
