@@ -1,6 +1,5 @@
 // Platform headers before <windows.h>: theirs name the API's constants, which
 // <windows.h> makes macros.
-#include "app/ProgramEntry.h"
 #include "app/frmBack.h"
 
 #include "gui-win32/MainWindow.h"
@@ -46,7 +45,13 @@ std::wstring withAccessKey(const std::wstring& caption) {
 
 }  // namespace
 
-MainWindow::MainWindow(TBackFrm& form, Win32Ui& ui) : form_(form), ui_(ui) {
+MainWindow::MainWindow(TBackFrm& form, Win32Ui& ui)
+    : form_(form),
+      ui_(ui),
+      session_(form, {[this](bool enabled) { setCommandsEnabled(enabled); }, [this] { ui_.commandFinished(); },
+                      [this] {
+                        if (hwnd_) DestroyWindow(hwnd_);
+                      }}) {
   registerClass();
   font_ = CreateFontW(-kFontPixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"MS Shell Dlg 2");
@@ -142,30 +147,8 @@ void MainWindow::setCommandsEnabled(bool enabled) {
 }
 
 void MainWindow::runItem(UINT command) {
-  if (running_ || activating_ || command < kFirstCommand || command - kFirstCommand >= commands_.size()) return;
-  MenuItem* item = form_.FindItem(commands_[command - kFirstCommand]);
-  if (!item || !item->onClick) return;
-  running_ = true;
-  setCommandsEnabled(false);
-  RunGuarded(item->onClick);
-  ui_.commandFinished();
-  setCommandsEnabled(true);
-  running_ = false;
-  closeIfFormClosed();
-}
-
-void MainWindow::activated() {
-  if (activating_ || running_ || form_.IsClosed()) return;
-  activating_ = true;
-  const bool first = form_.FirstActivation;
-  RunGuarded([this] { form_.FormActivate(); });
-  activating_ = false;
-  if (first && form_.IsClosed()) endedAtStart_ = true;
-  closeIfFormClosed();
-}
-
-void MainWindow::closeIfFormClosed() {
-  if (form_.IsClosed() && hwnd_) DestroyWindow(hwnd_);
+  if (command >= kFirstCommand && command - kFirstCommand < commands_.size())
+    session_.runItem(commands_[command - kFirstCommand]);
 }
 
 UINT MainWindow::shortcutCommand(wchar_t key) const {
@@ -218,7 +201,7 @@ LRESULT MainWindow::message(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (LOWORD(wParam) != WA_INACTIVE) PostMessageW(hwnd_, kActivated, 0, 0);
       break;
     case kActivated:
-      activated();
+      session_.activated();
       return 0;
     case WM_SETTEXT: {
       const LRESULT result = DefWindowProcW(hwnd_, msg, wParam, lParam);
@@ -235,7 +218,7 @@ LRESULT MainWindow::message(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       // A command or the first activation is still on the stack: the
       // window stays until it returns.
-      if (running_ || activating_) return 0;
+      if (session_.busy()) return 0;
       form_.Close();
       DestroyWindow(hwnd_);
       return 0;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/FormSession.h"
 #include "app/frmBack.h"
 
 #include <windows.h>
@@ -42,10 +43,10 @@ class MainWindow {
   void run();
   /// The menu command of an item (0: none, or the item is hidden).
   UINT commandOf(const std::string& itemName) const;
-  bool commandRunning() const { return running_; }
+  bool commandRunning() const { return session_.commandRunning(); }
   /// Whether the first activation ended the program (operator check
   /// refused, station not prepared): the program's exit status is then 1.
-  bool endedAtStart() const { return endedAtStart_; }
+  bool endedAtStart() const { return session_.endedAtStart(); }
 
  private:
   static LRESULT CALLBACK procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -53,10 +54,8 @@ class MainWindow {
   void buildMenu();
   void addItems(HMENU menu, const MenuItem& parent, bool bar);
   void runItem(UINT command);
-  void activated();
   void paint(HDC dc);
   void setCommandsEnabled(bool enabled);
-  void closeIfFormClosed();
   /// The command of a shortcut pressed with a menu open, 0 when none.
   UINT shortcutCommand(wchar_t key) const;
 
@@ -68,9 +67,7 @@ class MainWindow {
   HFONT font_ = nullptr;
   std::vector<std::string> commands_;  // item names by command - kFirstCommand
   std::vector<ACCEL> shortcuts_;
-  bool running_ = false;
-  bool activating_ = false;
-  bool endedAtStart_ = false;
+  FormSession session_;
 };
 
 }  // namespace wingui

@@ -12,7 +12,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/ProgramEntry.h"
 #include "gui/QtUi.h"
 
 namespace gui {
@@ -67,7 +66,12 @@ QKeySequence keySequenceOf(int vclShortcut) {
   return QKeySequence(modifiers | key);
 }
 
-MainWindow::MainWindow(TBackFrm& form, QtUi& ui) : QMainWindow(nullptr), form_(form), ui_(ui) {
+MainWindow::MainWindow(TBackFrm& form, QtUi& ui)
+    : QMainWindow(nullptr),
+      form_(form),
+      ui_(ui),
+      session_(form, {[this](bool enabled) { setCommandsEnabled(enabled); }, [this] { ui_.commandFinished(); },
+                      [this] { close(); }}) {
   setObjectName(QStringLiteral("BackFrm"));
   // Single border, system menu and minimise only: no maximise, no resizing.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -191,18 +195,7 @@ void MainWindow::setCommandsEnabled(bool enabled) {
   for (auto& [name, action] : actions_) action->setEnabled(enabled);
 }
 
-void MainWindow::runItem(const QString& itemName) {
-  if (running_ || activating_) return;
-  MenuItem* item = form_.FindItem(itemName.toStdString());
-  if (!item || !item->onClick) return;
-  running_ = true;
-  setCommandsEnabled(false);
-  RunGuarded(item->onClick);
-  ui_.commandFinished();
-  setCommandsEnabled(true);
-  running_ = false;
-  closeIfFormClosed();
-}
+void MainWindow::runItem(const QString& itemName) { session_.runItem(itemName.toStdString()); }
 
 bool MainWindow::event(QEvent* event) {
   // First activation runs once the event that caused it is done, so the
@@ -212,24 +205,12 @@ bool MainWindow::event(QEvent* event) {
   return QMainWindow::event(event);
 }
 
-void MainWindow::activated() {
-  if (activating_ || running_ || form_.IsClosed()) return;
-  activating_ = true;
-  const bool first = form_.FirstActivation;
-  RunGuarded([this] { form_.FormActivate(); });
-  activating_ = false;
-  if (first && form_.IsClosed()) endedAtStart_ = true;
-  closeIfFormClosed();
-}
-
-void MainWindow::closeIfFormClosed() {
-  if (form_.IsClosed()) close();
-}
+void MainWindow::activated() { session_.activated(); }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   // A command or the first activation is still on the stack: the window
   // stays until it returns.
-  if (running_ || activating_) {
+  if (session_.busy()) {
     event->ignore();
     return;
   }

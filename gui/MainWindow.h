@@ -15,6 +15,7 @@
 #include <QString>
 #include <map>
 
+#include "app/FormSession.h"
 #include "app/frmBack.h"
 
 class QAction;
@@ -37,10 +38,10 @@ class MainWindow : public QMainWindow {
 
   /// The action (command or submenu) of a menu item, by component name.
   QAction* action(const QString& itemName) const;
-  bool commandRunning() const { return running_; }
+  bool commandRunning() const { return session_.commandRunning(); }
   /// Whether the first activation ended the program (operator check
   /// refused, station not prepared): the program's exit status is then 1.
-  bool endedAtStart() const { return endedAtStart_; }
+  bool endedAtStart() const { return session_.endedAtStart(); }
 
  protected:
   bool event(QEvent* event) override;
@@ -54,15 +55,12 @@ class MainWindow : public QMainWindow {
   void runItem(const QString& itemName);
   void activated();
   void setCommandsEnabled(bool enabled);
-  void closeIfFormClosed();
 
   TBackFrm& form_;
   QtUi& ui_;
   QLabel* captionLabel_ = nullptr;
   std::map<QString, QAction*> actions_;
-  bool running_ = false;
-  bool activating_ = false;
-  bool endedAtStart_ = false;
+  FormSession session_;
 };
 
 }  // namespace gui
