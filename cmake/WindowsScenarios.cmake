@@ -16,6 +16,6 @@ add_executable(test_scenarios
   ${CMAKE_SOURCE_DIR}/tests/support/TempDir.cpp
   ${CMAKE_SOURCE_DIR}/tests/support/win32/Subprocess.cpp)
 target_include_directories(test_scenarios PRIVATE ${TALVERO_ROOT_test_support} ${SCENARIO_TESTS} ${SCENARIO_TESTS}/win32)
-target_link_libraries(test_scenarios PRIVATE talvero_rules talvero_headless ZLIB::ZLIB GTest::gtest GTest::gtest_main
+target_link_libraries(test_scenarios PRIVATE talvero_rules talvero_headless talvero_sample_files ZLIB::ZLIB GTest::gtest GTest::gtest_main
                       ole32 shell32 shlwapi uuid)
 add_dependencies(test_scenarios talvero-batch)

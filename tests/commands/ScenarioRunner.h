@@ -26,6 +26,16 @@
 
 namespace scenarios {
 
+/// How many files of the sample month each half's archive takes.
+struct SampleMonth {
+  int results = 0;  // RESULT\0403\: .RE?, .ED?, .CM?
+  int raw = 0;      // DATA\0403\: .ST?, .TL?, .CR?
+};
+
+/// What Station::sampleMonth(scale) writes, counted without writing it:
+/// the numbers a table's rows expect.
+SampleMonth sampleMonthCounts(unsigned scale = 1);
+
 /// The station of one scenario: C:\STATION\ with RESULT\0403\ and
 /// DATA\0403\ (March 2004), the diskette drive A:, settings from Settings.
 /// Host-relative names ("c/STATION/DATA", "a/RESULT") name places on the
@@ -45,6 +55,14 @@ class Station {
   std::string saved(const std::string& relative, const std::string& bytes = "data");
   /// The backup marker as a save writes it, dated 1 April 2004.
   void marker(const char* name);
+  /// March 2004 as the station's sounding software leaves it (the sample
+  /// station's generators, tools/make-station/SampleFiles.h): two soundings
+  /// a day and three aborted ones, results in RESULT\0403\, raw data in
+  /// DATA\0403\, each file written by put() and dated on its sounding's
+  /// day. `scale` multiplies the records: at 1 the raw-data archive is about
+  /// 1.8 MB, a set of three 700000-byte diskettes. The same bytes on every
+  /// platform and run.
+  SampleMonth sampleMonth(unsigned scale = 1);
   /// Writes a file or makes a folder behind the program's back, at a
   /// host-relative name.
   void write(const std::string& relativeHost, const std::string& bytes);
@@ -58,6 +76,13 @@ class Station {
   /// Names below a host-relative folder ("a/RESULT"), sorted, "sub/name"
   /// style.
   std::vector<std::string> tree(const std::string& relativeHost) const;
+  /// The entry names of the ZIP archive at a host-relative name
+  /// ("c/ZIP/2004/200403RES.ZIP"), as `zipinfo -1` lists them, once
+  /// `unzip -t` passed on it; a failure of the test, and no names, when the
+  /// archive is missing or unsound. POSIX: the host's Info-ZIP programs.
+  /// Windows: the same check of the host's programs on the archive's file,
+  /// given by the Windows station.
+  std::vector<std::string> archiveEntries(const std::string& relativeHost) const;
   /// The names of what the deletions put into the trash (the Recycle Bin).
   std::vector<std::string> trashed() const;
   /// Where a trashed entry came from, as host() names it ("" when unknown).
@@ -91,6 +116,7 @@ struct Settings {
   std::string ini() const;
 };
 
+using testing_support::ButtonAnswer;
 using testing_support::Expected;
 using testing_support::ExpectedRun;
 using testing_support::journaledBox;
@@ -110,6 +136,10 @@ struct Step {
   ExpectedRun expect;
   int cancelProgressAt = 0;                   // a progress report cancelled
   std::function<void(Station&)> before = {};  // done before the step
+  /// The command weighs files an earlier step wrote at the host's time
+  /// (archives) against what the program dated by its own clock (the
+  /// markers): a way on a fixed clock cannot give it.
+  bool weighsHostTimes = false;
 };
 
 struct Scenario {

@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <random>
 
 #include "ScenarioRunner.h"
 #include "platform/DateTime.h"
 #include "platform/Ports.h"
+#include "tools/make-station/SampleFiles.h"
 
 namespace scenarios {
 
@@ -22,7 +25,23 @@ int32_t stamp(int year, int month, int day) {
   return plat::dateTimeToFileDate(plat::encodeDateTime({year, month, day, 12, 0, 0, 0}));
 }
 
+// The sample month of the station, file by file; its counts.
+SampleMonth forEachSampleFile(unsigned scale, const std::function<void(const station::MonthFile&)>& take) {
+  SampleMonth counts;
+  std::mt19937 rng(1);
+  station::sampleMonth(static_cast<unsigned>(std::stoul(kIndex)), 2004, 3, scale, rng,
+                       [&](const station::MonthFile& file) {
+                         take(file);
+                         ++(file.raw ? counts.raw : counts.results);
+                       });
+  return counts;
+}
+
 }  // namespace
+
+SampleMonth sampleMonthCounts(unsigned scale) {
+  return forEachSampleFile(scale, [](const station::MonthFile&) {});
+}
 
 Station::Station(const std::string& settings) {
   tmp.write("config/AE_STN.INI", std::string("[STATION]\nINDEX=") + kIndex + "\n");
@@ -60,6 +79,13 @@ void Station::marker(const char* name) {
   const std::string path = put(std::string("ARCHIVE\\2004\\200403") + name, "");
   age(path, 2004, 4, 1);
   attributes(path, plat::FILE_ATTRIBUTE_READONLY | plat::FILE_ATTRIBUTE_HIDDEN | plat::FILE_ATTRIBUTE_SYSTEM);
+}
+
+SampleMonth Station::sampleMonth(unsigned scale) {
+  return forEachSampleFile(scale, [this](const station::MonthFile& file) {
+    const char* folder = file.raw ? "DATA\\0403\\" : "RESULT\\0403\\";
+    age(put(folder + file.name, file.bytes), 2004, 3, file.day);
+  });
 }
 
 bool Station::exists(const std::string& path) { return plat::fs().fileExists(path) || plat::fs().directoryExists(path); }

@@ -36,7 +36,7 @@ ProcessResult runProcess(const ProcessRequest& request) {
     if (!request.workingDir.empty() && chdir(request.workingDir.c_str()) != 0) _exit(126);
     for (const auto& name : request.unsetEnv) unsetenv(name.c_str());
     for (const auto& [name, value] : request.env) setenv(name.c_str(), value.c_str(), 1);
-    execv(argv[0], argv.data());
+    execvp(argv[0], argv.data());
     _exit(127);
   }
   int wstatus = 0;

@@ -17,7 +17,7 @@ struct ProcessResult {
 };
 
 struct ProcessRequest {
-  std::vector<std::string> argv;  // argv[0] is the program's path
+  std::vector<std::string> argv;  // argv[0]: the program's path, or a name looked up on the PATH
   std::filesystem::path workingDir;
   std::vector<std::pair<std::string, std::string>> env;  // set in the child
   std::vector<std::string> unsetEnv;                     // removed in the child

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/CodePage.h"
 
@@ -55,7 +56,95 @@ std::string dateText(const Sounding& s) {
   return format("%02d.%02d.%04d", s.day, s.month, s.year);
 }
 
+int daysIn(int year, int month) {
+  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+// Hands each file of the month to `take`, named and dated as the station
+// names and dates them.
+class MonthComposer {
+ public:
+  MonthComposer(unsigned stationIndex, int year, int month, unsigned scale, std::mt19937& rng,
+                const std::function<void(const MonthFile&)>& take)
+      : stationIndex_(stationIndex), year_(year), month_(month), scale_(scale), rng_(rng), take_(take),
+        prefix_(twoDigits(year) + twoDigits(month)) {}
+
+  unsigned compose() {
+    for (int day = 1; day <= daysIn(year_, month_); ++day) {
+      for (int term : {0, 12}) {
+        if (rng_() % 25 == 0) continue;  // a missed term
+        sounding(day, term);
+      }
+    }
+    aborted(3, 0, [&](const Sounding& s) {
+      put(true, s, "TL1", bareRecordFile(s, kTelemetryRecordSize, 0), 1, 50);
+      put(true, s, "CR1", bareRecordFile(s, kCoordinateRecordSize, 1), 1, 50);
+    });
+    aborted(17, 12, [&](const Sounding& s) {
+      put(true, s, "TL1", bareRecordFile(s, kTelemetryRecordSize, 1), 1, 50);
+      put(true, s, "CR1", bareRecordFile(s, kCoordinateRecordSize, 2), 1, 50);
+    });
+    aborted(24, 0, [&](const Sounding& s) {
+      put(true, s, "TL1", bareRecordFile(s, kTelemetryRecordSize, 2), 1, 50);
+      put(true, s, "CR1", bareRecordFile(s, kCoordinateRecordSize, 0).substr(0, 12), 1, 50);
+    });
+    return soundings_;
+  }
+
+ private:
+  void put(bool raw, const Sounding& s, const char* ext, std::string bytes, int hoursAfter, int minute) {
+    MonthFile file;
+    file.raw = raw;
+    file.name = prefix_ + twoDigits(s.day) + (s.termHour == 0 ? '0' : '1') + letter_ + "." + ext;
+    file.bytes = std::move(bytes);
+    file.day = s.day;
+    file.hour = s.termHour + hoursAfter;
+    file.minute = minute;
+    take_(file);
+  }
+
+  void sounding(int day, int term) {
+    const Sounding s{stationIndex_, year_, month_, day, term};
+    letter_ = 'A';
+    ++soundings_;
+    put(true, s, "ST1", startText(s, rng_), 0, 5);
+    put(true, s, "TL1", telemetryFile(s, 1100 * scale_ + rng_() % 300, rng_), 1, 45);
+    put(true, s, "CR1", coordinateFile(s, 550 * scale_ + rng_() % 150, rng_), 1, 45);
+    const unsigned levels = 30 * scale_ + rng_() % 10;
+    put(false, s, "RE1", resultText(s, levels, false, rng_), 1, 55);
+    if (rng_() % 3 == 0) put(false, s, "ED1", resultText(s, levels, true, rng_), 2, 30);
+    if (rng_() % 8 == 0) put(false, s, "CMT", noteText(s, rng_), 2, 40);
+  }
+
+  template <class WriteRecords>
+  void aborted(int day, int term, WriteRecords writeRecords) {
+    if (day > daysIn(year_, month_)) return;
+    const Sounding s{stationIndex_, year_, month_, day, term};
+    letter_ = 'B';
+    put(true, s, "ST1", startText(s, rng_), 0, 20);
+    writeRecords(s);
+  }
+
+  unsigned stationIndex_;
+  int year_, month_;
+  unsigned scale_;
+  std::mt19937& rng_;
+  const std::function<void(const MonthFile&)>& take_;
+  std::string prefix_;
+  char letter_ = 'A';
+  unsigned soundings_ = 0;
+};
+
 }  // namespace
+
+std::string twoDigits(int n) { return format("%02d", n % 100); }
+
+unsigned sampleMonth(unsigned stationIndex, int year, int month, unsigned scale, std::mt19937& rng,
+                     const std::function<void(const MonthFile&)>& take) {
+  return MonthComposer(stationIndex, year, month, scale, rng, take).compose();
+}
 
 std::string ansi(const std::string& utf8) {
   auto converted = plat::utf8ToCp1251(utf8);

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
 
@@ -43,5 +44,28 @@ std::string noteText(const Sounding& s, std::mt19937& rng);
 
 /// UTF-8 text as Windows-1251 (the texts here all have a place in it).
 std::string ansi(const std::string& utf8);
+
+/// A number's last two digits ("04" of 2004).
+std::string twoDigits(int n);
+
+/// One file of a sample month, as the sounding software writes it.
+struct MonthFile {
+  bool raw = false;       // raw data (DATA\yymm\) or a result (RESULT\yymm\)
+  std::string name;       // "0403011A.TL1": yymm, day, term digit, sounding letter
+  std::string bytes;
+  int day = 0, hour = 0, minute = 0;  // when it was written, local time
+};
+
+/// The files of one month in the order the station writes them: two
+/// soundings a day, terms 00 and 12, a few missed (letter 'A': .ST1, .TL1,
+/// .CR1, .RE1, sometimes .ED1 and .CMT); and three aborted ones (letter
+/// 'B'): day 3 term 0 with empty record files (17 and 33 bytes), day 17
+/// term 1 with a one-record .TL1 (41 bytes, empty) and a two-record .CR1
+/// (49 bytes, not empty), day 24 term 0 with a two-record .TL1 (65 bytes)
+/// and a .CR1 cut short inside its header (12 bytes). `scale` multiplies
+/// the records and levels (5 is about a real month). Answers the number of
+/// whole soundings.
+unsigned sampleMonth(unsigned stationIndex, int year, int month, unsigned scale, std::mt19937& rng,
+                     const std::function<void(const MonthFile&)>& take);
 
 }  // namespace station

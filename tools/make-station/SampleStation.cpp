@@ -19,18 +19,6 @@ namespace station {
 
 namespace {
 
-int daysIn(int year, int month) {
-  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return month == 2 && leap ? 29 : kDays[month - 1];
-}
-
-std::string twoDigits(int n) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%02d", n % 100);
-  return buf;
-}
-
 // Sets the file's modification time to a local time.
 void setTime(const fs::path& file, int year, int month, int day, int hour, int minute) {
   std::tm tm{};
@@ -59,6 +47,8 @@ struct MonthTally {
   unsigned long long bytes = 0;
 };
 
+// Writes one month's files into its folders, as the station's software
+// leaves them.
 class MonthWriter {
  public:
   MonthWriter(const StationOptions& o, int year, int month, std::mt19937& rng)
@@ -70,28 +60,17 @@ class MonthWriter {
     raw_ = root / "DATA" / yearFolder / monthFolder;
     fs::create_directories(results_);
     fs::create_directories(raw_);
-    prefix_ = monthFolder;
   }
 
   MonthTally write() {
-    for (int day = 1; day <= daysIn(year_, month_); ++day) {
-      for (int term : {0, 12}) {
-        if (rng_() % 25 == 0) continue;  // a missed term
-        sounding(day, term);
-      }
-    }
-    aborted(3, 0, [&](const Sounding& s) {
-      put(raw_, s, "TL1", bareRecordFile(s, kTelemetryRecordSize, 0), 1, 50);
-      put(raw_, s, "CR1", bareRecordFile(s, kCoordinateRecordSize, 1), 1, 50);
-    });
-    aborted(17, 12, [&](const Sounding& s) {
-      put(raw_, s, "TL1", bareRecordFile(s, kTelemetryRecordSize, 1), 1, 50);
-      put(raw_, s, "CR1", bareRecordFile(s, kCoordinateRecordSize, 2), 1, 50);
-    });
-    aborted(24, 0, [&](const Sounding& s) {
-      put(raw_, s, "TL1", bareRecordFile(s, kTelemetryRecordSize, 2), 1, 50);
-      put(raw_, s, "CR1", bareRecordFile(s, kCoordinateRecordSize, 0).substr(0, 12), 1, 50);
-    });
+    tally_.soundings = sampleMonth(o_.stationIndex, year_, month_, static_cast<unsigned>(o_.scale), rng_,
+                                   [&](const MonthFile& f) {
+                                     const fs::path file = (f.raw ? raw_ : results_) / f.name;
+                                     writeFile(file, f.bytes);
+                                     setTime(file, year_, month_, f.day, f.hour, f.minute);
+                                     ++tally_.files;
+                                     tally_.bytes += f.bytes.size();
+                                   });
     return tally_;
   }
 
@@ -99,48 +78,10 @@ class MonthWriter {
   const fs::path& rawFolder() const { return raw_; }
 
  private:
-  std::string name(const Sounding& s, char letter, const char* ext) const {
-    return prefix_ + twoDigits(s.day) + (s.termHour == 0 ? '0' : '1') + letter + "." + ext;
-  }
-
-  void put(const fs::path& folder, const Sounding& s, const char* ext, const std::string& bytes,
-           int hoursAfter, int minute) {
-    const fs::path file = folder / name(s, letter_, ext);
-    writeFile(file, bytes);
-    setTime(file, s.year, s.month, s.day, s.termHour + hoursAfter, minute);
-    ++tally_.files;
-    tally_.bytes += bytes.size();
-  }
-
-  void sounding(int day, int term) {
-    const Sounding s{o_.stationIndex, year_, month_, day, term};
-    const unsigned scale = static_cast<unsigned>(o_.scale);
-    letter_ = 'A';
-    ++tally_.soundings;
-    put(raw_, s, "ST1", startText(s, rng_), 0, 5);
-    put(raw_, s, "TL1", telemetryFile(s, 1100 * scale + rng_() % 300, rng_), 1, 45);
-    put(raw_, s, "CR1", coordinateFile(s, 550 * scale + rng_() % 150, rng_), 1, 45);
-    const unsigned levels = 30 * scale + rng_() % 10;
-    put(results_, s, "RE1", resultText(s, levels, false, rng_), 1, 55);
-    if (rng_() % 3 == 0) put(results_, s, "ED1", resultText(s, levels, true, rng_), 2, 30);
-    if (rng_() % 8 == 0) put(results_, s, "CMT", noteText(s, rng_), 2, 40);
-  }
-
-  template <class WriteRecords>
-  void aborted(int day, int term, WriteRecords writeRecords) {
-    if (day > daysIn(year_, month_)) return;
-    const Sounding s{o_.stationIndex, year_, month_, day, term};
-    letter_ = 'B';
-    put(raw_, s, "ST1", startText(s, rng_), 0, 20);
-    writeRecords(s);
-  }
-
   const StationOptions& o_;
   int year_, month_;
   std::mt19937& rng_;
   fs::path results_, raw_;
-  std::string prefix_;
-  char letter_ = 'A';
   MonthTally tally_;
 };
 

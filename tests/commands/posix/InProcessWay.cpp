@@ -37,6 +37,12 @@ Way inProcess() {
     EXPECT_FALSE(station.ports.answerMissing());
     return dialog;
   };
+  way.cannot = [](const Step& step) -> std::string {
+    if (step.weighsHostTimes)
+      return "files written in this process carry the host's time, its markers the fixed clock's April 2004: "
+             "every archive would seem newer than its marker";
+    return {};
+  };
   return way;
 }
 

@@ -6,6 +6,7 @@
 #include "ScenarioRunner.h"
 #include "platform/posix/PosixPlatform.h"
 #include "support/DriveTable.h"
+#include "support/Subprocess.h"
 #include "support/Succeeded.h"
 
 namespace scenarios {
@@ -21,6 +22,32 @@ void Station::make(const std::string& relativeHost) { tmp.make(relativeHost); }
 void Station::limitDiskette(uint64_t bytes) {
   ASSERT_TRUE(testing_support::succeeded(plat::posix::setDrives(
       {{'C', host("c"), plat::DRIVE_FIXED, {}}, {'A', host("a"), plat::DRIVE_REMOVABLE, bytes}})));
+}
+
+namespace {
+
+testing_support::ProcessResult runHostProgram(std::vector<std::string> argv) {
+  testing_support::ProcessRequest request;
+  request.argv = std::move(argv);
+  return testing_support::runProcess(request);
+}
+
+}  // namespace
+
+std::vector<std::string> Station::archiveEntries(const std::string& relativeHost) const {
+  const std::string archive = host(relativeHost);
+  if (!fsys::is_regular_file(archive)) {
+    ADD_FAILURE() << "no archive " << archive;
+    return {};
+  }
+  const auto tested = runHostProgram({"unzip", "-tqq", archive});
+  if (tested.status != 0) {
+    ADD_FAILURE() << "unzip -t " << archive << " (status " << tested.status << "):\n" << tested.out << tested.err;
+    return {};
+  }
+  const auto listed = runHostProgram({"zipinfo", "-1", archive});
+  EXPECT_EQ(listed.status, 0) << "zipinfo -1 " << archive << ":\n" << listed.err;
+  return testing_support::linesOf(listed.out);
 }
 
 std::vector<std::string> Station::trashed() const {
