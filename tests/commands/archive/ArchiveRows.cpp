@@ -28,7 +28,9 @@ Expected p1(ButtonAnswer answer) { return journaledBox("Архивация на 
 Expected p2(ButtonAnswer answer) { return journaledBox("Копирование на съемный диск", kInsertA, 0x31, answer); }
 Expected w0(ButtonAnswer answer) { return journaledBox(kW, "Продолжить?", 0x24, answer); }
 Expected r6(int added, int total) { return journaledBox(kR, counts(added, total), 0x40); }
-Expected w6(int added, int total) { return journaledBox(kCaption, std::string(kW) + "\r\n" + counts(added, total), 0x0); }
+Expected w6(int added, int total) {
+  return journaledBox(kCaption, std::string(kW) + "\r\n" + counts(added, total), 0x0);
+}
 
 Expected c1(bool update) {
   return journaledBox(kCaption, update ? "Обновление архива ZIP:OK" : "Создание архива ZIP:OK", 0x0);
