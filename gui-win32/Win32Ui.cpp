@@ -59,32 +59,48 @@ std::string Win32Ui::applicationTitle() {
 }
 
 void Win32Ui::setMainCaption(const std::string& caption) {
+  trace_.caption(caption);
   if (main_) SetWindowTextW(main_, wide(caption).c_str());
 }
 
 // --- boxes -----------------------------------------------------------------------
 
 int Win32Ui::messageBox(const std::string& text, const std::string& caption, unsigned flags) {
-  return showMessageBox(owner(), caption, text, flags);
+  const int answer = showMessageBox(owner(), caption, text, flags);
+  trace_.box(caption, text, flags, answer);
+  return answer;
 }
 
-void Win32Ui::showMessage(const std::string& text) { (void)showMessageBox(owner(), applicationTitle(), text, MB_OK); }
+void Win32Ui::showMessage(const std::string& text) {
+  (void)showMessageBox(owner(), applicationTitle(), text, MB_OK);
+  trace_.message(text);
+}
 
 bool Win32Ui::inputQuery(const std::string& caption, const std::string& prompt, std::string& value) {
-  return showInputBox(owner(), caption, prompt, value);
+  const std::string initial = value;
+  const bool entered = showInputBox(owner(), caption, prompt, value);
+  trace_.input(caption, prompt, initial, entered ? &value : nullptr);
+  return entered;
 }
 
-void Win32Ui::messageBeep(unsigned type) { MessageBeep(type); }
+void Win32Ui::messageBeep(unsigned type) {
+  trace_.beep();
+  MessageBeep(type);
+}
 
 void Win32Ui::showException(const std::string& message) {
+  trace_.error(message);
   (void)showMessageBox(owner(), applicationTitle(), message, MB_ICONERROR);
 }
 
 // --- dialogs ---------------------------------------------------------------------
 
 int Win32Ui::showMonthDialog(plat::MonthDialogLogic& form) {
+  const int shownYear = form.seYear, shownMonth = form.seMonth;
   MonthDialog dialog(form);
-  return dialog.runModal(owner()) == IDOK ? IDOK : IDCANCEL;
+  const int result = dialog.runModal(owner()) == IDOK ? IDOK : IDCANCEL;
+  trace_.month(shownYear, shownMonth, result == IDOK, form.seYear, form.seMonth);
+  return result;
 }
 
 void Win32Ui::showAboutBox(plat::AboutBoxLogic& box) {
@@ -95,10 +111,13 @@ void Win32Ui::showAboutBox(plat::AboutBoxLogic& box) {
 // --- shell operations ------------------------------------------------------------
 
 int Win32Ui::shellQuestion(const std::string& text, const std::string& caption, unsigned flags) {
-  return showMessageBox(owner(), caption, text, flags);
+  const int answer = showMessageBox(owner(), caption, text, flags);
+  trace_.box(caption, text, flags, answer);
+  return answer;
 }
 
-void Win32Ui::shellBegin(unsigned, unsigned flags, const std::string& title) {
+void Win32Ui::shellBegin(unsigned operation, unsigned flags, const std::string& title) {
+  trace_.shell(operation, flags, title);
   shellEnd();
   if (!(flags & FOF_SIMPLEPROGRESS)) return;
   shellProgress_ = std::make_unique<ShellProgressWindow>(title);

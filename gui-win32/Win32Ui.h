@@ -3,12 +3,16 @@
 // the month dialog, the About window, the shell's questions and progress
 // window, the engine's progress dialog, the main window's caption, and the
 // start-up probe for the processing software's window (FindWindowW).
+// Every dialog can also be written to a trace in the headless driver's line
+// format (headless/UiTrace.h), for support and for comparing runs.
 #pragma once
 
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 
+#include "headless/UiTrace.h"
 #include "platform/Ui.h"
 
 #include <windows.h>
@@ -28,6 +32,8 @@ class Win32Ui final : public plat::Ui {
   /// A command has returned: progress windows it left open go away (their
   /// forms lived inside the command).
   void commandFinished();
+  /// Every dialog from now on also written as a line to `out` (nullptr: no trace).
+  void setTrace(std::ostream* out) { trace_.setOutput(out); }
 
   bool findWindowByClass(const std::string& className) override;
   void setApplicationTitle(const std::string& title) override;
@@ -66,6 +72,7 @@ class Win32Ui final : public plat::Ui {
   std::unique_ptr<ShellProgressWindow> shellProgress_;
   bool shellDisabledMain_ = false;
   std::map<plat::ProgressDialogLogic*, std::unique_ptr<ArchiveProgressView>> progress_;
+  UiTrace trace_;
 };
 
 }  // namespace wingui

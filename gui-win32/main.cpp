@@ -9,12 +9,15 @@
 #include "platform/SystemPorts.h"
 
 #include <exception>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "gui-win32/MainWindow.h"
 #include "gui-win32/Win32Ui.h"
+#include "gui-win32/WideText.h"
 
 namespace {
 
@@ -23,28 +26,48 @@ constexpr int kEndedAtStart = 1;
 constexpr int kUsage = 2;
 
 const char* const kUsageText =
-    "talvero [--config-dir DIR]\n"
+    "talvero [--config-dir DIR] [--trace FILE]\n"
     "\n"
     "Run it from the station's program folder; every command is in its menu.\n"
-    "--config-dir DIR reads AE_STN.INI and TALVERO.INI from DIR.";
+    "--config-dir DIR reads AE_STN.INI and TALVERO.INI from DIR.\n"
+    "--trace FILE also writes every dialog as a line to FILE, in the headless\n"
+    "driver's format (appended).";
+
+// The value of an option given as "--name VALUE" or "--name=VALUE".
+bool optionValue(const std::vector<std::string>& args, size_t& i, const std::string& name, std::string& value) {
+  if (args[i] == name && i + 1 < args.size()) {
+    value = args[++i];
+    return true;
+  }
+  if (args[i].rfind(name + "=", 0) == 0) {
+    value = args[i].substr(name.size() + 1);
+    return true;
+  }
+  return false;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   wingui::Win32Ui ui;
   plat::ports().ui = &ui;
-  std::string configDir;
+  std::string configDir, tracePath;
   const std::vector<std::string> args = plat::commandLineArguments(argc, argv);
   for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--config-dir" && i + 1 < args.size()) {
-      configDir = args[++i];
-    } else if (args[i].rfind("--config-dir=", 0) == 0) {
-      configDir = args[i].substr(13);
-    } else {
+    if (!optionValue(args, i, "--config-dir", configDir) && !optionValue(args, i, "--trace", tracePath)) {
       // A program without a console answers its command line in a box.
       ui.showMessage(kUsageText);
       return args[i] == "--help" ? kRan : kUsage;
     }
+  }
+  std::ofstream trace;
+  if (!tracePath.empty()) {
+    trace.open(std::filesystem::path(wingui::wide(tracePath)), std::ios::app | std::ios::binary);
+    if (!trace) {
+      ui.showMessage("talvero: cannot write the trace file " + tracePath);
+      return kUsage;
+    }
+    ui.setTrace(&trace);
   }
 
   if (auto installed = plat::installSystemPorts(plat::systemConfigDir(configDir)); !installed.ok()) {

@@ -15,7 +15,7 @@
 #include <ostream>
 #include <string>
 
-#include "gui/UiTrace.h"
+#include "headless/UiTrace.h"
 #include "platform/Ui.h"
 
 namespace gui {

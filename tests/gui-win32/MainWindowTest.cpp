@@ -1,7 +1,8 @@
 // The main window through its real window over a real TBackFrm: the menu
 // bar as the form's tree says, the caption following the form, a command
 // greying the menu and holding the window while it runs, an exception
-// shown and survived, and a first activation that ends the program.
+// shown, traced and survived, Alt+X with a menu open, and a first
+// activation that ends the program.
 #include <gtest/gtest.h>
 
 #include "app/frmBack.h"
@@ -12,6 +13,7 @@
 #include "gui-win32/MainWindow.h"
 #include "gui-win32/Win32Ui.h"
 
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -121,6 +123,8 @@ TEST_F(MainWindowTest, ACommandGreysTheMenuAndHoldsTheWindowUntilItReturns) {
 TEST_F(MainWindowTest, AnExceptionIsShownAndTheWindowStaysUsable) {
   form_.FindItem("idClearEmpty")->onClick = [] { throw std::runtime_error("Нет доступа к C:\\STATION"); };
   ui_.setApplicationTitle("Архивация данных");
+  std::ostringstream trace;  // as --trace writes it
+  ui_.setTrace(&trace);
   MainWindow window(form_, ui_);
   const HWND main = window.handle();
   std::wstring caption, text;
@@ -143,6 +147,61 @@ TEST_F(MainWindowTest, AnExceptionIsShownAndTheWindowStaysUsable) {
   EXPECT_EQ(text, L"Нет доступа к C:\\STATION");
   EXPECT_TRUE(nextCommandRan);
   EXPECT_TRUE(driver.unexpected().empty());
+  EXPECT_EQ(trace.str(), "ERROR\tНет доступа к C:\\\\STATION\n");
+  ui_.setTrace(nullptr);
+}
+
+// The operator with Alt held presses X while a menu is open: once the menu
+// shows, the key comes to the menu's loop, which finds no item of that
+// letter and asks the window. Still open after five seconds, the menu is
+// closed and the window left as the operator would, noted in gaveUp.
+class AltXInOpenMenu {
+ public:
+  AltXInOpenMenu() : timer_(SetTimer(nullptr, 0, 100, tick)) {
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_MENU] |= 0x80;
+    SetKeyboardState(keys);
+  }
+  ~AltXInOpenMenu() {
+    KillTimer(nullptr, timer_);
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_MENU] &= 0x7F;
+    SetKeyboardState(keys);
+  }
+  static bool menuSeen, gaveUp;
+  static int ticks;
+
+ private:
+  static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
+    if (++ticks == 50) {
+      gaveUp = true;
+      EndMenu();
+      if (HWND main = FindWindowW(L"TBackFrm", nullptr)) PostMessageW(main, WM_CLOSE, 0, 0);
+    }
+    const HWND menu = FindWindowW(L"#32768", nullptr);
+    if (!menu || !IsWindowVisible(menu)) return;
+    menuSeen = true;
+    PostMessageW(menu, WM_SYSCHAR, L'x', LPARAM(1) << 29);
+  }
+  UINT_PTR timer_;
+};
+bool AltXInOpenMenu::menuSeen = false, AltXInOpenMenu::gaveUp = false;
+int AltXInOpenMenu::ticks = 0;
+
+TEST_F(MainWindowTest, AltXWithAMenuOpenClosesTheMenuAndExits) {
+  MainWindow window(form_, ui_);
+  AltXInOpenMenu::menuSeen = AltXInOpenMenu::gaveUp = false;
+  AltXInOpenMenu::ticks = 0;
+  AltXInOpenMenu operatorKeys;
+  // The month menu opened by its access key, as Alt+М opens it.
+  PostMessageW(window.handle(), WM_SYSCOMMAND, SC_KEYMENU, L'м');
+  window.run();
+  EXPECT_TRUE(AltXInOpenMenu::menuSeen);
+  EXPECT_FALSE(AltXInOpenMenu::gaveUp) << "the menu stayed open";
+  EXPECT_TRUE(form_.IsClosed());
+  EXPECT_EQ(window.handle(), nullptr);
 }
 
 TEST_F(MainWindowTest, AFirstActivationThatClosesTheFormEndsTheProgram) {

@@ -1,9 +1,7 @@
-#include "gui/UiTrace.h"
+#include "headless/UiTrace.h"
 
 #include "headless/AnswerScript.h"
 #include "headless/DialogLines.h"
-
-namespace gui {
 
 void UiTrace::line(const std::string& text) {
   if (!out_) return;
@@ -40,5 +38,3 @@ void UiTrace::caption(const std::string& text) {
 void UiTrace::beep() { line("BEEP"); }
 
 void UiTrace::error(const std::string& message) { line(dialogLine({"ERROR", message})); }
-
-}  // namespace gui

@@ -1,4 +1,4 @@
-// UiTrace: the desktop program's dialogs written as lines, in the very
+// UiTrace: a desktop program's dialogs written as lines, in the very
 // format the headless driver prints them (BOX, MSG, INPUT, MONTH, SHELL,
 // CAPTION, BEEP, ERROR; see headless/DialogLines.h), so a run through the real
 // windows can be compared with a headless run of the same scenario.
@@ -6,8 +6,6 @@
 
 #include <ostream>
 #include <string>
-
-namespace gui {
 
 class UiTrace {
  public:
@@ -32,5 +30,3 @@ class UiTrace {
   std::string caption_;
   bool captionWritten_ = false;
 };
-
-}  // namespace gui
