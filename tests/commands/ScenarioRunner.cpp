@@ -4,6 +4,7 @@
 
 #include <iostream>
 #include <regex>
+#include <sstream>
 
 #include "platform/CodePage.h"
 
@@ -38,6 +39,20 @@ std::string withoutTimeStamps(const std::string& journal) {
   return std::regex_replace(journal, stamp, "$1 <time stamp> ");
 }
 
+// Answer lines `medium A: disk2` name a diskette of the station by its
+// host-relative folder; the program is given the folder's host path.
+std::string withDisketteHostPaths(const std::string& answers, const Station& station) {
+  static const std::regex medium(R"(^(medium +[A-Za-z]:) +(\S.*)$)", std::regex::icase);
+  std::istringstream lines(answers);
+  std::string resolved, answer;
+  std::smatch named;
+  while (std::getline(lines, answer)) {
+    if (std::regex_match(answer, named, medium)) answer = named[1].str() + " " + station.host(named[2].str());
+    resolved += answer + "\n";
+  }
+  return resolved;
+}
+
 // Why the row cannot run this way ("" when it can): a step the way cannot
 // give, or a preparation the platform cannot give.
 std::string reasonToLeaveOut(const Scenario& scenario, const Way& way, Station& station) {
@@ -66,7 +81,9 @@ void runScenarios(const std::vector<Scenario>& table, const Way& way) {
       const Step& step = scenario.steps[i];
       SCOPED_TRACE("step " + std::to_string(i + 1) + ": " + step.command);
       if (step.before) step.before(station);
-      std::string dialog = way.run(station, step);
+      Step onHost = step;
+      onHost.answers = withDisketteHostPaths(step.answers, station);
+      std::string dialog = way.run(station, onHost);
       std::string expected = testing_support::joined(testing_support::dialogLines(step.expect));
       if (way.realClock) {
         dialog = withoutProposal(dialog);

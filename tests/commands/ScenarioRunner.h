@@ -70,6 +70,23 @@ class Station {
   /// Puts a diskette of `bytes` bytes into A: (throws NotHere where media
   /// have the size they have).
   void limitDiskette(uint64_t bytes);
+  /// Makes `count` further diskettes, the host-relative folders "disk2",
+  /// "disk3", ..., that an answer line `medium A: disk<n>` puts into A:
+  /// (the runner hands the program the folder's host path); `medium A:`
+  /// alone takes the diskette out. The first diskette is "a". Throws
+  /// NotHere on Windows, where the medium of A: cannot be changed under the
+  /// program.
+  void spareDiskettes(int count);
+  /// The volume label of a diskette, a host-relative folder ("a",
+  /// "disk2"); "" when it has none. POSIX: the `.windows-label` file the
+  /// POSIX layer keeps in the medium's root; Windows: A:'s own label.
+  std::string labelOf(const std::string& relativeHost) const;
+  /// A spanned set tested by `7z t`: its volumes (host-relative names, in
+  /// disk order) copied as set.z01, set.z02, ..., set.zip beside the
+  /// station; the set's entry names when the test passed (a failure and no
+  /// names otherwise). Sets span several diskettes, so on Windows the rows
+  /// that make them are left out before (see spareDiskettes).
+  std::vector<std::string> spannedSetEntries(const std::vector<std::string>& volumes);
 
   bool exists(const std::string& windowsPath);
   uint32_t attributesOf(const std::string& windowsPath);

@@ -36,6 +36,19 @@ Expected c1(bool update) {
   return journaledBox(kCaption, update ? "Обновление архива ZIP:OK" : "Создание архива ZIP:OK", 0x0);
 }
 
+Expected r4(const char* operation, ButtonAnswer answer) {
+  return journaledBox("Создание архива ZIP:Март-2004", std::string(operation) + ":Архив уже существует. Продолжить?",
+                      0x24, answer);
+}
+Expected r5(ButtonAnswer answer) {
+  return journaledBox("Обновление архива ZIP:Март-2004",
+                      "Обновление архива ZIP с результатами обработки:Архив не существует. Создать?", 0x24, answer);
+}
+Expected w5(ButtonAnswer answer) {
+  return journaledBox("Обновление архива ZIP:Март-2004",
+                      "Обновление архива ZIP с \"сырыми\" данными:Архив не существует. Создать?", 0x24, answer);
+}
+
 Expected spanDisk(int n, ButtonAnswer answer) {
   return plainBox(kAppTitle,
                   "Вставьте [ Диск " + std::to_string(n) +

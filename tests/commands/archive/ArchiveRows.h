@@ -41,6 +41,12 @@ Expected r6(int added, int total);
 Expected w6(int added, int total);
 /// The closing box of creation or update (C1).
 Expected c1(bool update = false);
+/// Creation finds the half's archive there (`operation` kR or kW): go on?
+/// (R4, W4)
+Expected r4(const char* operation, ButtonAnswer answer);
+/// Update finds no archive of the half: create it? (R5, W5)
+Expected r5(ButtonAnswer answer = "yes");
+Expected w5(ButtonAnswer answer = "yes");
 /// The multi-volume writer's prompt for disk n (not journaled).
 Expected spanDisk(int n, ButtonAnswer answer = "ok");
 /// The shell's copy of a half's intermediate archive into `zipDir`

@@ -45,19 +45,6 @@ ZipSettings rawTogether(ZipSettings s) {
   return s;
 }
 
-Expected r4(const char* operation, ButtonAnswer answer) {
-  return journaledBox("Создание архива ZIP:Март-2004", std::string(operation) + ":Архив уже существует. Продолжить?",
-                      0x24, answer);
-}
-Expected r5() {
-  return journaledBox("Обновление архива ZIP:Март-2004",
-                      "Обновление архива ZIP с результатами обработки:Архив не существует. Создать?", 0x24, "yes");
-}
-Expected w5() {
-  return journaledBox("Обновление архива ZIP:Март-2004",
-                      "Обновление архива ZIP с \"сырыми\" данными:Архив не существует. Создать?", 0x24, "yes");
-}
-
 // "Архив ZIP" → "Создать" of March 2004 with these answers.
 Step create(const std::string& answers, ExpectedRun expect) {
   return {"idBackupZip", "month 2004-03\n" + answers, std::move(expect)};

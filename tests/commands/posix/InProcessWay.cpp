@@ -24,7 +24,8 @@ std::string runCommand(Station& station, const std::string& command, const std::
   EXPECT_NE(item, nullptr);
   EXPECT_TRUE(item && window->IsItemShown(command)) << command;
   if (!item || !window->IsItemShown(command)) return {};
-  item->onClick();
+  // An exception the command lets out is shown as every front end shows it.
+  RunGuarded(item->onClick);
   return station.ports.take();
 }
 

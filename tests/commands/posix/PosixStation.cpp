@@ -50,6 +50,48 @@ std::vector<std::string> Station::archiveEntries(const std::string& relativeHost
   return testing_support::linesOf(listed.out);
 }
 
+void Station::spareDiskettes(int count) {
+  for (int n = 2; n <= count + 1; ++n) make("disk" + std::to_string(n));
+}
+
+std::string Station::labelOf(const std::string& relativeHost) const {
+  std::string label = testing_support::readHostFile(fsys::path(host(relativeHost)) / ".windows-label");
+  while (!label.empty() && (label.back() == '\n' || label.back() == '\r')) label.pop_back();
+  return label;
+}
+
+std::vector<std::string> Station::spannedSetEntries(const std::vector<std::string>& volumes) {
+  // 7-Zip finds a split archive's parts by their names beside its last one.
+  const fsys::path set = tmp.make("spanned-set");
+  for (size_t i = 0; i < volumes.size(); ++i) {
+    const std::string number = std::to_string(i + 1);
+    const std::string part = i + 1 == volumes.size() ? "zip" : "z" + std::string(number.size() < 2, '0') + number;
+    const fsys::path copy = set / ("set." + part);
+    fsys::copy_file(host(volumes[i]), copy, fsys::copy_options::overwrite_existing);
+  }
+  // 7zz of Debian's 7zip, else 7z of p7zip (127: no such program).
+  std::string sevenZip = "7zz";
+  testing_support::ProcessResult tested = runHostProgram({sevenZip, "t", (set / "set.zip").string()});
+  if (tested.status == 127) {
+    sevenZip = "7z";
+    tested = runHostProgram({sevenZip, "t", (set / "set.zip").string()});
+  }
+  if (tested.status != 0 || tested.out.find("Everything is Ok") == std::string::npos) {
+    ADD_FAILURE() << sevenZip << " t of the spanned set (status " << tested.status << "):\n" << tested.out
+                  << tested.err;
+    return {};
+  }
+  // The technical listing: one "Path = " line per entry after the set's own.
+  const auto listed = runHostProgram({sevenZip, "l", "-slt", (set / "set.zip").string()});
+  std::vector<std::string> names;
+  bool entries = false;
+  for (const std::string& text : testing_support::linesOf(listed.out)) {
+    if (text == "----------") entries = true;
+    if (entries && text.rfind("Path = ", 0) == 0) names.push_back(text.substr(7));
+  }
+  return names;
+}
+
 std::vector<std::string> Station::trashed() const {
   std::vector<std::string> names;
   std::error_code ec;
