@@ -5,8 +5,11 @@
 # tests/scripts/wine-scenarios.sh.
 set(SCENARIO_TESTS ${CMAKE_SOURCE_DIR}/tests/commands)
 add_executable(test_scenarios
+  ${SCENARIO_TESTS}/archive/ArchiveRows.cpp
   ${SCENARIO_TESTS}/archive/SaveScenarios.cpp
+  ${SCENARIO_TESTS}/archive/ZipMonthArchiveScenarios.cpp
   ${SCENARIO_TESTS}/cleanup/CleanupScenarios.cpp
+  ${SCENARIO_TESTS}/cleanup/RemoveMonthZipsScenarios.cpp
   ${SCENARIO_TESTS}/ScenarioRunner.cpp
   ${SCENARIO_TESTS}/ScenarioStation.cpp
   ${SCENARIO_TESTS}/DriverWay.cpp
@@ -18,4 +21,4 @@ add_executable(test_scenarios
 target_include_directories(test_scenarios PRIVATE ${TALVERO_ROOT_test_support} ${SCENARIO_TESTS} ${SCENARIO_TESTS}/win32)
 target_link_libraries(test_scenarios PRIVATE talvero_rules talvero_headless talvero_sample_files ZLIB::ZLIB GTest::gtest GTest::gtest_main
                       ole32 shell32 shlwapi uuid)
-add_dependencies(test_scenarios talvero-batch)
+add_dependencies(test_scenarios talvero-batch zipdll)

@@ -50,16 +50,4 @@ ProcessResult runProcess(const ProcessRequest& request) {
 
 std::string programPath(const std::string& name) { return std::string(TALVERO_BIN_DIR) + "/" + name; }
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
-
 }  // namespace testing_support

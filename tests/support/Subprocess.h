@@ -29,7 +29,4 @@ ProcessResult runProcess(const ProcessRequest& request);
 /// The path of a program built by this project.
 std::string programPath(const std::string& name);
 
-/// The lines of a text, without their line ends.
-std::vector<std::string> linesOf(const std::string& text);
-
 }  // namespace testing_support

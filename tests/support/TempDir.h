@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -30,5 +31,7 @@ class TempDir {
 
 /// Reads a whole host file ("" when missing).
 std::string readHostFile(const std::filesystem::path& file);
+/// The lines of a text, without their line ends.
+std::vector<std::string> linesOf(const std::string& text);
 
 }  // namespace testing_support
