@@ -6,6 +6,8 @@
 set(SCENARIO_TESTS ${CMAKE_SOURCE_DIR}/tests/commands)
 add_executable(test_scenarios
   ${SCENARIO_TESTS}/archive/ArchiveRows.cpp
+  ${SCENARIO_TESTS}/archive/CarryOnScenarios.cpp
+  ${SCENARIO_TESTS}/archive/ComponentErrorScenarios.cpp
   ${SCENARIO_TESTS}/archive/SaveScenarios.cpp
   ${SCENARIO_TESTS}/archive/ZipMonthArchiveScenarios.cpp
   ${SCENARIO_TESTS}/cleanup/CleanupScenarios.cpp

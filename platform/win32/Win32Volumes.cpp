@@ -118,7 +118,10 @@ class Win32Volumes final : public Volumes {
     if (!wide) return false;
     auto text = toWide(label);
     if (!text) return failWith(EINVAL, root, "the label is not UTF-8");
-    if (!::SetVolumeLabelW(wide->c_str(), label.empty() ? nullptr : text->c_str()))
+    // An empty label removes the label. Given as "" rather than as the
+    // documented NULL: Wine's SetVolumeLabelW reads through a NULL label
+    // and the program dies; both take "".
+    if (!::SetVolumeLabelW(wide->c_str(), text->c_str()))
       return failWindows(root, "cannot set the label of");
     return true;
   }

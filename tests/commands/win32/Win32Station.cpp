@@ -167,6 +167,22 @@ void Station::limitDiskette(uint64_t) {
   throw NotHere("a diskette's size is its drive's own on Windows (the POSIX drive table sets it)");
 }
 
+void Station::spareDiskettes(int) {
+  throw NotHere("the medium of A: cannot be changed under the program on Windows (the POSIX drive table changes it)");
+}
+
+std::string Station::labelOf(const std::string& relativeHost) const {
+  EXPECT_EQ(relativeHost, "a") << "Windows has one diskette, A:";
+  wchar_t label[MAX_PATH + 1] = {};
+  if (!::GetVolumeInformationW(L"A:\\", label, MAX_PATH + 1, nullptr, nullptr, nullptr, nullptr, 0)) return {};
+  return utf8(label);
+}
+
+std::vector<std::string> Station::spannedSetEntries(const std::vector<std::string>&) {
+  ADD_FAILURE() << "a spanned set on Windows: its rows need further diskettes, which are not here";
+  return {};
+}
+
 // The host's unzip -t and zipinfo -1, reached from inside Wine: `start
 // /unix` runs the checker script (TALVERO_ZIP_CHECKER, set by
 // tests/scripts/wine-scenarios.sh), which writes its verdict into a file.
