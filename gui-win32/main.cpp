@@ -8,7 +8,6 @@
 #include "platform/Ports.h"
 #include "platform/SystemPorts.h"
 
-#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -74,14 +73,10 @@ int main(int argc, char** argv) {
     ui.showException(installed.error().message);
     return kEndedAtStart;
   }
+  // A start-up that throws is shown; without a form (the processing
+  // software is running) the program ends.
   std::unique_ptr<TBackFrm> form;
-  try {
-    form = CreateMainWindow();
-  } catch (const std::exception& e) {
-    ui.showException(e.what());
-    return kEndedAtStart;
-  }
-  if (!form) return kEndedAtStart;  // the processing software is running
+  if (!RunGuarded([&form] { form = CreateMainWindow(); }) || !form) return kEndedAtStart;
 
   int status = kRan;
   {

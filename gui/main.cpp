@@ -121,14 +121,10 @@ int main(int argc, char** argv) {
   }
   gui::installDesktopShell();
 
+  // A start-up that throws is shown; without a form (the processing
+  // software is running) the program ends.
   std::unique_ptr<TBackFrm> form;
-  try {
-    form = CreateMainWindow();
-  } catch (const std::exception& e) {
-    ui.showException(e.what());
-    return kEndedAtStart;
-  }
-  if (!form) return kEndedAtStart;  // the processing software is running
+  if (!RunGuarded([&form] { form = CreateMainWindow(); }) || !form) return kEndedAtStart;
 
   gui::MainWindow window(*form, ui);
   window.show();
