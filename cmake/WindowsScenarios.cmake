@@ -9,6 +9,8 @@ add_executable(test_scenarios
   ${SCENARIO_TESTS}/archive/CarryOnScenarios.cpp
   ${SCENARIO_TESTS}/archive/ComponentErrorScenarios.cpp
   ${SCENARIO_TESTS}/archive/SaveScenarios.cpp
+  ${SCENARIO_TESTS}/archive/SavedMarkHarness.cpp
+  ${SCENARIO_TESTS}/archive/SavedMarkScenarios.cpp
   ${SCENARIO_TESTS}/archive/ZipMonthArchiveScenarios.cpp
   ${SCENARIO_TESTS}/cleanup/CleanupScenarios.cpp
   ${SCENARIO_TESTS}/cleanup/RemoveMonthZipsScenarios.cpp
@@ -18,7 +20,10 @@ add_executable(test_scenarios
   ${SCENARIO_TESTS}/win32/Win32Station.cpp
   ${CMAKE_SOURCE_DIR}/tests/support/DialogLines.cpp
   ${CMAKE_SOURCE_DIR}/tests/support/ExpectedRun.cpp
+  ${CMAKE_SOURCE_DIR}/tests/support/SavedMarkCheck.cpp
   ${CMAKE_SOURCE_DIR}/tests/support/TempDir.cpp
+  ${CMAKE_SOURCE_DIR}/tests/support/win32/ArchiveHolds.cpp
+  ${CMAKE_SOURCE_DIR}/tests/support/win32/HostCheck.cpp
   ${CMAKE_SOURCE_DIR}/tests/support/win32/Subprocess.cpp)
 target_include_directories(test_scenarios PRIVATE ${TALVERO_ROOT_test_support} ${SCENARIO_TESTS} ${SCENARIO_TESTS}/win32)
 target_link_libraries(test_scenarios PRIVATE talvero_rules talvero_headless talvero_sample_files ZLIB::ZLIB GTest::gtest GTest::gtest_main

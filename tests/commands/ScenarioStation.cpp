@@ -94,10 +94,10 @@ uint32_t Station::attributesOf(const std::string& path) { return plat::fs().getA
 
 std::vector<std::string> Station::tree(const std::string& relativeHost) const {
   std::vector<std::string> names;
-  const fsys::path folder = host(relativeHost);
+  const fsys::path folder = testing_support::pathOfUtf8(host(relativeHost));
   std::error_code ec;
   for (fsys::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-    names.push_back(fsys::relative(it->path(), folder).generic_string());
+    names.push_back(testing_support::utf8Of(fsys::relative(it->path(), folder), true));
   std::sort(names.begin(), names.end());
   return names;
 }

@@ -22,7 +22,8 @@ ln -sfn "$work/floppy" "$WINEPREFIX/dosdevices/a:"
 cd "$bin"
 # The prefix is this session's own: the program may empty its A:, its
 # Recycle Bin and its saved marks.
-# The archives the program makes are checked by the host's unzip -t and
-# zipinfo (tests/scripts/zip-check.sh, started from inside Wine).
-checker=$(realpath "$(dirname "$0")/zip-check.sh")
-TALVERO_SCENARIO_MACHINE=1 TALVERO_ZIP_CHECKER="$checker" XDG_DATA_HOME="$work/home" wine test_scenarios.exe "$@"
+# The archives the program makes are checked by the host's programs
+# (unzip -t and zipinfo, Python's ZIP reader), run from inside Wine by the
+# source tree's scripts (tests/support/win32/HostCheck.h).
+source_tree=$(realpath "$(dirname "$0")/../..")
+TALVERO_SCENARIO_MACHINE=1 TALVERO_HOST_SOURCE="$source_tree" XDG_DATA_HOME="$work/home" wine test_scenarios.exe "$@"

@@ -1,9 +1,8 @@
 #!/bin/sh
 # The host's Info-ZIP check of an archive that the Windows scenario program
-# (test_scenarios.exe, under Wine) made: Wine starts this by `start /unix`,
-# which hands back neither output nor exit status, so the verdict goes into
-# a file: "ok" and the entry names (zipinfo -1), or "failed" and unzip's
-# words. Its path is given to the program as TALVERO_ZIP_CHECKER.
+# (test_scenarios.exe, under Wine) made, asked from inside Wine
+# (tests/support/win32/HostCheck.h): the verdict goes into a file, "ok" and
+# the entry names (zipinfo -1), or "failed" and unzip's words.
 #   zip-check.sh WINDOWS_ARCHIVE WINDOWS_RESULT
 archive=$(winepath -u "$1")
 result=$(winepath -u "$2")

@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
-#include <stdexcept>
 
 #include "platform/Ports.h"
-#include "support/Subprocess.h"
+#include "support/ArchiveHolds.h"
 #include "support/TempDir.h"
 
 namespace testing_support {
@@ -16,7 +15,7 @@ namespace fsys = std::filesystem;
 namespace {
 
 bool isZip(const fsys::path& file) {
-  std::string ext = file.extension().string();
+  std::string ext = utf8Of(file.extension());
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::toupper(c)); });
   return ext == ".ZIP";
 }
@@ -40,14 +39,14 @@ std::optional<fsys::path> findCopy(const fsys::path& wanted) {
   std::error_code ec;
   if (fsys::is_regular_file(wanted, ec)) return wanted;
   for (fsys::directory_iterator it(wanted.parent_path(), ec), end; !ec && it != end; it.increment(ec))
-    if (it->is_regular_file() && sameIgnoringAsciiCase(it->path().filename().string(), wanted.filename().string()))
+    if (it->is_regular_file() && sameIgnoringAsciiCase(utf8Of(it->path().filename()), utf8Of(wanted.filename())))
       return it->path();
   return std::nullopt;
 }
 
 bool hasIdenticalCopy(const SavedPlaces& places, const std::string& relative, const std::string& content) {
   for (const auto& root : places.copyRoots) {
-    const auto copy = findCopy(root / copyRelative(relative));
+    const auto copy = findCopy(root / pathOfUtf8(copyRelative(relative)));
     if (copy && readHostFile(*copy) == content) return true;
   }
   return false;
@@ -62,7 +61,7 @@ std::vector<std::string> filesWithoutCopy(const SavedPlaces& places, bool marked
     std::error_code ec;
     for (fsys::recursive_directory_iterator it(places.station / top, ec), end; !ec && it != end; it.increment(ec)) {
       if (!it->is_regular_file()) continue;
-      const std::string relative = fsys::relative(it->path(), places.station).string();
+      const std::string relative = utf8Of(fsys::relative(it->path(), places.station), true);
       std::string windows = places.stationWindows + relative;
       std::replace(windows.begin(), windows.end(), '/', '\\');
       if (markedOnly && !plat::fs().savedMarkHolds(windows)) continue;
@@ -76,20 +75,10 @@ std::vector<std::string> filesWithoutCopy(const SavedPlaces& places, bool marked
   for (const auto& folder : places.archiveFolders) {
     std::error_code ec;
     for (fsys::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-      if (it->is_regular_file() && isZip(it->path())) input += "A\t" + it->path().string() + "\n";
+      if (it->is_regular_file() && isZip(it->path())) input += "A\t" + utf8Of(it->path()) + "\n";
   }
-  for (const auto& [relative, host] : forArchives) input += "F\t" + relative + "\t" + host.string() + "\n";
-  // The system's interpreter where there is one: a version manager's
-  // wrapper on the PATH can take seconds to start.
-  std::error_code ec;
-  const std::vector<std::string> python = fsys::exists("/usr/bin/python3", ec)
-                                              ? std::vector<std::string>{"/usr/bin/python3"}
-                                              : std::vector<std::string>{"/usr/bin/env", "python3"};
-  std::vector<std::string> argv = python;
-  argv.push_back(std::string(TALVERO_SOURCE_DIR) + "/tests/support/archive_holds.py");
-  const ProcessResult result = runProcess({argv, {}, {}, {}, input});
-  if (result.status != 0) throw std::runtime_error("archive_holds.py failed: " + result.err);
-  missing = linesOf(result.out);
+  for (const auto& [relative, host] : forArchives) input += "F\t" + relative + "\t" + utf8Of(host) + "\n";
+  missing = namesNoArchiveHolds(input);
   std::sort(missing.begin(), missing.end());
   return missing;
 }

@@ -62,4 +62,13 @@ std::vector<std::string> linesOf(const std::string& text) {
   return lines;
 }
 
+std::filesystem::path pathOfUtf8(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string utf8Of(const std::filesystem::path& path, bool generic) {
+  const std::u8string name = generic ? path.generic_u8string() : path.u8string();
+  return std::string(name.begin(), name.end());
+}
+
 }  // namespace testing_support

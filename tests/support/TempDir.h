@@ -33,5 +33,10 @@ class TempDir {
 std::string readHostFile(const std::filesystem::path& file);
 /// The lines of a text, without their line ends.
 std::vector<std::string> linesOf(const std::string& text);
+/// A host path from its UTF-8 name, and back ("/" separators with
+/// `generic`): the tests' names are UTF-8 on every platform, while Windows'
+/// narrow paths are in the ANSI code page.
+std::filesystem::path pathOfUtf8(const std::string& utf8);
+std::string utf8Of(const std::filesystem::path& path, bool generic = false);
 
 }  // namespace testing_support

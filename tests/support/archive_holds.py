@@ -9,7 +9,11 @@ byte for byte under that name. The archives are read by Python's own ZIP
 reader, which checks each entry's CRC: an entry that fails it holds nothing.
 Names are compared as the bytes stored, or as their text when flagged UTF-8
 or read in the OEM (CP866) or ANSI (Windows-1251) code page.
+
+With --windows-paths the paths are a Wine machine's Windows paths, which
+winepath -u converts (tests/scripts/archive-holds-check.sh).
 """
+import subprocess
 import sys
 import zipfile
 
@@ -28,6 +32,18 @@ def stored_names(info):
     return names
 
 
+def host_paths(windows_paths):
+    """The host paths of Windows paths, by one winepath call for all."""
+    if not windows_paths:
+        return []
+    out = subprocess.run([b"winepath", b"-u"] + windows_paths, check=True,
+                         stdout=subprocess.PIPE).stdout
+    converted = out.split(b"\n")[:len(windows_paths)]
+    if len(converted) != len(windows_paths) or not all(converted):
+        sys.exit("winepath converted %d of %d paths" % (len(converted), len(windows_paths)))
+    return converted
+
+
 def main():
     archives, files = [], []
     for line in sys.stdin.buffer.read().split(b"\n"):
@@ -38,6 +54,10 @@ def main():
             archives.append(fields[1])
         elif fields[0] == b"F":
             files.append((fields[1], fields[2]))
+    if "--windows-paths" in sys.argv[1:]:
+        archives = host_paths(archives)
+        hosts = host_paths([host for _, host in files])
+        files = [(name, host) for (name, _), host in zip(files, hosts)]
 
     held = {}  # stored name -> list of contents
     for path in archives:

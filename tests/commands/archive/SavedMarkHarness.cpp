@@ -5,10 +5,11 @@
 #include "platform/BoxButtons.h"
 #include "platform/Ports.h"
 #include "platform/WinTypes.h"
-#include "platform/posix/PosixPlatform.h"
+#include "support/TempDir.h"
+#ifndef _WIN32
 #include "support/DriveTable.h"
 #include "support/Succeeded.h"
-#include "support/Subprocess.h"
+#endif
 
 namespace scenarios {
 
@@ -22,9 +23,12 @@ Settings savedMarkSettings() {
 }
 
 MarkedStation::MarkedStation(Way runWay) : station(savedMarkSettings().ini()), way(std::move(runWay)) {
+#ifndef _WIN32
+  // The POSIX drive table: the station's C: and A:, and Z: the host's root.
   const std::filesystem::path root = station.tmp.path();
   EXPECT_TRUE(testing_support::succeeded(
       testing_support::DriveTable().fixed('C', root / "c").removable('A', root / "a").fixed('Z', "/").install()));
+#endif
 }
 
 int refuseOnlyWarnings(const std::string& text, unsigned flags) {
@@ -33,8 +37,8 @@ int refuseOnlyWarnings(const std::string& text, unsigned flags) {
 }
 
 testing_support::SavedPlaces MarkedStation::places() const {
-  const std::filesystem::path root = station.tmp.path();
-  return {root / "c/STATION", "C:\\STATION\\", {root / "a", root / "c/ZIP"}, {root / "c/STATION/ARCHIVE", root / "c/ZIP"}};
+  const auto at = [this](const char* relativeHost) { return testing_support::pathOfUtf8(station.host(relativeHost)); };
+  return {at("c/STATION"), "C:\\STATION\\", {at("a"), at("c/ZIP")}, {at("c/STATION/ARCHIVE"), at("c/ZIP")}};
 }
 
 std::string MarkedStation::run(const std::string& command, const std::string& answers) {
@@ -54,8 +58,8 @@ bool MarkedStation::marked(const std::string& relative) const {
   return plat::fs().savedMarkHolds(windows);
 }
 
-std::string MarkedStation::hostOf(const std::string& relative) const {
-  return (station.tmp.path() / "c/STATION" / relative).string();
+std::filesystem::path MarkedStation::hostOf(const std::string& relative) const {
+  return testing_support::pathOfUtf8(station.host("c/STATION/" + relative));
 }
 
 std::string unsavedNotice(const std::string& dialog) {

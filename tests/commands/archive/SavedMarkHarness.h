@@ -1,10 +1,11 @@
 // A station for the tests of the saved marks: the save folder on the
 // diskette A:, the month's archives made in C:\STATION\ARCHIVE\ and carried
 // on to C:\ZIP\, and after every command the check that each file carrying
-// a saved mark has an identical copy or archive entry. Z: is the host's
-// root, so that the temporary folder lies on a drive.
+// a saved mark has an identical copy or archive entry. On POSIX, Z: is the
+// host's root, so that the temporary folder lies on a drive.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,7 +37,7 @@ class MarkedStation {
   /// All files (relative to the station) that have no identical copy.
   std::vector<std::string> withoutCopy() const;
   bool marked(const std::string& relative) const;
-  std::string hostOf(const std::string& relative) const;
+  std::filesystem::path hostOf(const std::string& relative) const;
 
   Station station;
   const Way way;

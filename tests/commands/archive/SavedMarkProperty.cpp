@@ -95,7 +95,7 @@ class RandomRun {
   }
 
   void write(const std::string& relative, int version, bool keepTime) {
-    const std::string host = station_.hostOf(relative);
+    const fsys::path host = station_.hostOf(relative);
     fsys::create_directories(fsys::path(host).parent_path());
     const bool existed = fsys::exists(host);
     const auto time = existed ? fsys::last_write_time(host) : fsys::file_time_type{};
@@ -134,7 +134,7 @@ class RandomRun {
     switch (pick(4)) {
       case 0: std::ofstream(station_.hostOf(file), std::ios::binary | std::ios::app) << "appended\r\n"; break;
       case 1: {
-        const std::string host = station_.hostOf(file);
+        const fsys::path host = station_.hostOf(file);
         std::string bytes = testing_support::readHostFile(host);
         bytes[bytes.size() / 2] ^= 0x20;
         const auto time = fsys::last_write_time(host);

@@ -63,13 +63,29 @@ void expectMarkedExactlyTheSaved(const MarkedStation& s, const std::string& dial
   }
 }
 
-// Leaves out what needs the test beside the operator, saying why, when its
-// way runs a program on a script.
-bool leftOut(const MarkedStation& s, const char* what, const char* why) {
-  if (s.way.beside) return false;
+// Says that a part of a test is left out on this way, and why.
+bool sayLeftOut(const MarkedStation& s, const char* what, const char* why) {
   std::cout << "[  LEFT OUT ] " << what << " (" << s.way.name << "): " << why << "\n";
   return true;
 }
+
+// Leaves out what needs the test beside the operator, saying why, when its
+// way runs a program on a script.
+bool leftOut(const MarkedStation& s, const char* what, const char* why) {
+  return !s.way.beside && sayLeftOut(s, what, why);
+}
+
+// Names that differ in case only are one file on Windows (and under Wine,
+// which follows it). Windows' names are Unicode: the Windows-1251 bytes
+// that unzip restores on a POSIX host are their Cyrillic text there.
+#ifdef _WIN32
+constexpr bool kCaseTwins = false;
+const char* const kAnsiName = "RESULT/0403/0403прим.CMT";
+#else
+constexpr bool kCaseTwins = true;
+const char* const kAnsiName = "RESULT/0403/0403\xEF\xF0\xE8\xEC.CMT";  // Windows-1251 bytes, as unzip restores them
+#endif
+constexpr const char* kNoCaseTwins = "one name in either case is one file on Windows";
 
 // A deletion answered Yes to all but the warning that files are not saved
 // removes none of the files that had no identical copy before it.
@@ -87,17 +103,19 @@ void deleteAllAndExpectUnsavedKept(MarkedStation& s) {
   }
 }
 
-void keepTimeWhileWriting(const std::string& host, const std::string& bytes, bool append) {
+void keepTimeWhileWriting(const std::filesystem::path& host, const std::string& bytes, bool append) {
   const auto time = std::filesystem::last_write_time(host);
   std::ofstream(host, append ? std::ios::binary | std::ios::app : std::ios::binary | std::ios::trunc) << bytes;
   std::filesystem::last_write_time(host, time);
 }
 
 TEST_P(SavedMarks, OddNamesAndCaseTwinsAreMarkedOnlyWithTheirOwnEntries) {
-  const V odd = {"RESULT/0403/0403ä1éA.CMT", "RESULT/0403/0403ab中c.RE1",
-                 "RESULT/0403/0403\xEF\xF0\xE8\xEC.CMT",  // Windows-1251 bytes, as unzip restores them
-                 "RESULT/0403/0403150Q.RE1", "RESULT/0403/0403150q.RE1"};
   MarkedStation s(GetParam());
+  V odd = {"RESULT/0403/0403ä1éA.CMT", "RESULT/0403/0403ab中c.RE1", kAnsiName};
+  if (kCaseTwins)
+    odd.insert(odd.end(), {"RESULT/0403/0403150Q.RE1", "RESULT/0403/0403150q.RE1"});
+  else
+    sayLeftOut(s, "the case twins among the odd names", kNoCaseTwins);
   putMonth(s, odd);
   const std::string dialog = s.run("idBackupZip", std::string(kMonth) + "yes\nyes\nyes\n");
   expectMarkedExactlyTheSaved(s, dialog);
@@ -106,6 +124,10 @@ TEST_P(SavedMarks, OddNamesAndCaseTwinsAreMarkedOnlyWithTheirOwnEntries) {
 
 TEST_P(SavedMarks, CaseTwinsSavedToOneDiskette) {
   MarkedStation s(GetParam());
+  if (!kCaseTwins) {
+    sayLeftOut(s, "case twins saved to one diskette", kNoCaseTwins);
+    return;
+  }
   putMonth(s, {"RESULT/0403/0403150Q.RE1", "RESULT/0403/0403150q.RE1"});
   // Every question Yes: the disk prompts, and replacing a twin by the other.
   const std::string dialog = s.run("idBackUp", std::string(kMonth) + "ok\nyes\nyes\nyes\nok\n");
@@ -146,7 +168,7 @@ TEST_P(SavedMarks, AFileWrittenWhileAQuestionIsOpenAfterPackingStaysUnmarked) {
               "only this process sees the question open; the driver answers from its script"))
     return;
   putMonth(s);
-  const std::string results = s.hostOf("RESULT/0403/0403011A.RE1");
+  const std::filesystem::path results = s.hostOf("RESULT/0403/0403011A.RE1");
   s.station.ports.whileBoxOpen([&](const std::string& text) {
     if (text == "Продолжить?") std::ofstream(results, std::ios::binary | std::ios::app) << "late line\r\n";
   });

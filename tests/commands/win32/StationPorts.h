@@ -9,6 +9,8 @@
 // checks; a Ui that refuses everything stands for the operator.
 #pragma once
 
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -29,7 +31,16 @@ class StationPorts {
   /// made.
   std::vector<std::string> recycledBefore;
 
+  /// The test never sits beside the operator here (the driver program
+  /// answers from its script): the rows that answer questions as they come
+  /// or act while a box is open are left out before they call these.
+  void answerBoxesWith(std::function<int(const std::string& text, unsigned flags)>) { besideOnly(); }
+  void whileBoxOpen(std::function<void(const std::string& text)>) { besideOnly(); }
+
  private:
+  [[noreturn]] static void besideOnly() {
+    throw std::logic_error("no test beside the operator on Windows: the row should have been left out");
+  }
   plat::Ports saved_;
   plat::RefusingUi ui_;
 };

@@ -3,8 +3,8 @@
 // temporary folder, and the trash is the Recycle Bin as the shell lists it.
 #include "ScenarioRunner.h"
 #include "platform/SystemPorts.h"
-#include "support/Subprocess.h"
 #include "support/TempDir.h"
+#include "support/win32/HostCheck.h"
 
 // After the project's headers: windows.h makes macros of the names that
 // platform/WinTypes.h declares as constants.
@@ -183,34 +183,24 @@ std::vector<std::string> Station::spannedSetEntries(const std::vector<std::strin
   return {};
 }
 
-// The host's unzip -t and zipinfo -1, reached from inside Wine: `start
-// /unix` runs the checker script (TALVERO_ZIP_CHECKER, set by
-// tests/scripts/wine-scenarios.sh), which writes its verdict into a file.
-// Wine only: a Windows machine has no host to ask.
+// The host's unzip -t and zipinfo -1, reached from inside Wine
+// (tests/scripts/zip-check.sh).
 std::vector<std::string> Station::archiveEntries(const std::string& relativeHost) const {
   const std::string archive = host(relativeHost);
   if (!fsys::is_regular_file(fsys::u8path(archive))) {
     ADD_FAILURE() << "no archive " << archive;
     return {};
   }
-  const char* checker = std::getenv("TALVERO_ZIP_CHECKER");
-  if (!checker || !*checker) {
-    ADD_FAILURE() << "no archive checker: TALVERO_ZIP_CHECKER names tests/scripts/zip-check.sh (a host path)";
+  std::string said;
+  try {
+    said = testing_support::askHost("tests/scripts/zip-check.sh", {archive});
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << "unzip -t " << archive << ": " << e.what();
     return {};
   }
-  const fsys::path verdict = tmp.path() / "zip-check.txt";
-  std::error_code ec;
-  fsys::remove(verdict, ec);
-  testing_support::ProcessRequest request;
-  request.argv = {"start.exe", "/wait", "/unix", checker, archive, verdict.string()};
-  const auto started = testing_support::runProcess(request);
-  // `start /wait` does not wait for a host program: the verdict is awaited
-  // (the script renames it into place whole).
-  for (int waited = 0; waited < 600 && !fsys::exists(verdict, ec); ++waited) ::Sleep(100);
-  const std::string said = testing_support::readHostFile(verdict);
   const std::vector<std::string> lines = testing_support::linesOf(said);
   if (lines.empty() || lines.front() != "ok") {
-    ADD_FAILURE() << "unzip -t " << archive << ": " << (said.empty() ? "no verdict in a minute" : said) << started.err;
+    ADD_FAILURE() << "unzip -t " << archive << ": " << said;
     return {};
   }
   return {lines.begin() + 1, lines.end()};
