@@ -10,6 +10,11 @@
 set -euo pipefail
 bin=$(realpath "$1")
 shift
+# The archives the program makes are checked by the host's programs
+# (unzip -t and zipinfo, Python's ZIP reader), run from inside Wine by the
+# source tree's scripts (tests/support/win32/HostCheck.h). Taken before the
+# script leaves its caller's folder: $0 may be relative to it.
+source_tree=$(realpath "$(dirname "$0")/../..")
 : "${WINEPREFIX:?wine-scenarios: run inside a Wine session}"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/talvero-wine-scenarios.XXXXXX")
@@ -22,8 +27,4 @@ ln -sfn "$work/floppy" "$WINEPREFIX/dosdevices/a:"
 cd "$bin"
 # The prefix is this session's own: the program may empty its A:, its
 # Recycle Bin and its saved marks.
-# The archives the program makes are checked by the host's programs
-# (unzip -t and zipinfo, Python's ZIP reader), run from inside Wine by the
-# source tree's scripts (tests/support/win32/HostCheck.h).
-source_tree=$(realpath "$(dirname "$0")/../..")
 TALVERO_SCENARIO_MACHINE=1 TALVERO_HOST_SOURCE="$source_tree" XDG_DATA_HOME="$work/home" wine test_scenarios.exe "$@"
