@@ -154,14 +154,14 @@ std::string Station::host(const std::string& relativeHost) const {
 }
 
 void Station::write(const std::string& relativeHost, const std::string& bytes) {
-  const fsys::path file = fsys::u8path(host(relativeHost));
+  const fsys::path file = testing_support::pathOfUtf8(host(relativeHost));
   fsys::create_directories(file.parent_path());
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   ASSERT_TRUE(out.good()) << file.string();
 }
 
-void Station::make(const std::string& relativeHost) { fsys::create_directories(fsys::u8path(host(relativeHost))); }
+void Station::make(const std::string& relativeHost) { fsys::create_directories(testing_support::pathOfUtf8(host(relativeHost))); }
 
 void Station::limitDiskette(uint64_t) {
   throw NotHere("a diskette's size is its drive's own on Windows (the POSIX drive table sets it)");
@@ -187,23 +187,16 @@ std::vector<std::string> Station::spannedSetEntries(const std::vector<std::strin
 // (tests/scripts/zip-check.sh).
 std::vector<std::string> Station::archiveEntries(const std::string& relativeHost) const {
   const std::string archive = host(relativeHost);
-  if (!fsys::is_regular_file(fsys::u8path(archive))) {
+  if (!fsys::is_regular_file(testing_support::pathOfUtf8(archive))) {
     ADD_FAILURE() << "no archive " << archive;
     return {};
   }
-  std::string said;
   try {
-    said = testing_support::askHost("tests/scripts/zip-check.sh", {archive});
+    return testing_support::askHost("tests/scripts/zip-check.sh", {archive});
   } catch (const std::exception& e) {
     ADD_FAILURE() << "unzip -t " << archive << ": " << e.what();
     return {};
   }
-  const std::vector<std::string> lines = testing_support::linesOf(said);
-  if (lines.empty() || lines.front() != "ok") {
-    ADD_FAILURE() << "unzip -t " << archive << ": " << said;
-    return {};
-  }
-  return {lines.begin() + 1, lines.end()};
 }
 
 std::vector<std::string> Station::trashed() const {

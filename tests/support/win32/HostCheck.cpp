@@ -11,7 +11,7 @@
 
 namespace testing_support {
 
-std::string askHost(const std::string& script, const std::vector<std::string>& arguments) {
+std::vector<std::string> askHost(const std::string& script, const std::vector<std::string>& arguments) {
   const char* source = std::getenv("TALVERO_HOST_SOURCE");
   if (!source || !*source)
     throw std::runtime_error("no host to ask " + script +
@@ -30,7 +30,10 @@ std::string askHost(const std::string& script, const std::vector<std::string>& a
   if (!std::filesystem::exists(verdict, ec))
     throw std::runtime_error("no verdict of " + script + " in a minute" +
                              (started.err.empty() ? std::string() : ": " + started.err));
-  return readHostFile(verdict);
+  const std::string said = readHostFile(verdict);
+  const std::vector<std::string> lines = linesOf(said);
+  if (lines.empty() || lines.front() != "ok") throw std::runtime_error(script + ": " + said);
+  return {lines.begin() + 1, lines.end()};
 }
 
 }  // namespace testing_support
