@@ -9,8 +9,10 @@
 #include <cerrno>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/frmBack.h"
+#include "monthdata/CheckedFiles.h"
 #include "monthdata/MonthPaths.h"
 #include "platform/CodePage.h"
 #include "platform/DateTime.h"
@@ -71,7 +73,26 @@ bool TBackFrm::BeginOperation() {
   SetCaption("Архивация" + plat::formatDateTime(":mmmm-yyyy", WorkMonth));
   JournalFileName = journal;
   JournalWrite(plat::formatDateTime(" <dd-mm-yy hh:nn:ss> ", plat::clock().now()));
+  RecoverInterruptedDeletions();
   return true;
+}
+
+void TBackFrm::RecoverInterruptedDeletions() {
+  // A deletion killed half-way may have left files moved aside where no
+  // command sees them: they come back before anything looks at the month.
+  // A month folder deleted whole was moved aside in the folder above it.
+  std::vector<plat::LeftEntry> putBack;
+  auto recover = [&](const std::string& folder, bool below) {
+    if (folder.empty() || !plat::fs().directoryExists(folder)) return;
+    for (auto& entry : plat::shell().recoverInterruptedDeletions(folder, below)) putBack.push_back(std::move(entry));
+  };
+  for (bool results : {true, false}) {
+    const std::string month = RootDir + MonthFolder(results, WorkMonth);
+    recover(plat::extractFilePath(plat::excludeTrailingBackslash(month)), false);
+    recover(month, true);
+  }
+  recover(ZipIntermediateDir, true);
+  if (!putBack.empty()) AskAndLog(PutBackFilesText(putBack), Caption(), plat::MB_ICONWARNING);
 }
 
 int TBackFrm::AskAndLog(const std::string& text, const std::string& caption, unsigned flags) {

@@ -60,6 +60,9 @@ class TBackFrm {
   /// folder created, caption set, its journal selected and time-stamped;
   /// false (after an error box) leaves caption and journal.
   [[nodiscard]] bool BeginOperation();
+  /// Puts back, and names, what an interrupted deletion left moved aside in
+  /// WorkMonth's folders and the intermediate archive folder.
+  void RecoverInterruptedDeletions();
   /// The application's message box, journaled with its answer.
   int AskAndLog(const std::string& text, const std::string& caption, unsigned flags);
   /// Appends one Windows-1251 line with CR LF; a failure only beeps.

@@ -178,6 +178,9 @@ int fuzzAnswerScript(const uint8_t* data, size_t size) {
       case ScriptAnswer::Kind::Invalid:
         check(!answer->text.empty(), where + "invalid without a reason");
         break;
+      case ScriptAnswer::Kind::Run:
+        check(!answer->text.empty(), where + "a command line without a command");
+        break;
       case ScriptAnswer::Kind::Text:
         break;
     }

@@ -16,6 +16,9 @@ class DesktopShell final : public plat::Shell {
     return files_.fileOperation(request);
   }
   bool openLink(const std::string& link) override;
+  std::vector<plat::LeftEntry> recoverInterruptedDeletions(const std::string& folder, bool below) override {
+    return files_.recoverInterruptedDeletions(folder, below);
+  }
 
  private:
   plat::Shell& files_;

@@ -117,6 +117,13 @@ std::optional<ScriptAnswer> AnswerScript::parseLine(std::string_view line, int l
     a.text = unescape(rest.empty() ? rest : rest.substr(1));
     return a;
   }
+  if (word == "run") {
+    const std::string_view command = trim(rest);
+    if (command.empty()) return invalid(a, "run wants a command");
+    a.kind = ScriptAnswer::Kind::Run;
+    a.text = std::string(command);
+    return a;
+  }
   if (word == "medium") {
     const std::string_view args = trim(rest);
     size_t end = 0;

@@ -10,6 +10,10 @@
 //   month YYYY-MM      the month dialog's choice
 //   medium A: FOLDER   put another medium (a host folder) into a removable
 //                      drive; a missing FOLDER leaves the drive empty
+//   run COMMAND        run a command of the system's shell (everything after
+//                      "run ") in the folder the run started in, before the
+//                      next answer is given: what the station's other
+//                      programs do while a question waits
 // Blank lines and lines whose first non-blank character is '#' are skipped;
 // after a button or month word, " # ..." is a comment. Words are
 // case-insensitive; a CR before the line end (a script saved on Windows) is
@@ -26,12 +30,12 @@
 #include "platform/Expected.h"
 
 struct ScriptAnswer {
-  enum class Kind { Button, Text, Month, Medium, Invalid };
+  enum class Kind { Button, Text, Month, Medium, Run, Invalid };
   Kind kind = Kind::Invalid;
   int lineNumber = 0;
   std::string line;        // the line as written (CR dropped)
   int button = 0;          // Button: IDOK, IDCANCEL, IDYES, IDNO, IDYESTOALL...
-  std::string text;        // Text: the text; Invalid: the reason
+  std::string text;        // Text: the text; Run: the command; Invalid: the reason
   int year = 0, month = 0; // Month
   char drive = 0;          // Medium: the drive letter, upper case
   std::string hostFolder;  // Medium: the new medium ("" = none)
@@ -49,7 +53,7 @@ class AnswerScript {
   /// file, when it cannot be read.
   static plat::Expected<std::unique_ptr<AnswerScript>> open(const std::string& source);
 
-  /// The next answer or medium line; nullopt when the script has ended.
+  /// The next answer, medium or run line; nullopt when the script has ended.
   [[nodiscard]] std::optional<ScriptAnswer> next();
 
   /// Parses one line; nullopt for a blank or comment line.

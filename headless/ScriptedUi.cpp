@@ -1,6 +1,7 @@
 #include "headless/ScriptedUi.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/BoxButtons.h"
 #include "platform/Ports.h"
@@ -26,6 +27,14 @@ ScriptedUi::Asked ScriptedUi::ask() {
     auto answer = answers_->next();
     if (!answer) break;
     if (answer->kind == ScriptAnswer::Kind::Invalid) return misfit(*answer, answer->text);
+    if (answer->kind == ScriptAnswer::Kind::Run) {
+      // The command's own output would mix with the dialog lines: it goes
+      // where the command sends it, and only its outcome is a line here.
+      const bool ran = std::system(answer->text.c_str()) == 0;
+      writeLine(dialogLine({"RUN", answer->text, ran ? "ok" : "failed"}));
+      if (!ran) return misfit(*answer, "the command failed");
+      continue;
+    }
     if (answer->kind != ScriptAnswer::Kind::Medium) return {std::move(answer), {}};
     if (plat::ports().volumes == nullptr)
       return misfit(*answer, "no drives to change a medium in");

@@ -21,17 +21,15 @@ bool notLaterThan(int32_t packed, int32_t reference) {
   return static_cast<uint32_t>(packed) <= static_cast<uint32_t>(reference);
 }
 
-// Whether an entry of a mask counts as saved: a plain file carrying a saved
-// mark that still holds (its content read now), dated no later than the
-// save. A folder the mask matches is never saved as such (the deletion
-// would take it whole with whatever it holds); -1 is no time at all.
-bool savedSince(const std::string& path, const plat::FindData& f, int32_t Stamp) {
+}  // namespace
+
+// A folder the mask matches is never saved as such (the deletion would take
+// it whole with whatever it holds); -1 is no time at all.
+bool SavedSince(const std::string& path, const plat::FindData& f, int32_t Stamp) {
   if (isFolder(f) || f.attr != plat::FILE_ATTRIBUTE_NORMAL) return false;
   if (Stamp == -1 || !notLaterThan(f.time, Stamp)) return false;
   return plat::fs().savedMarkHolds(path);
 }
-
-}  // namespace
 
 bool anyFileMatches(const std::string& Mask) {
   for (const auto& f : plat::fs().findFiles(Mask, plat::faAnyFile))
@@ -74,18 +72,6 @@ std::string UnsavedFilesText(const std::vector<std::string>& Names) {
   if (Names.size() > kMaxUnsavedNamed) listed += ", …";
   return "Не сохранены файлы: " + std::to_string(Names.size()) + " (" + listed +
          ").\rИх копии не подтвердились, файлы будут считаться новыми.";
-}
-
-bool NoFreshFiles(const std::string& Mask, int32_t Stamp) {
-  const std::string folder = plat::extractFilePath(Mask);
-  for (const auto& f : plat::fs().findFiles(Mask, plat::faAnyFile)) {
-    if (f.name == "." || f.name == "..") continue;
-    if (!savedSince(folder + f.name, f, Stamp)) {
-      plat::ui().showMessage("Новый файл " + f.name);
-      return false;
-    }
-  }
-  return true;
 }
 
 void CollectEmptyFiles(const std::string& Mask, NamedSizeList& List) {

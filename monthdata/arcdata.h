@@ -6,7 +6,7 @@
 // file as saved only when its copy or archive entry, read back, holds what
 // the file holds (MarkSavedFiles); a write since then brings ARCHIVE back,
 // and the deletions, which trust only a mark whose stored content digest
-// still matches the file, refuse or warn (NoFreshFiles). Marker files
+// still matches the file, refuse or warn (SavedSince, CheckedFiles.h). Marker files
 // (WriteBackupMark) record the moment of a save of a whole set.
 //
 // Messages of these functions go to the plain message box (Ui::showMessage)
@@ -64,16 +64,14 @@ using SavedCopyOf = std::function<std::optional<plat::ContentEvidence>(const std
 /// many, and the first few names.
 std::string UnsavedFilesText(const std::vector<std::string>& Names);
 
-/// True when every entry of the mask is saved: a file with exactly NORMAL
-/// attributes whose saved mark still holds (time, size and content, read
-/// now, are those marked when its copy or archive entry was verified) and
-/// whose last-write stamp is not later than Stamp (a packed MS-DOS local
-/// time). Hidden and system files of the mask are examined too (the shell's
-/// deletion would take them), and since their attributes are never NORMAL
-/// they always count as fresh; so does a folder the mask matches, which the
-/// deletion would take whole. At the first fresh entry: shows "Новый файл "
-/// + its name and answers false.
-[[nodiscard]] bool NoFreshFiles(const std::string& Mask, int32_t Stamp);
+/// Whether an entry `f` of a mask (at `Path`) counts as saved since
+/// `Stamp`: a file with exactly NORMAL attributes whose saved mark still
+/// holds (time, size and content, read now, are those marked when its copy
+/// or archive entry was verified) and whose last-write stamp is not later
+/// than Stamp (a packed MS-DOS local time). Hidden and system files (the
+/// shell's deletion would take them) are never NORMAL, so they always count
+/// as fresh; so does a folder, which the deletion would take whole.
+bool SavedSince(const std::string& Path, const plat::FindData& f, int32_t Stamp);
 
 /// Appends the ordinary files of the mask that are "empty" record files
 /// (IsEmptyDataFile) and smaller than 60 bytes, at most six per call.

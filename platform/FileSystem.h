@@ -61,6 +61,20 @@ class FileLock {
   virtual ~FileLock();
 };
 
+/// What makes an entry the very one a check saw: the file system and the
+/// file's number on it, its size and its last-write time at the file
+/// system's full precision. Links are not followed: a link is itself.
+struct FileIdentity {
+  uint64_t volume = 0;
+  uint64_t fileId = 0;
+  int64_t size = 0;
+  int64_t writeTime = 0;  // in the platform's own units
+  bool folder = false;
+  bool link = false;
+
+  bool operator==(const FileIdentity&) const = default;
+};
+
 enum class OpenMode {
   Read,            // existing file, read only
   ReadWrite,       // existing file, read and write (fails on READONLY)
@@ -120,6 +134,10 @@ class FileSystem {
   /// its time, size and content (read now) are those stored with the mark.
   /// A cleared ARCHIVE without that stored state never holds.
   virtual bool savedMarkHolds(const std::string& path) = 0;
+
+  /// The identity of a file, folder or link as it is now; nullopt
+  /// (lastError set) when there is none.
+  virtual std::optional<FileIdentity> identify(const std::string& path) = 0;
 
   /// FileAge: packed MS-DOS local last-write time, -1 when there is no file.
   virtual int32_t fileAge(const std::string& path) = 0;

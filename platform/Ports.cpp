@@ -9,6 +9,9 @@ Volumes::~Volumes() = default;
 Clock::~Clock() = default;
 Libraries::~Libraries() = default;
 Shell::~Shell() = default;
+std::vector<LeftEntry> Shell::recoverInterruptedDeletions(const std::string& /*folder*/, bool /*below*/) {
+  return {};
+}
 Ui::~Ui() = default;
 
 Ports& ports() {

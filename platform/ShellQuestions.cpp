@@ -103,6 +103,53 @@ bool ReadOnlyCheck::allowed(const ShellEntry& entry) {
   }
 }
 
+bool sameEntry(const FileIdentity& now, const FileIdentity& checked) {
+  if (checked.folder) return now.folder && now.volume == checked.volume && now.fileId == checked.fileId;
+  return now == checked;
+}
+
+std::optional<std::map<std::string, FileIdentity>> checkedBelow(const std::string& folder,
+                                                                 const std::vector<CheckedEntry>& checked) {
+  const std::string prefix = upperLatin(includeTrailingBackslash(folder));
+  std::map<std::string, FileIdentity> below;
+  for (const auto& entry : checked) {
+    if (upperLatin(entry.path.substr(0, prefix.size())) != prefix || entry.path.size() == prefix.size()) continue;
+    if (entry.marked) return std::nullopt;
+    below[entry.path.substr(prefix.size())] = entry.identity;
+  }
+  return below;
+}
+
+namespace {
+
+bool treeHolds(const std::string& folder, const std::string& relative,
+               const std::map<std::string, FileIdentity>& below, size_t& seen) {
+  for (const auto& entry : shellEntriesIn(folder)) {
+    const std::string name = relative + entry.name;
+    const auto expected = below.find(name);
+    const auto now = fs().identify(entry.path);
+    if (expected == below.end() || !now || !sameEntry(*now, expected->second)) return false;
+    ++seen;
+    if (now->folder && !treeHolds(entry.path, name + "\\", below, seen)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool checkedTreeHolds(const std::string& folder, const std::map<std::string, FileIdentity>& below) {
+  size_t seen = 0;
+  return treeHolds(folder, "", below, seen) && seen == below.size();
+}
+
+std::optional<std::string> checkedEntryChanged(const CheckedEntry& entry) {
+  const auto now = fs().identify(entry.path);
+  if (!now) return std::string();
+  if (!sameEntry(*now, entry.identity)) return std::string(shelltext::kChangedSinceCheck);
+  if (entry.marked && !fs().savedMarkHolds(entry.path)) return std::string(shelltext::kMarkGone);
+  return std::nullopt;
+}
+
 bool CopyDeleteShell::fileOperation(const ShellRequest& request) {
   switch (request.operation) {
     case FO_COPY: return copyFiles(request);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -139,6 +140,8 @@ std::optional<std::vector<Item>> shellSources(const ShellRequest& request, const
     if (!mask && full.size() > 3 && full.back() == '\\') full.pop_back();
     auto found = shellEntriesMatching(full);
     if (!mask) {
+      // A checked entry gone since the check has nothing left to delete.
+      if (found.empty() && !request.checked.empty()) continue;
       if (found.empty()) return missing(full);
       found.resize(1);
     }
@@ -151,6 +154,25 @@ std::optional<std::vector<Item>> shellSources(const ShellRequest& request, const
   }
   return items;
 }
+
+/// Whether an entry is the one checked: a file the same and unchanged, a
+/// folder the same folder (its time moves with what comes and goes in it).
+bool sameEntry(const FileIdentity& now, const FileIdentity& checked);
+
+/// The checked entries below `folder` (not the folder itself), by their
+/// path relative to it ("SUB\NAME"); nullopt when one of them was marked
+/// (its mark must be read as it goes, one by one).
+std::optional<std::map<std::string, FileIdentity>> checkedBelow(const std::string& folder,
+                                                                 const std::vector<CheckedEntry>& checked);
+
+/// Whether a folder holds exactly `below` (checkedBelow): the same entries,
+/// unchanged, and nothing more. Such a folder may go whole.
+bool checkedTreeHolds(const std::string& folder, const std::map<std::string, FileIdentity>& below);
+
+/// Whether a checked entry may still go: nullopt when it is the entry
+/// checked (and its mark, where it held one, still holds); otherwise why it
+/// stays, an empty reason when it is gone already.
+std::optional<std::string> checkedEntryChanged(const CheckedEntry& entry);
 
 /// The shell of a platform layer: copies and deletions (the system moves
 /// and renames nothing through the shell).

@@ -56,6 +56,10 @@ inline constexpr const char* kCopyOntoItself =
 inline constexpr const char* kCannotMakeDir = "Не удается создать папку \"%1\".";
 inline constexpr const char* kCannotDelete = "Не удается удалить \"%1\".";
 inline constexpr const char* kCannotTrash = "Не удается отправить \"%1\" в корзину.";
+// Why a checked deletion left an entry where it was.
+inline constexpr const char* kChangedSinceCheck = "изменён после проверки";
+inline constexpr const char* kMarkGone = "отметка о сохранении больше не действует";
+inline constexpr const char* kFolderGained = "в папке появились новые файлы";
 inline constexpr const char* kBadRequest = "Неверные параметры операции с файлами.";
 
 /// The pattern with every "%1" replaced by `arg`.

@@ -5,6 +5,7 @@
 
 #include "app/frmBack.h"
 #include "commands/cleanup/CleanupTexts.h"
+#include "monthdata/CheckedFiles.h"
 #include "monthdata/MonthPaths.h"
 #include "monthdata/arcdata.h"
 #include "platform/DateTime.h"
@@ -46,37 +47,38 @@ GroupOutcome guardedDeletion(TBackFrm& w, const FileGroup& group) {
     reference = plat::dateTimeToFileDate(plat::clock().now());
   }
 
-  std::vector<std::string> sources;
+  // The set is fixed here: what the questions weigh is what goes, and a
+  // file that changes or appears while they are open stays.
+  CheckedFiles checked;
   bool anyPresent = false;
-  const auto& masks = monthDataMasks(group.results);
-  for (const char* mask : masks) {
+  for (const char* mask : monthDataMasks(group.results)) {
     const bool present = plat::fs().fileExists(prefix + mask);
     anyPresent = anyPresent || present;
-    if (present || !group.onlyPresentMasks) sources.push_back(prefix + mask);
+    if (present || !group.onlyPresentMasks) CheckMaskEntries(prefix + mask, reference, checked);
   }
   if (!anyPresent) {
     w.AskAndLog(std::string(group.notFoundOp) + kFilesNotFound, w.Caption(), plat::MB_ICONERROR);
     return GroupOutcome::NothingFound;
   }
 
-  bool fresh = false;
-  for (const char* mask : masks) {
-    if (!NoFreshFiles(prefix + mask, reference)) {
-      fresh = true;
-      break;
-    }
+  if (!checked.firstFresh.empty()) {
+    plat::ui().showMessage("Новый файл " + checked.firstFresh);
+    if (w.AskAndLog(kMayBeLost, op + ": Есть свежие файлы!", kQuestion) != plat::IDYES) return GroupOutcome::Refused;
   }
-  if (fresh && w.AskAndLog(kMayBeLost, op + ": Есть свежие файлы!", kQuestion) != plat::IDYES)
-    return GroupOutcome::Refused;
 
   if (w.AskAndLog(kLastChanceFiles, op + kAllReady, kQuestion) != plat::IDYES) return GroupOutcome::Refused;
 
-  if (ShellDeleteFiles(&w, w.RecycleFlag, sources, op + monthLabel(w.WorkMonth))) {
-    w.JournalWrite(op + kOk);
-    return GroupOutcome::Deleted;
+  std::vector<plat::LeftEntry> left;
+  if (!ShellDeleteChecked(w.RecycleFlag, checked, op + monthLabel(w.WorkMonth), left)) {
+    w.AskAndLog(op + kDeleteError, w.Caption(), plat::MB_ICONERROR);
+    return GroupOutcome::Failed;
   }
-  w.AskAndLog(op + kDeleteError, w.Caption(), plat::MB_ICONERROR);
-  return GroupOutcome::Failed;
+  if (!left.empty()) {
+    w.AskAndLog(LeftFilesText(left), op, plat::MB_ICONWARNING);
+    return GroupOutcome::PartlyDeleted;
+  }
+  w.JournalWrite(op + kOk);
+  return GroupOutcome::Deleted;
 }
 
 }  // namespace cleanup

@@ -9,7 +9,9 @@ class TBackFrm;
 
 namespace cleanup {
 
-enum class GroupOutcome { FolderMissing, NothingFound, Refused, Deleted, Failed };
+// PartlyDeleted: what was checked went, but entries that changed or
+// appeared meanwhile stayed (the operator has been told which).
+enum class GroupOutcome { FolderMissing, NothingFound, Refused, Deleted, PartlyDeleted, Failed };
 
 struct FileGroup;
 extern const FileGroup kRawGroup;

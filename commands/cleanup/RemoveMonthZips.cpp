@@ -2,13 +2,15 @@
 // archive counts as saved when its attributes were cleared after its last
 // write (by the copy to the removable disk or the multi-volume set); an
 // archive written since draws the warning question before the last one.
+// The archive that goes is the one checked.
 
 #include <string>
+#include <vector>
 
 #include "app/frmBack.h"
 #include "commands/archive/MonthArchives.h"
 #include "commands/cleanup/CleanupTexts.h"
-#include "monthdata/arcdata.h"
+#include "monthdata/CheckedFiles.h"
 #include "monthdata/selmonth.h"
 #include "platform/DateTime.h"
 #include "platform/Ports.h"
@@ -23,15 +25,26 @@ bool TBackFrm::RemoveMonthZips(bool results) {
     return false;
   }
   // The current time as reference: only the attribute test counts (and a
-  // time stamp from the future).
-  if (!NoFreshFiles(archive, plat::dateTimeToFileDate(plat::clock().now())) &&
-      AskAndLog(cleanup::kMayBeLost, op + ": Нет отметки об архивации!", cleanup::kQuestion) != plat::IDYES)
-    return false;
+  // time stamp from the future). The archive checked is the one that goes:
+  // one rewritten while a question is open stays.
+  CheckedFiles checked;
+  CheckMaskEntries(archive, plat::dateTimeToFileDate(plat::clock().now()), checked);
+  if (!checked.firstFresh.empty()) {
+    plat::ui().showMessage("Новый файл " + checked.firstFresh);
+    if (AskAndLog(cleanup::kMayBeLost, op + ": Нет отметки об архивации!", cleanup::kQuestion) != plat::IDYES)
+      return false;
+  }
   if (AskAndLog(cleanup::kLastChanceFiles, op + cleanup::kAllReady, cleanup::kQuestion) != plat::IDYES)
     return false;
 
-  if (!archives::deleteIntermediateArchive(*this, results)) {
+  std::vector<plat::LeftEntry> left;
+  if (!ShellDeleteChecked(RecycleFlag, checked, archives::deletionTitle(results) +
+                                                    plat::formatDateTime("yyyymm", WorkMonth), left)) {
     AskAndLog(op + cleanup::kDeleteError, Caption(), plat::MB_ICONERROR);
+    return false;
+  }
+  if (!left.empty()) {
+    AskAndLog(LeftFilesText(left), op, plat::MB_ICONWARNING);
     return false;
   }
   JournalWrite(op + cleanup::kOk);

@@ -1,11 +1,14 @@
 // "Папки": deletes the month's results folder (with RemoveAll) and its
 // raw-data folder with whatever is left in them, refusing a folder that
-// still holds the processing software's files of the month.
+// still holds the processing software's files of the month. What goes is
+// what the check saw: a file written meanwhile keeps its folder.
 
 #include <string>
+#include <vector>
 
 #include "app/frmBack.h"
 #include "commands/cleanup/CleanupTexts.h"
+#include "monthdata/CheckedFiles.h"
 #include "monthdata/MonthPaths.h"
 #include "monthdata/arcdata.h"
 #include "monthdata/selmonth.h"
@@ -33,6 +36,11 @@ bool deleteMonthFolder(TBackFrm& w, const FolderGroup& group) {
     return false;
   }
 
+  // The folder's tree is fixed here: what the questions weigh is what goes,
+  // and the folder itself only when nothing new came into it meanwhile.
+  CheckedFiles checked;
+  CheckFolderEntries(folder, checked);
+
   // The month's files of the processing software keep the folder, also
   // when a subfolder named like one of them comes first in the listing.
   const std::string prefix = RootDir + MonthFilePrefix(group.results, w.WorkMonth);
@@ -53,9 +61,13 @@ bool deleteMonthFolder(TBackFrm& w, const FolderGroup& group) {
                   kQuestion) != plat::IDYES)
     return false;
 
-  if (!ShellDeleteFiles(&w, w.RecycleFlag, {plat::excludeTrailingBackslash(folder)},
-                        op + plat::formatDateTime("yyyymm", w.WorkMonth))) {
+  std::vector<plat::LeftEntry> left;
+  if (!ShellDeleteChecked(w.RecycleFlag, checked, op + plat::formatDateTime("yyyymm", w.WorkMonth), left)) {
     w.AskAndLog(op + ": Ошибка удаления папки", w.Caption(), plat::MB_ICONERROR);
+    return false;
+  }
+  if (!left.empty()) {
+    w.AskAndLog(LeftFilesText(left), op, plat::MB_ICONWARNING);
     return false;
   }
   w.AskAndLog(op + kOk, w.Caption(), plat::MB_OK);

@@ -85,4 +85,17 @@ long long mtimeNs(const struct stat& st) {
   return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
 }
 
+std::optional<FileIdentity> hostIdentity(const std::string& host) {
+  struct stat st{};
+  if (::lstat(host.c_str(), &st) != 0) return std::nullopt;
+  FileIdentity identity;
+  identity.volume = static_cast<uint64_t>(st.st_dev);
+  identity.fileId = static_cast<uint64_t>(st.st_ino);
+  identity.size = S_ISDIR(st.st_mode) ? 0 : static_cast<int64_t>(st.st_size);
+  identity.writeTime = mtimeNs(st);
+  identity.folder = S_ISDIR(st.st_mode);
+  identity.link = S_ISLNK(st.st_mode);
+  return identity;
+}
+
 }  // namespace plat::posix

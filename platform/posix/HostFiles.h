@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/FileSystem.h"
 
 namespace plat::posix {
 
@@ -37,5 +40,9 @@ std::vector<std::string> listHostFolder(const std::string& host);
 
 /// Nanoseconds of a stat's modification time.
 long long mtimeNs(const struct stat& st);
+
+/// The identity of a host entry, the entry itself when it is a link
+/// (lstat); nullopt with errno set when there is none.
+std::optional<FileIdentity> hostIdentity(const std::string& host);
 
 }  // namespace plat::posix

@@ -246,6 +246,14 @@ class PosixFileSystem final : public FileSystem {
     return true;
   }
 
+  std::optional<FileIdentity> identify(const std::string& path) override {
+    auto resolved = resolvePath(path);
+    if (!resolved) return std::nullopt;
+    auto identity = hostIdentity(resolved->host);
+    if (!identity) failErrno(errno, resolved->windows, "cannot find");
+    return identity;
+  }
+
   int32_t fileAge(const std::string& path) override {
     struct stat st{};
     if (!statFile(path, st)) return -1;

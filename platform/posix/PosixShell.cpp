@@ -14,6 +14,9 @@ class PosixShell final : public CopyDeleteShell {
  public:
   bool copyFiles(const ShellRequest& request) override { return shellCopy(request); }
   bool deleteFiles(const ShellRequest& request) override { return shellDelete(request); }
+  std::vector<LeftEntry> recoverInterruptedDeletions(const std::string& folder, bool below) override {
+    return recoverStagedDeletions(folder, below);
+  }
 
   // The desktop's handler for links: xdg-open.
   bool openLink(const std::string& link) override {

@@ -32,5 +32,8 @@ std::vector<ShellItem> folderChildren(const ShellItem& folder);
 /// The copy and delete operations behind Shell::fileOperation.
 [[nodiscard]] bool shellCopy(const ShellRequest& request);
 [[nodiscard]] bool shellDelete(const ShellRequest& request);
+/// Shell::recoverInterruptedDeletions: the staging folders of deletions
+/// whose program is no more, emptied back into their folders.
+std::vector<LeftEntry> recoverStagedDeletions(const std::string& folder, bool below);
 
 }  // namespace plat::posix

@@ -335,6 +335,35 @@ class Win32FileSystem final : public FileSystem {
     return true;
   }
 
+  std::optional<FileIdentity> identify(const std::string& path) override {
+    auto api = apiPath(path);
+    if (!api) return std::nullopt;
+    // No access asked for: the entry's information only, a folder too, a
+    // link (reparse point) itself and not what it names.
+    HANDLE handle = ::CreateFileW(api->wide.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      failWindows(api->full, "cannot find");
+      return std::nullopt;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    const BOOL ok = ::GetFileInformationByHandle(handle, &info);
+    ::CloseHandle(handle);
+    if (!ok) {
+      failWindows(api->full, "cannot find");
+      return std::nullopt;
+    }
+    FileIdentity identity;
+    identity.volume = info.dwVolumeSerialNumber;
+    identity.fileId = (uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    identity.folder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    identity.link = (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    identity.size = identity.folder ? 0 : int64_t((uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
+    identity.writeTime =
+        int64_t((uint64_t(info.ftLastWriteTime.dwHighDateTime) << 32) | info.ftLastWriteTime.dwLowDateTime);
+    return identity;
+  }
+
   int32_t fileAge(const std::string& path) override {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!fileData(path, data)) return -1;

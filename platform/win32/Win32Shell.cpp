@@ -8,6 +8,9 @@
 // wait for an operator who is not there.
 #include "platform/win32/Win32Platform.h"
 
+#include <algorithm>
+#include <set>
+
 // The platform's headers come before <windows.h> (see Win32Libraries.cpp).
 #include "platform/ShellDialogs.h"
 #include "platform/ShellQuestions.h"
@@ -57,6 +60,66 @@ bool runShell(UINT operation, const std::vector<std::string>& from, const std::v
   return ::SHFileOperationW(&op) == 0 && !op.fAnyOperationsAborted;
 }
 
+/// Deletes exactly the checked entries of `request` (Shell.h): a folder
+/// the sources name that holds just what was checked goes whole, as the
+/// shell takes a folder (into the Recycle Bin as one entry); any other
+/// goes entry by entry, each file checked again and handed to the shell
+/// alone right after, the folders last and only when empty.
+bool deleteChecked(const ShellRequest& request, const std::vector<ShellEntry>& items, ShellSession& session,
+                   bool toRecycleBin) {
+  const FILEOP_FLAGS undo = toRecycleBin ? FOF_ALLOWUNDO : 0;
+  auto stays = [&](const CheckedEntry& entry, const std::string& reason) {
+    if (request.left) request.left->push_back({entry.path, reason});
+  };
+  auto failed = [&](const std::string& path) {
+    reportShellError(text::kDeleteErrorCaption,
+                     text::fill(toRecycleBin ? text::kCannotTrash : text::kCannotDelete, extractFileName(path)));
+    return false;
+  };
+  session.setTotal(request.checked.size());
+  if (!session.progress(0)) return false;
+  // Each entry goes by itself, and what went cannot come back: once the
+  // deletion runs, a cancel no longer stops it, as the shell's own one.
+  std::set<std::string> gone;  // checked entries that went with their folder
+  for (const auto& item : items) {
+    if (!item.folder) continue;
+    const auto self = std::find_if(request.checked.begin(), request.checked.end(),
+                                   [&](const CheckedEntry& e) { return sameText(e.path, item.path); });
+    const auto below = checkedBelow(item.path, request.checked);
+    if (self == request.checked.end() || !below || checkedEntryChanged(*self) || !checkedTreeHolds(item.path, *below))
+      continue;
+    if (!runShell(FO_DELETE, {item.path}, {}, undo)) return failed(item.path);
+    const std::string prefix = upperLatin(includeTrailingBackslash(item.path));
+    gone.insert(upperLatin(item.path));
+    for (const auto& [relative, identity] : *below) gone.insert(prefix + upperLatin(relative));
+    (void)session.progress(below->size() + 1);
+  }
+  std::vector<const CheckedEntry*> folders;
+  for (const auto& entry : request.checked) {
+    if (gone.count(upperLatin(entry.path))) continue;
+    if (entry.identity.folder) {
+      folders.push_back(&entry);
+      continue;
+    }
+    if (auto changed = checkedEntryChanged(entry)) {
+      if (!changed->empty()) stays(entry, *changed);
+    } else if (!runShell(FO_DELETE, {entry.path}, {}, undo)) {
+      return failed(entry.path);
+    }
+    (void)session.progress(1);
+  }
+  for (const CheckedEntry* folder : folders) {
+    if (auto changed = checkedEntryChanged(*folder)) {
+      if (!changed->empty()) stays(*folder, *changed);
+    } else if (!::RemoveDirectoryW(toWide(folder->path).value_or(L"").c_str())) {
+      if (::GetLastError() != ERROR_DIR_NOT_EMPTY) return failed(folder->path);
+      stays(*folder, text::kFolderGained);
+    }
+    (void)session.progress(1);
+  }
+  return true;
+}
+
 bool shellDelete(const ShellRequest& request) {
   ShellSession session(FO_DELETE, request.flags, request.progressTitle);
   auto items = sourceEntries(request, text::kDeleteErrorCaption);
@@ -65,6 +128,7 @@ bool shellDelete(const ShellRequest& request) {
 
   if (!deletionAgreed(*items, request.flags)) return false;
   const bool toRecycleBin = (request.flags & FOF_ALLOWUNDO) != 0;
+  if (!request.checked.empty()) return deleteChecked(request, *items, session, toRecycleBin);
   session.setTotal(items->size());
   if (!session.progress(0)) return false;
   std::vector<std::string> paths;

@@ -38,6 +38,9 @@ TEST(AnswerScript, ParsesEachFormOfLine) {
       {"text a#b", Kind::Text, 0, "a#b"},
       {"text a\\tb\\\\c\\nd\\x", Kind::Text, 0, "a\tb\\c\nd\\x"},
       {"text 27612\r", Kind::Text, 0, "27612"},
+      // A command, kept as written but for the blanks around it.
+      {"run printf x >> ../DATA/a # not a comment", Kind::Run, 0, "printf x >> ../DATA/a # not a comment"},
+      {"run", Kind::Invalid},
       // Misspelt or misplaced words.
       {"okay", Kind::Invalid},
       {"ok please", Kind::Invalid},
@@ -57,7 +60,7 @@ TEST(AnswerScript, ParsesEachFormOfLine) {
     EXPECT_EQ(a->lineNumber, 7);
     if (c.kind == Kind::Button) {
       EXPECT_EQ(a->button, c.button);
-    } else if (c.kind == Kind::Text) {
+    } else if (c.kind == Kind::Text || c.kind == Kind::Run) {
       EXPECT_EQ(a->text, c.text);
     } else {
       EXPECT_FALSE(a->text.empty()) << "an invalid line says why";

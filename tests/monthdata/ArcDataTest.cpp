@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "monthdata/CheckedFiles.h"
 #include "monthdata/arcdata.h"
 #include "platform/DateTime.h"
 #include "platform/Ports.h"
@@ -72,7 +73,7 @@ TEST_F(ArcData, ResetAttributesClearsOrdinaryFilesOnly) {
 }
 
 // What a later deletion trusts: nothing that changed after the save passes.
-TEST_F(ArcData, NoFreshFilesCatchesEveryChangeSinceTheSave) {
+TEST_F(ArcData, CheckedEntriesShowEveryChangeSinceTheSave) {
   const int32_t marker = stamp(2004, 3, 20);
   struct Case {
     const char* what;
@@ -158,14 +159,14 @@ TEST_F(ArcData, NoFreshFilesCatchesEveryChangeSinceTheSave) {
     std::filesystem::remove_all(tmp.path() / "c/STATION/DATA/0403");
     tmp.make("c/STATION/DATA/0403");
     c.prepare(*this);
-    ports.take();
-    EXPECT_EQ(NoFreshFiles(std::string(kFolder) + "0403????.ST?", marker), c.passes);
-    EXPECT_EQ(ports.take(), c.passes ? "" : "MSG\tНовый файл 0403011A.ST1\n");
+    CheckedFiles checked;
+    CheckMaskEntries(std::string(kFolder) + "0403????.ST?", marker, checked);
+    EXPECT_EQ(checked.firstFresh, c.passes ? "" : "0403011A.ST1");
   }
 }
 
 // Packed times from 2044 on have the sign bit set; they still compare by date.
-TEST_F(ArcData, NoFreshFilesComparesTimeStampsOfAnyYear) {
+TEST_F(ArcData, CheckedEntriesCompareTimeStampsOfAnyYear) {
   const struct {
     const char* what;
     int32_t file, marker;
@@ -182,8 +183,9 @@ TEST_F(ArcData, NoFreshFilesComparesTimeStampsOfAnyYear) {
     std::filesystem::remove_all(tmp.path() / "c/STATION/DATA/0403");
     tmp.make("c/STATION/DATA/0403");
     saved("0403011A.ST1", "data", c.file);
-    ports.take();
-    EXPECT_EQ(NoFreshFiles(std::string(kFolder) + "0403????.ST?", c.marker), c.passes);
+    CheckedFiles checked;
+    CheckMaskEntries(std::string(kFolder) + "0403????.ST?", c.marker, checked);
+    EXPECT_EQ(checked.firstFresh.empty(), c.passes);
   }
 }
 

@@ -35,6 +35,7 @@ class ScriptedPorts::Ui : public ScriptedUi {
     return ScriptedUi::messageBox(text, caption, flags);
   }
   int shellQuestion(const std::string& text, const std::string& caption, unsigned flags) override {
+    if (whileOpen && *whileOpen) (*whileOpen)(text);
     if (chooser && *chooser) return chosen(text, caption, flags);
     return ScriptedUi::shellQuestion(text, caption, flags);
   }

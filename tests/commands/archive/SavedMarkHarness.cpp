@@ -22,7 +22,7 @@ Settings savedMarkSettings() {
   return settings;
 }
 
-MarkedStation::MarkedStation(Way runWay) : station(savedMarkSettings().ini()), way(std::move(runWay)) {
+MarkedStation::MarkedStation(Way runWay, const Settings& settings) : station(settings.ini()), way(std::move(runWay)) {
 #ifndef _WIN32
   // The POSIX drive table: the station's C: and A:, and Z: the host's root.
   const std::filesystem::path root = station.tmp.path();

@@ -27,7 +27,7 @@ inline constexpr const char* kCheckedMonth = "ok\ntext 27612\nmonth 2004-03\n";
 class MarkedStation {
  public:
   /// The commands run `way` (in this process unless said otherwise).
-  explicit MarkedStation(Way way = inProcess());
+  explicit MarkedStation(Way way = inProcess(), const Settings& settings = savedMarkSettings());
 
   /// Runs the command with these answers and checks the rule.
   std::string run(const std::string& command, const std::string& answers);

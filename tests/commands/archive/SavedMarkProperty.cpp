@@ -4,7 +4,8 @@
 // rename to a name outside the code pages, a case twin, a folder named like
 // a data file). After every step a file carrying a saved mark has an
 // identical copy or archive entry, and no deletion removes a file that had
-// neither.
+// neither, also when it changed or appeared while the deletion's question
+// was open.
 //
 // The deletions taken are the guarded ones (files, raw data, intermediate
 // archives); "Все заметки" and "Папки" delete by design without looking at
@@ -115,13 +116,30 @@ class RandomRun {
     station_.run(command, std::string(kMonth));
   }
 
-  void deletion(const std::string& command) {
-    SCOPED_TRACE(command);
-    V before;
+  // Files without a copy that a deletion must leave.
+  V unsaved() const {
+    V files;
     for (const auto& file : station_.withoutCopy())
       if (file.rfind("ARCHIVE/", 0) != 0 || (file.size() > 4 && file.substr(file.size() - 4) == ".ZIP"))
-        before.push_back(file);
+        files.push_back(file);
+    return files;
+  }
+
+  // Half the deletions see a file changed or created while one of their
+  // questions is open: it lacks a copy from then on, so it must stay.
+  void deletion(const std::string& command) {
+    SCOPED_TRACE(command);
+    V before = unsaved();
+    bool changeWhileOpen = pick(2) == 0;
+    station_.station.ports.whileBoxOpen([&](const std::string& text) {
+      if (!changeWhileOpen || (text.rfind("Последний шанс", 0) != 0 && text.rfind("Вы действительно", 0) != 0)) return;
+      changeWhileOpen = false;
+      change();
+      const V now = unsaved();
+      before.insert(before.end(), now.begin(), now.end());
+    });
     station_.run(command, std::string("text 27612\n") + kMonth);
+    station_.station.ports.whileBoxOpen(nullptr);
     for (const auto& file : before) EXPECT_TRUE(fsys::exists(station_.hostOf(file))) << file << " deleted unsaved";
   }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ScenarioRunner.h"
+#include "headless/DialogLines.h"
 #include "platform/WinTypes.h"
 
 namespace scenarios {
@@ -55,6 +56,14 @@ Step saveRawData() {
               journaledBox(kCaption, "Сохранение \"сырых\" данных зондирования:OK", 0, "ok"))};
 }
 
+// What the station's software does while a question waits: a line more in
+// a raw-data file (run in the program folder, C:\STATION\BACKUP).
+#ifdef _WIN32
+constexpr const char* kAppendLate = "echo late>>..\\DATA\\0403\\0403011A.CR1";
+#else
+constexpr const char* kAppendLate = "printf late >> ../DATA/0403/0403011A.CR1";
+#endif
+
 constexpr const char* kDelete3 = "Вы действительно хотите удалить эти объекты (3 шт.)?";
 constexpr const char* kTrash3 = "Вы действительно хотите отправить эти объекты (3 шт.) в корзину?";
 
@@ -90,6 +99,19 @@ TEST_P(GuardedDeletion, Scenarios) {
              journaledBox(op(kRawOp, ": Есть свежие файлы!"), kMayBeLost, 0x124, "no")),
          0, [](Station& s) { s.write("c/STATION/DATA/0403/0403011A.TL1", "one more record"); }}},
        [](Station& s) { EXPECT_EQ(s.tree("c/STATION/DATA/0403"), kAllRaw); }},
+
+      {"a raw file appended to while the last question is open: it stays, named, and no :OK", forGood, savedMonth,
+       {{"idRemoveRaw", std::string(kStart) + "run " + kAppendLate + "\nyes\nyes\n",
+         seq(operatorCheck(),
+             monthChosen(),
+             line("RUN\t" + escapeField(kAppendLate) + "\tok"),
+             journaledBox(op(kRawOp, ": все готово!"), kLastChance, 0x124, "yes"),
+             line(std::string("SHELL\tdelete\t0x100\t") + op(kRawOp, ":Март-2004")),
+             plainBox("Подтверждение удаления группы файлов", kDelete3, 0x34, "yes"),
+             journaledBox(kRawOp,
+                          "Оставлены на месте, не удалены: 1\rDATA\\0403\\0403011A.CR1 — изменён после проверки",
+                          0x30, "ok"))}},
+       [](Station& s) { EXPECT_EQ(s.tree("c/STATION/DATA/0403"), V{"0403011A.CR1"}); }},
 
       {"archive attribute on an old file", forGood,
        [](Station& s) {

@@ -3,6 +3,8 @@
 // scripted Ui and the fixed clock; and through the driver program too.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "ScenarioRunner.h"
 #include "app/ProgramEntry.h"
 
@@ -24,8 +26,12 @@ std::string runCommand(Station& station, const std::string& command, const std::
   EXPECT_NE(item, nullptr);
   EXPECT_TRUE(item && window->IsItemShown(command)) << command;
   if (!item || !window->IsItemShown(command)) return {};
+  // The answers' run lines act in the program folder, as the driver's do.
+  const std::filesystem::path started = std::filesystem::current_path();
+  std::filesystem::current_path(station.host("c/STATION/BACKUP"));
   // An exception the command lets out is shown as every front end shows it.
   RunGuarded(item->onClick);
+  std::filesystem::current_path(started);
   return station.ports.take();
 }
 
