@@ -19,15 +19,6 @@ using zipfiles::readSome;
 
 namespace {
 
-/// An empty archive: the end record alone.
-void createEmptyArchive(const std::string& path) {
-  uint8_t record[kEndRecordSize] = {};
-  put32(record, kEndRecordSignature);
-  auto file = plat::fs().open(path, plat::OpenMode::CreateNew);
-  bool ok = file && file->write(record, kEndRecordSize) == kEndRecordSize;
-  if (file) ok = file->close() && ok;
-  if (!ok) throw ZipException(zipmsg::format(zipmsg::kCannotCreate, path));
-}
 
 /// The OEM rule of an archive, decided by its first central header.
 bool madeWithOemNames(const CentralHeader& header) {
@@ -102,10 +93,27 @@ void TZip::SetZipFileName(const std::string& P) {
   if (!P.empty()) {
     std::string label;
     if (!VolumeLabelOf(plat::extractFileDrive(P), label)) throw ZipException(zipmsg::kNoDevice);
-    if (!plat::fs().fileExists(P)) createEmptyArchive(P);
-    ReadCatalogue();
+    // A missing archive is opened empty and written by the engine, aside
+    // and renamed into place, once there is something in it: nothing under
+    // its name may exist before it is complete (a killed or refused run
+    // would leave an empty archive that the month's next run takes for
+    // its own). A folder that is not there is known now, though.
+    if (!plat::fs().fileExists(P)) {
+      const std::string folder = plat::extractFilePath(P);
+      if (!folder.empty() && !plat::fs().directoryExists(folder))
+        throw ZipException(zipmsg::format(zipmsg::kCannotCreate, P));
+    } else {
+      ReadCatalogue();
+    }
   }
   contentsChanged();
+}
+
+void TZip::OpenExistingArchive(const std::string& P) {
+  std::string label;
+  if (!VolumeLabelOf(plat::extractFileDrive(P), label)) throw ZipException(zipmsg::kNoDevice);
+  if (!plat::fs().fileExists(P)) throw ZipException(zipmsg::format(zipmsg::kArchiveNotFound, P));
+  SetZipFileName(P);
 }
 
 void TZip::ClearCatalogue() { Entries.clear(); }
