@@ -229,3 +229,46 @@ TEST_F(BatchRun, AMediumThatCannotChangeIsAScriptError) {
 }
 
 }  // namespace
+
+namespace {
+
+uint32_t le32(const std::string& b, size_t at) {
+  return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
+         uint32_t(uint8_t(b[at + 3])) << 24;
+}
+
+}  // namespace
+
+// "Обновить" of an archive whose central directory understates one entry's
+// compressed size (its local header intact: `unzip -t` passes and extracts
+// it) would cut that entry short and report OK. It is refused with the
+// entry named, the archive stays byte for byte, the station comment that
+// "Обновить" would write included, and the driver's status says the command
+// failed.
+TEST_F(BatchRun, AnUpdateOfADamagedArchiveFailsAndChangesNothing) {
+  const std::string start = "ok\ntext 27612\nmonth 2004-03\n";
+  const auto created = batch({"idBackupZip"}, start + "yes\nok\nok\n");
+  ASSERT_EQ(created.status, 0) << created.out << created.err;
+  const fs::path archive = stationRoot() / "ARCHIVE/2004/200403RES.ZIP";
+  std::string bytes = testing_support::readHostFile(archive);
+  const size_t end = bytes.rfind(std::string("PK\x05\x06", 4));
+  ASSERT_NE(end, std::string::npos);
+  const size_t central = le32(bytes, end + 16);
+  const std::string firstName = bytes.substr(central + 46, uint8_t(bytes[central + 28]));
+  const uint32_t compressed = le32(bytes, central + 20);
+  ASSERT_GT(compressed, 1u);
+  for (int i = 0; i < 4; ++i) bytes[central + 20 + i] = char((compressed - 1) >> (8 * i));
+  // Another station's comment: "Обновить" would write its own.
+  const size_t index = bytes.find("27612", end);
+  ASSERT_NE(index, std::string::npos);
+  bytes[index] = '3';
+  std::ofstream(archive, std::ios::binary) << bytes;
+
+  const auto r = batch({"idUpdateZip"}, start);
+  EXPECT_EQ(r.status, 5) << r.out << r.err;
+  const auto lines = linesOf(r.out);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back().rfind("ERROR\tАрхив повреждён: запись \"" + firstName + "\"", 0), 0u) << r.out;
+  EXPECT_EQ(r.out.find("Обновление архива ZIP:OK"), std::string::npos) << r.out;
+  EXPECT_EQ(testing_support::readHostFile(archive), bytes) << "the archive changed";
+}
