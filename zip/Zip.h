@@ -150,7 +150,7 @@ class TZip {
   /// Rebuilds the catalogue from the file (with the disk prompts of a set).
   void ReadCatalogue();
   /// Position of the end record in the open file, -1 when none is found
-  /// within the last 65535 bytes.
+  /// within the last 22 + 65535 bytes (the record and the longest comment).
   [[nodiscard]] static int64_t FindEndRecord(plat::File& S);
   /// Reads the central directory from the open file into Entries; false on
   /// a short or wrong header (the file handle may be replaced on a disk

@@ -126,8 +126,9 @@ int64_t TZip::FindEndRecord(plat::File& S) {
     return -1;
   if (get32(tail) == kEndRecordSignature) return size - kEndRecordSize;
 
-  // A comment follows the record: scan the last 65535 bytes backwards.
-  const int64_t n = std::min<int64_t>(size, 65535);
+  // A comment follows the record: scan backwards over every place the
+  // record can have, up to the longest comment its length field can state.
+  const int64_t n = std::min<int64_t>(size, kMaxEndRecordSearch);
   std::vector<uint8_t> buffer(static_cast<size_t>(n));
   if (!S.seek(size - n) || readSome(S, buffer.data(), n) < n) return -1;
   for (int64_t i = n - kEndRecordSize; i >= 0; --i)

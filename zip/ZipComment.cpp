@@ -16,9 +16,9 @@
 using namespace zipformat;
 
 namespace {
-/// The longest comment after which the end record can still be found (it is
-/// searched for in the last 65535 bytes of the file).
-constexpr size_t kMaxFindableComment = 65535 - kEndRecordSize;
+/// The longest comment the end record's length field can state (the record
+/// is searched for over the whole range such a comment allows).
+constexpr size_t kMaxFindableComment = kMaxEndRecordSearch - kEndRecordSize;
 
 /// Offset of the comment length field in the end record.
 constexpr int64_t kCommentLengthField = 20;

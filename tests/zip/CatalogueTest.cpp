@@ -172,16 +172,19 @@ TEST_F(Catalogue, BytesInFrontAndOemNames) {
   EXPECT_EQ(names(ansi), std::vector<std::string>{"ДАННЫЕ.TXT"});
 }
 
+// The end record is searched for over the whole range its comment length
+// allows: every comment the field can state is found, as `unzip -t` finds it.
 TEST_F(Catalogue, CommentLengthLimitOfTheEndRecordSearch) {
-  for (size_t length : {size_t{0}, size_t{1}, size_t{65513}, size_t{65514}, size_t{70000}}) {
+  for (size_t length : {size_t{0}, size_t{1}, size_t{65513}, size_t{65514}, size_t{65535}, size_t{70000}}) {
     SCOPED_TRACE(length);
-    std::string archive = buildArchive({}, std::string(length, 'c'));
+    std::string archive = buildArchive({{"A.TXT", "a"}}, std::string(length, 'c'));
     if (length > 65535) archive = buildArchive({}) + std::string(length, 'c');  // no room in the field
     tmp.write("c/LONG.ZIP", archive);
-    if (length <= 65513) {
+    if (length <= 65535) {
       TZip zip;
       zip.SetZipFileName("C:\\LONG.ZIP");
       EXPECT_EQ(zip.ZipComment().size(), length);
+      EXPECT_EQ(zip.Count(), 1);
     } else {
       EXPECT_EQ(openError("LONG.ZIP"), "\"C:\\LONG.ZIP" + std::string(kNotZipTail));
     }
