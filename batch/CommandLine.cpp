@@ -68,6 +68,7 @@ std::string usageText() {
          "  --answers FILE|-  the answers, one per line: ok cancel yes no yesall\n"
          "                    (or the number), text STRING, month YYYY-MM,\n"
          "                    medium A: /host/folder; # starts a comment.\n"
+         "                    A line longer than 4096 bytes is refused.\n"
          "                    Without it every dialog that asks is refused.\n"
          "\n"
          "Exit status: 0 the command ran; 1 the program ended at start-up or first\n"
