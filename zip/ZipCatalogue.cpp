@@ -19,7 +19,6 @@ using zipfiles::readSome;
 
 namespace {
 
-
 /// The OEM rule of an archive, decided by its first central header.
 bool madeWithOemNames(const CentralHeader& header) {
   return header.HostSystem == 0 || header.HostSystem == 6 ||
