@@ -23,6 +23,7 @@ constexpr int kEndedAtStart = 1;
 constexpr int kUsage = 2;
 constexpr int kHidden = 3;
 constexpr int kAnswerMissing = 4;
+constexpr int kCommandFailed = 5;
 
 int usageError(const std::string& message) {
   std::cerr << "talvero-batch: " << message << "\n"
@@ -64,8 +65,9 @@ int run(const CommandLine& cl, ScriptedUi& ui) {
     return kHidden;
   }
   // An exception the command lets out is shown as the desktop program shows
-  // it; the window stays usable, so the run counts as done.
-  RunGuarded(window->FindItem(cl.command)->onClick);
+  // it (an ERROR line); the window stays usable, but a script must learn
+  // that the command did not finish.
+  if (!RunGuarded(window->FindItem(cl.command)->onClick)) return kCommandFailed;
   return kRan;
 }
 
@@ -95,9 +97,9 @@ int main(int argc, char** argv) {
   const int status = run(cl, ui);
   plat::ports().ui = nullptr;
 
-  // A missing answer outranks "ran" and "ended at start-up": either outcome
-  // was decided by a refusal the script never gave. Only a command that is
-  // not there to run (2) says more.
+  // A missing answer outranks "ran", "ended at start-up" and "failed": each
+  // outcome may have been decided by a refusal the script never gave. Only
+  // a command that is not there to run (2) says more.
   if (status == kUsage) return status;
   if (ui.answerMissing()) {
     std::cerr << "talvero-batch: a dialog went without its answer (see NOANSWER / BADANSWER)\n";

@@ -227,7 +227,7 @@ class Run {
       const ExistingEntry& entry = old_.entries[item.index];
       std::string record = entry.centralRecord;
       set32(record, 42, writer.offset32());
-      writer.copyFrom(*oldFile_, entry.localOffset, localRecordLength(*oldFile_, old_, entry));
+      writer.copyFrom(*oldFile_, entry.localOffset, entry.recordLength);
       central += record;
     }
     uint32_t centralOffset = writer.offset32();

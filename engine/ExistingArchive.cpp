@@ -180,7 +180,9 @@ ExistingArchive readExistingArchive(plat::File& file) {
     entry.centralRecord = std::string(h, recordLen);
     entry.rawName = std::string(h + kCentralHeaderSize, nameLen);
     entry.flags = get16(h + 8);
+    entry.method = get16(h + 10);
     entry.dosDateTime = get32(h + 12);
+    entry.crc = get32(h + 16);
     entry.compressedSize = get32(h + 20);
     uint32_t uncompressed = get32(h + 24);
     entry.size = uncompressed;
@@ -199,24 +201,110 @@ ExistingArchive readExistingArchive(plat::File& file) {
                       ". Архив оставлен без изменений.");
   for (auto& entry : archive.entries)
     entry.name = decodeStoredName(entry.rawName, archive.oemNames, entry.flags);
+  // Every record is checked before anything is written, whether the run
+  // copies it or replaces it: a damaged archive is never rewritten.
+  for (auto& entry : archive.entries) entry.recordLength = localRecordLength(file, archive, entry);
   return archive;
 }
 
+namespace {
+
+std::string entryDamaged(const ExistingEntry& entry, const std::string& what) {
+  return "Архив повреждён: запись \"" + entry.name + "\" " + what + ". Архив оставлен без изменений.";
+}
+
+std::string disagreement(const char* field, const std::string& central, const std::string& local) {
+  return std::string("не согласуется со своим локальным заголовком (") + field + ": в центральном каталоге " +
+         central + ", в локальном заголовке " + local + ")";
+}
+std::string disagreement(const char* field, uint64_t central, uint64_t local) {
+  return disagreement(field, std::to_string(central), std::to_string(local));
+}
+
+std::string hex32(uint32_t value) {
+  static const char digits[] = "0123456789abcdef";
+  std::string text(8, '0');
+  for (int i = 7; i >= 0; --i, value >>= 4) text[size_t(i)] = digits[value & 0xF];
+  return text;
+}
+
+/// The Zip64 extra field's sizes of a local header (uncompressed, then
+/// compressed: a local header carries both), when it has one.
+bool zip64Sizes(const std::string& extra, uint64_t& size, uint64_t& compressed) {
+  for (size_t at = 0; at + 4 <= extra.size(); at += 4 + get16(&extra[at + 2])) {
+    if (get16(&extra[at]) != kZip64ExtraId) continue;
+    if (get16(&extra[at + 2]) < 16 || at + 4 + 16 > extra.size()) return false;
+    size = get64(&extra[at + 4]);
+    compressed = get64(&extra[at + 12]);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 uint64_t localRecordLength(plat::File& file, const ExistingArchive& archive, const ExistingEntry& entry) {
-  std::string header = readAt(file, entry.localOffset, kLocalHeaderSize);
-  if (get32(header.data()) != kLocalSignature) throw EngineError("Архив повреждён: локальный заголовок.");
+  auto read = [&](uint64_t offset, size_t count) {
+    std::string bytes(count, '\0');
+    if (offset + count > archive.directoryStart || !file.seek(int64_t(offset)) ||
+        file.read(bytes.data(), int64_t(count)) != int64_t(count))
+      throw EngineError(entryDamaged(entry, "обрезана: её локальная запись заходит в центральный каталог"));
+    return bytes;
+  };
+  std::string header = read(entry.localOffset, kLocalHeaderSize);
+  if (get32(header.data()) != kLocalSignature)
+    throw EngineError(entryDamaged(entry, "не имеет локального заголовка по своему смещению"));
   size_t nameLen = get16(&header[26]), extraLen = get16(&header[28]);
+  if (nameLen != entry.rawName.size())
+    throw EngineError(entryDamaged(entry, disagreement("длина имени", entry.rawName.size(), nameLen)));
+  if (get16(&header[8]) != entry.method)
+    throw EngineError(entryDamaged(entry, disagreement("метод сжатия", entry.method, get16(&header[8]))));
+  std::string extra = read(entry.localOffset + kLocalHeaderSize + nameLen, extraLen);
+
+  // Without a data descriptor the local header states what the central one
+  // does; with one (flag bit 3) it may state nothing (zeros) instead, and
+  // the descriptor after the data must agree.
+  const bool descriptor = (entry.flags & 0x8) != 0;
+  auto agrees = [&](uint64_t local, uint64_t central) { return local == central || (descriptor && local == 0); };
+  uint32_t localCrc = get32(&header[14]);
+  if (!agrees(localCrc, entry.crc))
+    throw EngineError(entryDamaged(entry, disagreement("CRC-32", hex32(entry.crc), hex32(localCrc))));
+  uint64_t localCompressed = get32(&header[18]), localSize = get32(&header[22]);
+  uint64_t wideSize = 0, wideCompressed = 0;
+  const bool wide = zip64Sizes(extra, wideSize, wideCompressed);
+  if (wide && localCompressed == 0xFFFFFFFF) localCompressed = wideCompressed;
+  if (wide && localSize == 0xFFFFFFFF) localSize = wideSize;
+  if (!agrees(localCompressed, entry.compressedSize))
+    throw EngineError(entryDamaged(entry, disagreement("сжатый размер", entry.compressedSize, localCompressed)));
+  if (!agrees(localSize, entry.size))
+    throw EngineError(entryDamaged(entry, disagreement("размер", entry.size, localSize)));
+
   uint64_t length = kLocalHeaderSize + nameLen + extraLen + entry.compressedSize;
-  if (entry.flags & 0x8) {
-    // Data descriptor, with or without its optional signature; its sizes
-    // take 8 bytes each when the local header has Zip64 sizes.
-    std::string extra = readAt(file, int64_t(entry.localOffset + kLocalHeaderSize + nameLen), extraLen);
-    uint64_t sizes = hasZip64Extra(extra) ? 16 : 8;
-    std::string descriptor = readAt(file, int64_t(entry.localOffset + length), 4);
-    length += (get32(descriptor.data()) == kDescriptorSignature ? 8 : 4) + sizes;
+  if (descriptor) {
+    // With or without its optional signature; its sizes take 8 bytes each
+    // when the local header has Zip64 sizes.
+    const bool wideDescriptor = hasZip64Extra(extra);
+    const size_t sizes = wideDescriptor ? 16 : 8;
+    const uint64_t at = entry.localOffset + length;
+    auto matches = [&](const std::string& d) {
+      const uint64_t compressed = wideDescriptor ? get64(&d[4]) : get32(&d[4]);
+      const uint64_t size = wideDescriptor ? get64(&d[4 + sizes / 2]) : get32(&d[4 + sizes / 2]);
+      return get32(d.data()) == entry.crc && compressed == entry.compressedSize && size == entry.size;
+    };
+    uint64_t found = 0;
+    if (at + 4 + 4 + sizes <= archive.directoryStart) {
+      std::string signed_ = read(at, 4 + 4 + sizes);
+      if (get32(signed_.data()) == kDescriptorSignature && matches(signed_.substr(4))) found = 4 + 4 + sizes;
+    }
+    if (found == 0 && at + 4 + sizes <= archive.directoryStart && matches(read(at, 4 + sizes))) found = 4 + sizes;
+    if (found == 0)
+      throw EngineError(entryDamaged(entry, "не согласуется со своим дескриптором данных: за данными длиной " +
+                                                std::to_string(entry.compressedSize) +
+                                                " байт нет дескриптора с CRC-32 и размерами центрального каталога"));
+    length += found;
   }
   if (entry.localOffset + length > archive.directoryStart)
-    throw EngineError("Архив повреждён: локальная запись заходит в центральный каталог.");
+    throw EngineError(entryDamaged(entry, "обрезана: её локальная запись заходит в центральный каталог"));
   return length;
 }
 

@@ -3,8 +3,10 @@
 //
 // readExistingArchive throws EngineError for anything this engine cannot
 // carry over faithfully (damaged records, an end record that disagrees with
-// the directory it describes, multi-volume archives, Zip64 values beyond
-// the classic limits); the run then stops before writing.
+// the directory it describes, an entry whose local header or data
+// descriptor disagrees with its central header, multi-volume archives,
+// Zip64 values beyond the classic limits); the run then stops before
+// writing.
 #pragma once
 
 #include <cstdint>
@@ -21,10 +23,13 @@ struct ExistingEntry {
   std::string rawName;        // name bytes as stored
   std::string name;           // UTF-8, '/' between folders
   uint16_t flags = 0;
+  uint16_t method = 0;
   uint32_t dosDateTime = 0;   // date << 16 | time
+  uint32_t crc = 0;
   uint32_t compressedSize = 0;
   uint32_t size = 0;          // uncompressed
   uint32_t localOffset = 0;   // in the file (corrected for bytes in front)
+  uint64_t recordLength = 0;  // of the local record, checked against its headers
 };
 
 struct ExistingArchive {
@@ -36,11 +41,15 @@ struct ExistingArchive {
   uint64_t directoryStart = 0;
 };
 
-/// Reads the catalogue of an open archive file.
+/// Reads the catalogue of an open archive file, every entry's local record
+/// checked (recordLength).
 ExistingArchive readExistingArchive(plat::File& file);
 
 /// The length of an entry's local record (header, name, extra field, data and
-/// data descriptor), read from its local header.
+/// data descriptor), read from its local header. EngineError naming the
+/// entry when the local header (name length, method, CRC-32, sizes) or the
+/// data descriptor disagrees with the central header: copying the record
+/// by the central sizes would cut or overrun its data.
 uint64_t localRecordLength(plat::File& file, const ExistingArchive& archive, const ExistingEntry& entry);
 
 /// Decodes stored name bytes to UTF-8 with '/' separators.

@@ -82,10 +82,15 @@ int fuzzEngineArchive(const uint8_t* data, size_t size) {
     check(entry.localOffset < archive.directoryStart, entry.name + ": local header inside the directory");
     check(entry.centralRecord.size() >= 46 && entry.centralRecord.compare(0, 4, "PK\x01\x02") == 0,
           entry.name + ": central record without its signature");
+    // A catalogue that was read has every local record checked: reading it
+    // again gives the same length, inside the archive's data.
+    check(entry.localOffset + entry.recordLength <= archive.directoryStart,
+          entry.name + ": local record runs into the directory");
     try {
-      const uint64_t length = zipdll::localRecordLength(*file, archive, entry);
-      check(entry.localOffset + length <= archive.directoryStart, entry.name + ": local record runs into the directory");
+      check(zipdll::localRecordLength(*file, archive, entry) == entry.recordLength,
+            entry.name + ": the local record's length changed");
     } catch (const zipdll::EngineError&) {
+      check(false, entry.name + ": a catalogue was read although a local record is refused");
     }
   }
   return 0;

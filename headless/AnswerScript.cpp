@@ -26,6 +26,8 @@ constexpr ButtonName kButtons[] = {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
+constexpr const char* kUtf8Bom = "\xEF\xBB\xBF";
+
 std::string_view trim(std::string_view s) {
   while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
   while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
@@ -178,8 +180,31 @@ std::optional<ScriptAnswer> AnswerScript::parseLine(std::string_view line, int l
 std::optional<ScriptAnswer> AnswerScript::next() {
   if (in_ == nullptr) return std::nullopt;
   std::string line;
-  while (std::getline(*in_, line)) {
+  for (;;) {
+    line.clear();
+    bool read = false, tooLong = false;
+    for (int c; (c = in_->get()) != std::char_traits<char>::eof();) {
+      read = true;
+      if (c == '\n') break;
+      if (line.size() == kMaxAnswerLine) {
+        tooLong = true;
+        break;
+      }
+      line.push_back(static_cast<char>(c));
+    }
+    if (!read) break;
     ++lineNumber_;
+    if (tooLong) {
+      // The rest of the line may never end (a stream of zeros): it is not
+      // read, and the script ends here.
+      in_ = nullptr;
+      ScriptAnswer a;
+      a.lineNumber = lineNumber_;
+      a.line = line.substr(0, 60) + "...";
+      return invalid(a, "line longer than " + std::to_string(kMaxAnswerLine) + " bytes");
+    }
+    // A script saved by a Windows editor may start with a byte-order mark.
+    if (lineNumber_ == 1 && line.rfind(kUtf8Bom, 0) == 0) line.erase(0, std::string_view(kUtf8Bom).size());
     if (auto answer = parseLine(line, lineNumber_)) return answer;
   }
   in_ = nullptr;  // ended: never read the stream again

@@ -16,9 +16,11 @@
 //                      programs do while a question waits
 // Blank lines and lines whose first non-blank character is '#' are skipped;
 // after a button or month word, " # ..." is a comment. Words are
-// case-insensitive; a CR before the line end (a script saved on Windows) is
-// dropped. A line that fits none of these forms comes back as Invalid, with
-// the reason, so the caller can report it where it was met.
+// case-insensitive; a CR before the line end and a UTF-8 byte-order mark at
+// the start of the script (a script saved on Windows) are dropped. A line
+// that fits none of these forms comes back as Invalid, with the reason, so
+// the caller can report it where it was met; so does a line longer than
+// kMaxAnswerLine bytes, after which nothing more is read.
 #pragma once
 
 #include <istream>
@@ -43,6 +45,11 @@ struct ScriptAnswer {
 
 class AnswerScript {
  public:
+  /// The longest line read; a script's lines are short, and a longer one
+  /// (a file of another kind, or a stream without line ends) is refused
+  /// before it can take the memory.
+  static constexpr size_t kMaxAnswerLine = 4096;
+
   /// Reads answers from `in`, which must outlive the script.
   explicit AnswerScript(std::istream& in) : in_(&in) {}
   /// A script without answers.

@@ -23,10 +23,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "zip/ZipReadBack.h"
 #include "zip/ZipRecords.h"
 
 class TBackFrm;
@@ -102,17 +104,23 @@ class TZip {
 
   // --- the open archive -----------------------------------------------------
   const std::string& ZipFileName() const { return zipFileName_; }
-  /// Opens the archive P (creating an empty 22-byte archive when the file is
-  /// missing) and reads its catalogue; an empty P closes it. Raises
-  /// ZipException; OnContentsChanged follows every assignment that does not
-  /// raise.
+  /// Opens the archive P and reads its catalogue; an empty P closes it. A
+  /// missing file opens as an empty archive that exists only here (its
+  /// folder must exist) until Add has the engine write it: nothing is
+  /// created under its name before. Raises ZipException; OnContentsChanged
+  /// follows every assignment that does not raise.
   void SetZipFileName(const std::string& P);
+  /// Opens an archive that must exist, for a command that reads it: as
+  /// SetZipFileName, but a missing file raises ZipException "Архив P не
+  /// найден." and nothing is opened or created.
+  void OpenExistingArchive(const std::string& P);
 
   /// The archive comment as last read or written.
   const std::string& ZipComment() const { return EndRecord.Comment; }
-  /// Rewrites the comment in place at the end of the archive. Ignored when no
-  /// archive is open, the open file is one disk of a set, or the text is
-  /// unchanged. Raises ZipException when the text does not fit the archive's
+  /// Rewrites the comment in place at the end of the archive; of an archive
+  /// not written yet, keeps it for the engine, which writes it with the
+  /// entries. Ignored when no archive is open, the open file is one disk of
+  /// a set, or the text is unchanged. Raises ZipException when the text does not fit the archive's
   /// code page or the comment field.
   void SetZipComment(const std::string& T);
 
@@ -121,6 +129,10 @@ class TZip {
 
   // --- adding files (engine binding, ZipAdd.cpp / ZipDlls.cpp) -----------------
   /// Runs the engine over FileSpecs; the engine's count of files added.
+  /// An archive the engine wrote is read back at once (LastReadBack); when
+  /// it cannot be read or any entry does not inflate to its CRC-32, the old
+  /// archive is put back (a new one removed) and ZipException names the
+  /// entry.
   [[nodiscard]] int32_t Add();
   /// The run itself, called only by Add.
   int32_t RunEngine();
@@ -129,7 +141,8 @@ class TZip {
   /// Copies the open archive as a multi-volume set onto removable disks (or
   /// as one plain file when it fits the first disk). True when the whole set
   /// was written; false when nothing was asked or a disk prompt was
-  /// cancelled. Raises ZipException for the writer's failures.
+  /// cancelled. Raises ZipException for the writer's failures, and before
+  /// asking for any disk when the archive is missing or holds no entry.
   [[nodiscard]] bool WriteSpan(const std::string& Target, int32_t MaxVolumeSize,
                                int32_t FirstDiskReserve);
 
@@ -137,7 +150,7 @@ class TZip {
   /// Rebuilds the catalogue from the file (with the disk prompts of a set).
   void ReadCatalogue();
   /// Position of the end record in the open file, -1 when none is found
-  /// within the last 65535 bytes.
+  /// within the last 22 + 65535 bytes (the record and the longest comment).
   [[nodiscard]] static int64_t FindEndRecord(plat::File& S);
   /// Reads the central directory from the open file into Entries; false on
   /// a short or wrong header (the file handle may be replaced on a disk
@@ -163,6 +176,9 @@ class TZip {
   std::vector<std::string> FileSpecs;  // masks for the next Add
   TEOCHInfo EndRecord;                 // end record of the open archive
   bool AddFailed = false;              // the last engine run was cancelled
+  /// The archive as read back after the last Add that wrote it; empty when
+  /// the engine wrote nothing.
+  std::optional<TArchiveReadBack> LastReadBack;
   bool ShowProgressDialog = true;
   TNotifyEvent OnContentsChanged;
 
@@ -176,6 +192,11 @@ class TZip {
   int32_t SkippedCount = 0;
 
   std::string BaseDirectory;   // folder relative masks are taken from (one-shot)
+  /// The comment the next Add gives the archive (one-shot): written by the
+  /// engine with the entries, in the same replace; when the engine has
+  /// nothing to add, rewritten in place after the run. A refused or failed
+  /// run leaves the old comment with the old archive.
+  std::optional<std::string> AddComment;
   uint8_t AddOptions = kAddUpdate;
   uint8_t OverwriteMode = 1;   // answer rule of the engine's overwrite question
 
@@ -200,6 +221,8 @@ class TZip {
   [[nodiscard]] bool writeSpanCentral(SpanJob& job, TEOCHInfo& record);
   void writeSpanEnd(SpanJob& job, TEOCHInfo& record);
   void contentsChanged();
+  /// Add's read-back of the archive the engine wrote (ZipAdd.cpp).
+  void checkWrittenArchive(std::string& backupPath);
 
   TBackFrm* owner_ = nullptr;
   std::string zipFileName_;

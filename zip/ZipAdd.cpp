@@ -1,6 +1,7 @@
 // TZip::Add and the engine run it drives: preconditions, backup copy and
-// restore on cancel, the exec block and mask records, the progress dialog's
-// lifetime, and the re-read of the catalogue.
+// restore on cancel or on a written archive that does not read back, the
+// exec block and mask records, the progress dialog's lifetime, and the
+// re-read of the catalogue.
 #include <cerrno>
 #include <memory>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "zip/ProgressForm.h"
 #include "zip/Zip.h"
 #include "zip/ZipDlls.h"
+#include "zip/ZipMessages.h"
 
 namespace {
 
@@ -31,10 +33,13 @@ struct BackupFile {
 }  // namespace
 
 int32_t TZip::Add() {
-  struct ClearBase {
-    std::string& base;
-    ~ClearBase() { base.clear(); }
-  } clearBase{BaseDirectory};
+  struct ClearOneShots {
+    TZip& zip;
+    ~ClearOneShots() {
+      zip.BaseDirectory.clear();
+      zip.AddComment.reset();
+    }
+  } clearOneShots{*this};
 
   // Another program's run on the same archive would rebuild it from the
   // archive as it was and drop what this one adds (or the reverse): the
@@ -56,8 +61,9 @@ int32_t TZip::Add() {
     (void)plat::volumes().removeStaleTempFiles(plat::extractFilePath(ZipFileName()));
   }
 
+  LastReadBack.reset();
   BackupFile backup;
-  if (!ZipFileName().empty()) {
+  if (!ZipFileName().empty() && plat::fs().fileExists(ZipFileName())) {
     // A restore must never copy an incomplete backup over the archive: when
     // the copy cannot be made, the engine does not run at all.
     backup.path = MakeTempFile();
@@ -70,8 +76,49 @@ int32_t TZip::Add() {
   }
   plat::faultPoint("add-backup-made");
   const int32_t n = RunEngine();
-  if (AddFailed && !backup.path.empty()) (void)plat::fs().copyFile(backup.path, ZipFileName(), false);
+  if (AddFailed) {
+    if (!backup.path.empty()) (void)plat::fs().copyFile(backup.path, ZipFileName(), false);
+    return n;
+  }
+  if (n > 0) checkWrittenArchive(backup.path);
   return n;
+}
+
+// What the engine wrote is read back from the medium, every entry inflated:
+// an entry carried over from a damaged archive, or written wrong, must never
+// replace the archive that held it.
+void TZip::checkWrittenArchive(std::string& backupPath) {
+  TArchiveReadBack written = ReadBackArchive(ZipFileName());
+  const TReadBackEntry* damaged = nullptr;
+  for (const auto& entry : written.Entries)
+    if (!entry.DataIntact) {
+      damaged = &entry;
+      break;
+    }
+  if (written.Readable && !damaged) {
+    LastReadBack = std::move(written);
+    return;
+  }
+  std::string message = damaged ? zipmsg::format(zipmsg::kWrittenEntryDamaged, ZipFileName(), damaged->FileName)
+                                : zipmsg::format(zipmsg::kWrittenUnreadable, ZipFileName());
+  auto& fs = plat::fs();
+  if (backupPath.empty()) {
+    message += (fs.deleteFile(ZipFileName()) || !fs.fileExists(ZipFileName())) ? zipmsg::kWrittenRemoved
+                                                                                : zipmsg::kWrittenNotRemoved;
+  } else if (fs.copyFile(backupPath, ZipFileName(), false)) {
+    message += zipmsg::kWrittenRestored;
+  } else {
+    // The copy is all that is left of the old archive: it stays.
+    message += zipmsg::format(zipmsg::kWrittenNotRestored, backupPath);
+    backupPath.clear();
+  }
+  // The catalogue of what is there now: the old archive, or none yet.
+  try {
+    SetZipFileName(std::string(ZipFileName()));
+  } catch (const std::exception&) {
+    ClearCatalogue();
+  }
+  throw ZipException(message);
 }
 
 int32_t TZip::RunEngine() {
@@ -100,7 +147,8 @@ int32_t TZip::RunEngine() {
   const std::string root = BaseDirectory.empty() ? std::string() : AddBackslash(BaseDirectory);
   AddFailed = false;
 
-  const std::string comment = ZipComment().empty() ? std::string() : AnsiToOemText(ZipComment());
+  const std::string& text = AddComment ? *AddComment : ZipComment();
+  const std::string comment = text.empty() ? std::string() : AnsiToOemText(text);
   ZipCallerToken token(*this);
   ZipExecBlock block{};
   FillExecBlock(block, *this, token.value());
@@ -138,6 +186,10 @@ int32_t TZip::RunEngine() {
   if (n > 0) {
     ReadCatalogue();
     contentsChanged();
+  } else if (!AddFailed && AddComment && plat::fs().fileExists(ZipFileName())) {
+    // The engine ran and had nothing to add: the archive as it was, the new
+    // comment in place.
+    SetZipComment(*AddComment);
   }
   return n;
 }

@@ -19,16 +19,6 @@ using zipfiles::readSome;
 
 namespace {
 
-/// An empty archive: the end record alone.
-void createEmptyArchive(const std::string& path) {
-  uint8_t record[kEndRecordSize] = {};
-  put32(record, kEndRecordSignature);
-  auto file = plat::fs().open(path, plat::OpenMode::CreateNew);
-  bool ok = file && file->write(record, kEndRecordSize) == kEndRecordSize;
-  if (file) ok = file->close() && ok;
-  if (!ok) throw ZipException(zipmsg::format(zipmsg::kCannotCreate, path));
-}
-
 /// The OEM rule of an archive, decided by its first central header.
 bool madeWithOemNames(const CentralHeader& header) {
   return header.HostSystem == 0 || header.HostSystem == 6 ||
@@ -102,10 +92,27 @@ void TZip::SetZipFileName(const std::string& P) {
   if (!P.empty()) {
     std::string label;
     if (!VolumeLabelOf(plat::extractFileDrive(P), label)) throw ZipException(zipmsg::kNoDevice);
-    if (!plat::fs().fileExists(P)) createEmptyArchive(P);
-    ReadCatalogue();
+    // A missing archive is opened empty and written by the engine, aside
+    // and renamed into place, once there is something in it: nothing under
+    // its name may exist before it is complete (a killed or refused run
+    // would leave an empty archive that the month's next run takes for
+    // its own). A folder that is not there is known now, though.
+    if (!plat::fs().fileExists(P)) {
+      const std::string folder = plat::extractFilePath(P);
+      if (!folder.empty() && !plat::fs().directoryExists(folder))
+        throw ZipException(zipmsg::format(zipmsg::kCannotCreate, P));
+    } else {
+      ReadCatalogue();
+    }
   }
   contentsChanged();
+}
+
+void TZip::OpenExistingArchive(const std::string& P) {
+  std::string label;
+  if (!VolumeLabelOf(plat::extractFileDrive(P), label)) throw ZipException(zipmsg::kNoDevice);
+  if (!plat::fs().fileExists(P)) throw ZipException(zipmsg::format(zipmsg::kArchiveNotFound, P));
+  SetZipFileName(P);
 }
 
 void TZip::ClearCatalogue() { Entries.clear(); }
@@ -118,8 +125,9 @@ int64_t TZip::FindEndRecord(plat::File& S) {
     return -1;
   if (get32(tail) == kEndRecordSignature) return size - kEndRecordSize;
 
-  // A comment follows the record: scan the last 65535 bytes backwards.
-  const int64_t n = std::min<int64_t>(size, 65535);
+  // A comment follows the record: scan backwards over every place the
+  // record can have, up to the longest comment its length field can state.
+  const int64_t n = std::min<int64_t>(size, kMaxEndRecordSearch);
   std::vector<uint8_t> buffer(static_cast<size_t>(n));
   if (!S.seek(size - n) || readSome(S, buffer.data(), n) < n) return -1;
   for (int64_t i = n - kEndRecordSize; i >= 0; --i)

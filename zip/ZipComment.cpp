@@ -16,9 +16,9 @@
 using namespace zipformat;
 
 namespace {
-/// The longest comment after which the end record can still be found (it is
-/// searched for in the last 65535 bytes of the file).
-constexpr size_t kMaxFindableComment = 65535 - kEndRecordSize;
+/// The longest comment the end record's length field can state (the record
+/// is searched for over the whole range such a comment allows).
+constexpr size_t kMaxFindableComment = kMaxEndRecordSearch - kEndRecordSize;
 
 /// Offset of the comment length field in the end record.
 constexpr int64_t kCommentLengthField = 20;
@@ -31,12 +31,21 @@ bool writeAt(plat::File& file, int64_t offset, const void* bytes, int64_t count)
 void TZip::SetZipComment(const std::string& T) {
   if (zipFileName_.empty() || EndRecord.ThisDisk > 0) return;
   if (T == EndRecord.Comment) return;
-  // No end record was read (a cancelled disk prompt): nothing to rewrite.
-  if (EndRecord.EndRecordPos < 0) return;
 
   std::string stored = AnsiToOemText(T);
   // A longer comment would make the archive impossible to open again.
   if (stored.size() > kMaxFindableComment) throw ZipException(zipmsg::kCommentWrite);
+
+  // An archive not written yet: the engine writes the comment with its
+  // first entries.
+  if (EndRecord.EndRecordPos < 0 && !plat::fs().fileExists(zipFileName_)) {
+    EndRecord.Comment = T;
+    EndRecord.CommentLength = static_cast<uint16_t>(stored.size());
+    contentsChanged();
+    return;
+  }
+  // No end record was read (a cancelled disk prompt): nothing to rewrite.
+  if (EndRecord.EndRecordPos < 0) return;
 
   auto file = zipfiles::openFile(zipFileName_, plat::OpenMode::ReadWrite);
   const int64_t lengthField = int64_t{EndRecord.EndRecordPos} + kCommentLengthField;

@@ -22,6 +22,9 @@ inline constexpr const char* kCentralMismatch =
 inline constexpr const char* kZip64Unsupported =
     "\"%s\"\nимеет формат Zip64 (более 4 ГБ или более 65535 файлов), он не поддерживается.";
 
+// A command that reads an archive finds none under its name.
+inline constexpr const char* kArchiveNotFound = "Архив %s не найден.";
+
 // Disk prompts.
 inline constexpr const char* kInsertDisk =
     "Вставьте [ Диск %d ] архива Zip в дисковод\nпрежде чем нажать [ OK ] для продолжения ...";
@@ -37,6 +40,7 @@ inline constexpr const char* kVolumeTooSmall = "Максимальный раз�
 inline constexpr const char* kVolumeMinusReserveTooSmall =
     " Максимальный размер файла должен быть не меньше 256к.";
 inline constexpr const char* kLabel = "Не могу создать метку диска";
+inline constexpr const char* kSpanEmptyArchive = "Архив %s пуст: многотомный архив не создаётся.";
 inline constexpr const char* kLocalRead = "Невозможно прочитать LocalHeader";
 inline constexpr const char* kLocalWrite = "Невозможно записать LocalHeader.";
 inline constexpr const char* kDataWrite = "Невозможно записать локальные данные.";
@@ -47,6 +51,16 @@ inline constexpr const char* kCommentRead = "Невозможно прочита
 inline constexpr const char* kVolumeReadBack =
     "Прочитанное с диска не совпадает с записанным:\n\"%s\"\nАрхив на этот диск не сохранен.";
 inline constexpr const char* kCommentWrite = "Невозможно записать главный комментарий Zip архива.";
+
+// The read-back of an archive the engine has just written.
+inline constexpr const char* kWrittenEntryDamaged =
+    "Архив \"%s\" после записи не прошёл проверку: запись \"%s\" не распаковывается в данные со своей CRC-32.";
+inline constexpr const char* kWrittenUnreadable = "Архив \"%s\" после записи не читается.";
+inline constexpr const char* kWrittenRestored = "\nВозвращён прежний архив, файлы не добавлены.";
+inline constexpr const char* kWrittenRemoved = "\nНовый архив удалён, файлы не добавлены.";
+inline constexpr const char* kWrittenNotRemoved = "\nНовый архив удалить не удалось.";
+inline constexpr const char* kWrittenNotRestored =
+    "\nПрежний архив вернуть не удалось, его копия оставлена: \"%s\".";
 
 // Platform file errors (the run time's own texts).
 inline constexpr const char* kOpenError = "Cannot open file \"%s\". %s";

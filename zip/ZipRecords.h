@@ -23,6 +23,9 @@ inline constexpr int kCentralHeaderSize = 46;
 inline constexpr int kLocalHeaderSize = 30;
 inline constexpr int kZip64EndSize = 56;      // without its extensible data
 inline constexpr int kZip64LocatorSize = 20;  // right in front of the end record
+/// The end record and the longest comment its length field can state: the
+/// end record lies within this many bytes of the end of the file.
+inline constexpr int kMaxEndRecordSearch = kEndRecordSize + 0xFFFF;
 
 /// General-purpose flag bits.
 inline constexpr uint16_t kFlagEncrypted = 0x0001;

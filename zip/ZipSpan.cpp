@@ -177,6 +177,10 @@ bool TZip::NextVolume(SpanJob& job) {
 
 bool TZip::WriteSpan(const std::string& Target, int32_t MaxVolumeSize, int32_t FirstDiskReserve) {
   if (zipFileName_.empty() || Target.empty()) return false;
+  // A set holds what the archive holds: of a missing or empty archive it
+  // would be an empty set, replacing an older one on the disk.
+  if (!plat::fs().fileExists(zipFileName_)) throw ZipException(zipmsg::format(zipmsg::kArchiveNotFound, zipFileName_));
+  if (EndRecord.TotalEntries == 0) throw ZipException(zipmsg::format(zipmsg::kSpanEmptyArchive, zipFileName_));
 
   SpanJob job;
   job.Target = Target;

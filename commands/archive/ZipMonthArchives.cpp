@@ -4,15 +4,15 @@
 // intermediate folder the new archives are then carried on to ZipDir (copy
 // or multi-volume set) and may be deleted from the intermediate folder.
 // Each archive is read back right after the engine wrote it (every entry
-// inflated and checked). Of each half that was packed (and, where carried
+// inflated and checked; the component puts the old archive back when one
+// fails). Of each half that was packed (and, where carried
 // on, arrived), a data file is marked as saved only when the archive holds
 // an intact entry under its name with exactly its size and CRC as the file
 // reads now; the half's marker (next to the journal) is written only when
 // that is every file. Files left unmarked are named once, at the end.
 //
 // The component's errors are not caught: the component is freed on the way
-// out, an archive this run created is removed again, and the error ends the
-// command.
+// out, and the error ends the command; the archives are then as they were.
 
 #include <memory>
 #include <optional>
@@ -54,26 +54,6 @@ const ZipHalf kRawHalf{false,
 constexpr const char* kCreateCaption = "Создание архива ZIP";
 
 enum class Packing { Packed, NotPacked, EndCommand };
-
-// An archive file created by this run is removed again unless it ends up
-// packed: a failure or a cancel never leaves an empty or partial archive
-// behind under the month's name (it would turn the next "Создать" into an
-// "already exists" question, and the next "Обновить" would take it as the
-// month's archive).
-class NewArchiveGuard {
- public:
-  NewArchiveGuard(std::string path, bool isNew) : path_(std::move(path)), armed_(isNew) {}
-  ~NewArchiveGuard() {
-    if (armed_ && plat::fs().fileExists(path_)) (void)plat::fs().deleteFile(path_);
-  }
-  void keep() { armed_ = false; }
-  NewArchiveGuard(const NewArchiveGuard&) = delete;
-  NewArchiveGuard& operator=(const NewArchiveGuard&) = delete;
-
- private:
-  std::string path_;
-  bool armed_;
-};
 
 class MonthZipRun {
  public:
@@ -150,9 +130,15 @@ Packing MonthZipRun::pack(TZip& zip, const ZipHalf& half, bool diskPrompt) {
                    "Обновление архива ZIP" + monthLabel(), plat::MB_ICONQUESTION | plat::MB_YESNO) != plat::IDYES)
     return Packing::NotPacked;
 
-  NewArchiveGuard guard(path, !exists);
+  // A new archive exists only in the component until the engine renames it
+  // into place complete: a failure, a cancel or a kill never leaves an
+  // empty or partial archive under the month's name (it would turn the
+  // next "Создать" into an "already exists" question, and the next
+  // "Обновить" would take it as the month's archive).
   zip.SetZipFileName(path);
-  zip.SetZipComment(comment(half));
+  // The comment goes in with the entries: a run the engine refuses leaves
+  // the archive byte for byte as it was.
+  zip.AddComment = comment(half);
   zip.BaseDirectory.clear();
   // Only this half's masks: lines left over from a run the component
   // refused would otherwise go into this archive too.
@@ -162,10 +148,10 @@ Packing MonthZipRun::pack(TZip& zip, const ZipHalf& half, bool diskPrompt) {
   // A new archive into which nothing was added holds none of the month's
   // files: the half is not packed and must not be marked as saved.
   const bool packed = !zip.AddFailed && (exists || added > 0);
-  if (packed) guard.keep();
   // Read back now: with a diskette per half, this one leaves the drive
   // before the files are marked.
-  if (packed) (half.results ? resultsArchive_ : rawArchive_) = ReadBackArchive(path);
+  if (packed)
+    (half.results ? resultsArchive_ : rawArchive_) = zip.LastReadBack ? *zip.LastReadBack : ReadBackArchive(path);
 
   const std::string counts =
       "Добавлено файлов:" + std::to_string(added) + "\r\n" + "Всего в архиве:" + std::to_string(zip.Count());

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "support/DriveTable.h"
 #include "support/Subprocess.h"
@@ -229,3 +230,69 @@ TEST_F(BatchRun, AMediumThatCannotChangeIsAScriptError) {
 }
 
 }  // namespace
+
+namespace {
+
+uint32_t le32(const std::string& b, size_t at) {
+  return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
+         uint32_t(uint8_t(b[at + 3])) << 24;
+}
+
+}  // namespace
+
+// "Обновить" of a damaged archive: a central directory that understates one
+// entry's compressed size (its local header intact: `unzip -t` passes and
+// extracts it) made the update cut that entry short and report OK; data
+// that no longer inflates to its CRC-32 (headers agreeing) was carried
+// over. The first is refused before the engine writes, the second caught by
+// the read-back of what it wrote, which puts the old archive back. Either
+// way the entry is named, the archive stays byte for byte (the station
+// comment that "Обновить" would write included), and the driver's status
+// says the command failed.
+TEST_F(BatchRun, AnUpdateOfADamagedArchiveFailsAndChangesNothing) {
+  const std::string start = "ok\ntext 27612\nmonth 2004-03\n";
+  const auto created = batch({"idBackupZip"}, start + "yes\nok\nok\n");
+  ASSERT_EQ(created.status, 0) << created.out << created.err;
+  const fs::path archive = stationRoot() / "ARCHIVE/2004/200403RES.ZIP";
+  const std::string good = testing_support::readHostFile(archive);
+  const size_t end = good.rfind(std::string("PK\x05\x06", 4));
+  ASSERT_NE(end, std::string::npos);
+  const size_t central = le32(good, end + 16);
+  const std::string firstName = good.substr(central + 46, uint8_t(good[central + 28]));
+  const uint32_t compressed = le32(good, central + 20);
+  ASSERT_GT(compressed, 1u);
+  // A new result file: the engine has something to write.
+  std::ofstream(stationRoot() / "RESULT/0403/0403299A.RE1", std::ios::binary) << "a late result";
+
+  struct Case {
+    const char* what;
+    std::function<void(std::string&)> damage;
+    std::string error;
+  };
+  for (const Case& c :
+       {Case{"central size understated",
+             [&](std::string& b) {
+               for (int i = 0; i < 4; ++i) b[central + 20 + i] = char((compressed - 1) >> (8 * i));
+             },
+             "ERROR\tАрхив повреждён: запись \"" + firstName + "\""},
+        Case{"data that no longer inflates to its CRC",
+             [&](std::string& b) { b[30 + firstName.size() + compressed / 2] ^= 0x55; },
+             "ERROR\tАрхив \"C:\\\\STATION\\\\ARCHIVE\\\\2004\\\\200403RES.ZIP\" после записи не прошёл проверку"}}) {
+    SCOPED_TRACE(c.what);
+    std::string bytes = good;
+    c.damage(bytes);
+    // Another station's comment: "Обновить" would write its own.
+    const size_t index = bytes.find("27612", end);
+    ASSERT_NE(index, std::string::npos);
+    bytes[index] = '3';
+    std::ofstream(archive, std::ios::binary) << bytes;
+
+    const auto r = batch({"idUpdateZip"}, start);
+    EXPECT_EQ(r.status, 5) << r.out << r.err;
+    const auto lines = linesOf(r.out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().rfind(c.error, 0), 0u) << r.out;
+    EXPECT_EQ(r.out.find("Обновление архива ZIP:OK"), std::string::npos) << r.out;
+    EXPECT_EQ(testing_support::readHostFile(archive), bytes) << "the archive changed";
+  }
+}

@@ -421,6 +421,73 @@ TEST_F(Engine, RefusesAnArchiveWhoseEndRecordDisagreesWithItsDirectory) {
   }
 }
 
+// An entry whose central header disagrees with its local header or data
+// descriptor cannot be copied faithfully: by the central size its data
+// would be cut short or run into the next record. One flipped bit of a
+// central directory does it while `unzip -t`, which reads the local
+// header, still passes. The update stops before writing and names the entry.
+TEST_F(Engine, RefusesAnEntryWhoseLocalHeaderOrDescriptorDisagrees) {
+  const std::string plainName = "RESULT/0403/0403011A.RE1", describedName = "RESULT/0403/0403011B.RE1";
+  const std::string good = buildArchive({{"RESULT/0403/0403010A.RE1", "first entry, sound"},
+                                         {plainName, std::string(300, 'p')},
+                                         {describedName, std::string(200, 'd'), 0, 20, 0, "", true}});
+  const size_t end = good.size() - 22;
+  // Offsets of the second and third entries' headers.
+  const size_t plainLocal = 30 + 24 + 18, describedLocal = plainLocal + 30 + 24 + 300;
+  const size_t central = le32(good, end + 16);
+  const size_t plainCentral = central + 46 + 24, describedCentral = plainCentral + 46 + 24;
+  const size_t descriptor = describedLocal + 30 + 24 + 200;
+  auto patched = [&](size_t offset, uint32_t value, size_t width = 4) {
+    std::string copy = good;
+    for (size_t i = 0; i < width; ++i) copy[offset + i] = char(value >> (8 * i));
+    return copy;
+  };
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string name;
+    std::string inMessage;
+  };
+  for (const Case& c : {
+           Case{"central compressed size understated", patched(plainCentral + 20, 290), plainName,
+                "сжатый размер: в центральном каталоге 290, в локальном заголовке 300"},
+           Case{"central compressed size overstated", patched(plainCentral + 20, 310), plainName, "сжатый размер"},
+           Case{"central size differs", patched(plainCentral + 24, 301), plainName,
+                "(размер: в центральном каталоге 301, в локальном заголовке 300)"},
+           Case{"central CRC differs", patched(plainCentral + 16, crc32Of("another")), plainName, "CRC-32"},
+           Case{"local name length differs", patched(plainLocal + 26, 23, 2), plainName, "длина имени"},
+           Case{"local method differs", patched(plainLocal + 8, 8, 2), plainName, "метод сжатия"},
+           Case{"descriptor understated by the central size", patched(describedCentral + 20, 150), describedName,
+                "дескриптором данных"},
+           Case{"descriptor's CRC differs", patched(descriptor + 4, crc32Of("another")), describedName,
+                "дескриптором данных"},
+           Case{"local header of a described entry states another size", patched(describedLocal + 18, 199),
+                describedName, "сжатый размер"},
+       }) {
+    SCOPED_TRACE(c.what);
+    tmp.write("c/ARCHIVE/200403RES.ZIP", c.bytes);
+    put("RESULT/0403/0403NEW.RE1", "new");
+    EngineRun engine = runFor({"..\\RESULT\\0403\\0403NEW.RE1"});
+    engine.update = true;
+    EXPECT_EQ(engine.run(), -1);
+    ASSERT_EQ(engine.messages().size(), 1u);
+    const std::string message = engine.messages()[0];
+    EXPECT_NE(message.find("Архив повреждён: запись \"" + c.name + "\""), std::string::npos) << message;
+    EXPECT_NE(message.find(c.inMessage), std::string::npos) << message;
+    EXPECT_EQ(testing_support::readHostFile(archiveHost()), c.bytes) << "the archive is left as it was";
+    EXPECT_TRUE(tempFolderEmpty());
+  }
+
+  // The sound archive, a descriptor's entry included, is carried over whole.
+  tmp.write("c/ARCHIVE/200403RES.ZIP", good);
+  EngineRun engine = runFor({"..\\RESULT\\0403\\0403NEW.RE1"});
+  engine.update = true;
+  EXPECT_EQ(engine.run(), 1) << (engine.messages().empty() ? "" : engine.messages()[0]);
+  expectSound(archiveHost());
+  EXPECT_EQ(names(archiveHost()), (std::vector<std::string>{"RESULT/0403/0403010A.RE1", plainName, describedName,
+                                                            "RESULT/0403/0403NEW.RE1"}));
+}
+
 // Archives Info-ZIP packs from standard input: into a file it adds Zip64 end
 // records that every value fits without; into a pipe it writes data
 // descriptors with 8-byte sizes. An update carries their entries over intact.

@@ -105,6 +105,41 @@ TEST(AnswerScript, SkipsCommentsAndBlankLinesAndCountsLines) {
   EXPECT_FALSE(AnswerScript().next());
 }
 
+// A script saved by Windows' Notepad starts with a byte-order mark; a file
+// of another kind (or /dev/zero) has lines without end: each line is bounded,
+// a longer one refused with its number, and the rest never read.
+TEST(AnswerScript, AByteOrderMarkIsDroppedAndOverlongLinesAreRefused) {
+  struct Case {
+    const char* what;
+    std::string script;
+    ScriptAnswer::Kind kind;
+    int lineNumber;
+  };
+  const std::string limit(AnswerScript::kMaxAnswerLine - 5, 'x');
+  for (const Case& c : {Case{"mark, then a button", "\xEF\xBB\xBFok\n", Kind::Button, 1},
+                        Case{"mark, then a comment", "\xEF\xBB\xBF# answers\nyes\n", Kind::Button, 2},
+                        Case{"a text at the limit", "ok\ntext " + limit + "\n", Kind::Text, 2},
+                        Case{"a text one byte over", "ok\ntext " + limit + "y\nok\n", Kind::Invalid, 2},
+                        Case{"ten megabytes of zeros", "ok\n" + std::string(10u << 20, '\0'), Kind::Invalid, 2}}) {
+    SCOPED_TRACE(c.what);
+    std::istringstream in(c.script);
+    AnswerScript script(in);
+    std::optional<ScriptAnswer> answer = script.next();
+    if (c.lineNumber == 2 && c.kind != Kind::Button) answer = script.next();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->kind, c.kind) << answer->text;
+    EXPECT_EQ(answer->lineNumber, c.lineNumber);
+    if (c.kind == Kind::Text) {
+      EXPECT_EQ(answer->text, limit);
+    }
+    if (c.kind != Kind::Invalid) continue;
+    EXPECT_EQ(answer->text, "line longer than 4096 bytes");
+    EXPECT_LE(answer->line.size(), 64u) << "never echoed whole";
+    EXPECT_LE(in.tellg(), std::streampos(3 + 4097)) << "the rest of the line was read";
+    EXPECT_FALSE(script.next()) << "the script ends at the refused line";
+  }
+}
+
 TEST(AnswerScript, ButtonWords) {
   EXPECT_EQ(buttonWord(plat::IDOK), "ok");
   EXPECT_EQ(buttonWord(plat::IDYESTOALL), "yesall");

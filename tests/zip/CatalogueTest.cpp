@@ -8,6 +8,7 @@
 #include "zip/Zip.h"
 
 using namespace ziptest;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -41,23 +42,29 @@ const char* const kNotZipTail = "\"\nне является нормальным 
 
 }  // namespace
 
-TEST_F(Catalogue, MissingArchiveIsCreatedEmpty) {
+// A missing archive opens empty, and nothing takes its name until the engine
+// renames a complete archive into place: an empty archive left there by a
+// run that was killed or refused would pass for the month's archive.
+TEST_F(Catalogue, AMissingArchiveOpensEmptyAndCreatesNothing) {
   TZip zip;
   open(zip, "NEW.ZIP");
-  std::string bytes = testing_support::readHostFile(onC("NEW.ZIP"));
-  EXPECT_EQ(bytes, std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+  EXPECT_FALSE(fs::exists(onC("NEW.ZIP")));
   EXPECT_EQ(zip.Count(), 0);
   EXPECT_EQ(zip.ZipComment(), "");
-  EXPECT_EQ(zip.EndRecord.EndRecordPos, 0);
+  EXPECT_EQ(zip.EndRecord.EndRecordPos, -1);
   EXPECT_EQ(changes, 1);
-  if (haveTool("unzip")) {
-    std::string out;
-    EXPECT_NE(run("unzip -l " + quote(onC("NEW.ZIP").string()), &out), 3) << out;  // not "not a zip"
-  }
+
+  // Its comment waits for the engine, which writes it with the entries.
+  zip.SetZipComment("Станция\t27612");
+  EXPECT_EQ(zip.ZipComment(), "Станция\t27612");
+  EXPECT_EQ(changes, 2);
+  EXPECT_FALSE(fs::exists(onC("NEW.ZIP")));
+  EXPECT_THROW(zip.SetZipComment("no place in Windows-1251: \u4e2d"), ZipException);
+  EXPECT_FALSE(fs::exists(onC("NEW.ZIP")));
 
   // Closing: empty name clears the catalogue and still notifies.
   zip.SetZipFileName("");
-  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(changes, 3);
   EXPECT_EQ(zip.ZipFileName(), "");
 }
 
@@ -165,16 +172,19 @@ TEST_F(Catalogue, BytesInFrontAndOemNames) {
   EXPECT_EQ(names(ansi), std::vector<std::string>{"ДАННЫЕ.TXT"});
 }
 
+// The end record is searched for over the whole range its comment length
+// allows: every comment the field can state is found, as `unzip -t` finds it.
 TEST_F(Catalogue, CommentLengthLimitOfTheEndRecordSearch) {
-  for (size_t length : {size_t{0}, size_t{1}, size_t{65513}, size_t{65514}, size_t{70000}}) {
+  for (size_t length : {size_t{0}, size_t{1}, size_t{65513}, size_t{65514}, size_t{65535}, size_t{70000}}) {
     SCOPED_TRACE(length);
-    std::string archive = buildArchive({}, std::string(length, 'c'));
+    std::string archive = buildArchive({{"A.TXT", "a"}}, std::string(length, 'c'));
     if (length > 65535) archive = buildArchive({}) + std::string(length, 'c');  // no room in the field
     tmp.write("c/LONG.ZIP", archive);
-    if (length <= 65513) {
+    if (length <= 65535) {
       TZip zip;
       zip.SetZipFileName("C:\\LONG.ZIP");
       EXPECT_EQ(zip.ZipComment().size(), length);
+      EXPECT_EQ(zip.Count(), 1);
     } else {
       EXPECT_EQ(openError("LONG.ZIP"), "\"C:\\LONG.ZIP" + std::string(kNotZipTail));
     }

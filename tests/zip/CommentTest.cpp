@@ -94,13 +94,14 @@ TEST_F(Comment, RefusedAndIgnoredRewrites) {
 
   // No place in Windows-1251: refused, never written as '?'.
   EXPECT_THROW(zip.SetZipComment("日本"), ZipException);
-  // Longer than the end record search can find again: refused.
-  EXPECT_THROW(zip.SetZipComment(std::string(65514, 'x')), ZipException);
+  // Longer than the end record's length field can state: refused.
+  EXPECT_THROW(zip.SetZipComment(std::string(65536, 'x')), ZipException);
   EXPECT_EQ(testing_support::readHostFile(onC("ARC.ZIP")), before);
-  zip.SetZipComment(std::string(65513, 'x'));
+  // The longest it can state is found again.
+  zip.SetZipComment(std::string(65535, 'x'));
   TZip longest;
   longest.SetZipFileName("C:\\ARC.ZIP");
-  EXPECT_EQ(longest.ZipComment().size(), 65513u);
+  EXPECT_EQ(longest.ZipComment().size(), 65535u);
 
   // One disk of a set (ThisDisk 1): ignored.
   tmp.write("c/ARC.ZIP", before);

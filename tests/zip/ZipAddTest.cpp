@@ -55,6 +55,50 @@ TEST_F(Add, PacksTheMonthRereadsTheCatalogueAndExtractsToTheTree) {
   EXPECT_FALSE(fs::exists(root / "RESULT/0403/0403011A.CMT"));
 }
 
+// The comment an Add gives the archive goes in with the entries: a new
+// archive appears only when the engine has something to write, an update
+// with nothing new rewrites the comment once the run succeeded, and a run
+// the engine refuses leaves the archive (its comment too) byte for byte.
+TEST_F(Add, TheCommentOfAnAddGoesInWithTheEntries) {
+  writeMonth();
+  TZip zip;
+  zip.AddOptions = 0x26;
+  zip.SetZipFileName(kArchive);
+  zip.AddComment = "Станция\t12345";
+  zip.FileSpecs = {"..\\RESULT\\0403\\*.XYZ"};
+  EXPECT_EQ(zip.Add(), 0);
+  EXPECT_FALSE(fs::exists(archiveHost())) << "an archive of nothing";
+  EXPECT_FALSE(zip.AddComment) << "one-shot";
+
+  zip.AddComment = "Станция\t12345";
+  zip.FileSpecs = {"..\\RESULT\\0403\\0403????.RE?"};
+  EXPECT_EQ(zip.Add(), 2);
+  EXPECT_EQ(zip.ZipComment(), "Станция\t12345");
+  ASSERT_TRUE(zip.LastReadBack);
+  EXPECT_EQ(zip.LastReadBack->Entries.size(), 2u);
+
+  zip.AddComment = "Станция\t27612";
+  zip.FileSpecs = {"..\\RESULT\\0403\\0403????.RE?"};
+  EXPECT_EQ(zip.Add(), 0) << "nothing newer";
+  TZip reread;
+  reread.SetZipFileName(kArchive);
+  EXPECT_EQ(reread.ZipComment(), "Станция\t27612");
+
+  // One flipped bit of the central directory: the first entry's compressed
+  // size one byte short. The engine refuses the archive.
+  std::string damaged = readHostFile(archiveHost());
+  const size_t end = damaged.rfind(std::string("PK\x05\x06", 4));
+  const size_t central = uint8_t(damaged[end + 16]) | uint8_t(damaged[end + 17]) << 8;
+  damaged[central + 20] = char(damaged[central + 20] ^ 1);
+  tmp.write("c/ARCHIVE/2004/200403RES.ZIP", damaged);
+  zip.SetZipFileName(kArchive);
+  zip.AddComment = "another comment";
+  zip.FileSpecs = {"..\\DATA\\0403\\*.*"};
+  EXPECT_THROW((void)zip.Add(), ZipException);
+  EXPECT_EQ(readHostFile(archiveHost()), damaged);
+  EXPECT_TRUE(tempFiles().empty());
+}
+
 TEST_F(Add, CyrillicCommentReadsBackAfterCreateCatalogueAndUpdate) {
   writeMonth();
   const std::string comment = "Архив результатов: станция 12345, Март-2004 (ВЕРГА)";
@@ -174,6 +218,7 @@ TEST_F(Add, AFailedRunIsRaisedWithTheEnginesReasonAndNothingIsFound) {
 
 TEST_F(Add, NoBackupNoRun) {
   writeMonth();
+  tmp.write("c/ARCHIVE/2004/200403RES.ZIP", ziptest::buildArchive({{"RESULT/0403/0403010A.RE1", "old"}}));
   TZip zip;
   zip.SetZipFileName(kArchive);
   const std::string before = readHostFile(archiveHost());

@@ -11,7 +11,8 @@
 // paths on one of its drives. Dialogs print as the headless driver's lines
 // (BOX, MSG, ...) and take their answers from the script, whose `medium`
 // lines change diskettes. Exit status: 0 done, 1 the component raised
-// (ERROR line), 2 usage error, 4 an answer was missing.
+// (ERROR line) or no set was written (SPAN false), 2 usage error, 4 an
+// answer was missing.
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -128,7 +129,9 @@ int run(const Options& options) {
 
   try {
     TZip zip;
-    zip.SetZipFileName(paths[0]);
+    // Every command but add reads the archive: a mistyped name is refused,
+    // never made into an empty archive.
+    zip.OpenExistingArchive(paths[0]);
     const std::string& command = options.words[0];
     if (command == "list") {
       list(zip);
@@ -137,6 +140,7 @@ int run(const Options& options) {
     } else {
       bool written = zip.WriteSpan(paths[1], 0, 0);
       printLine({"SPAN", written ? "true" : "false"});
+      if (!written) return kFailed;
     }
   } catch (const std::exception& e) {
     printLine({"ERROR", e.what()});

@@ -117,14 +117,19 @@ TEST_P(ComponentErrors, EndTheCommandAndLeaveNothingHalfMade) {
 // nothing of the month is taken for saved.
 TEST_P(ComponentErrors, ADisketteTooSmallForTheRawArchiveEndsTheCommand) {
   const auto [r, w] = sampleMonthCounts();
-  const Expected full = line("ERROR\tНевозможно заменить архив A:\\\\2004\\\\200403RAW.ZIP.\\nНедостаточно места на диске.");
+  // A new archive replaces nothing: it could not be written; an existing
+  // one could not be replaced.
+  const auto full = [](const char* verb) {
+    return line(std::string("ERROR\tНевозможно ") + verb +
+                " архив A:\\\\2004\\\\200403RAW.ZIP.\\nНедостаточно места на диске.");
+  };
   const auto smallDiskette = [](Station& s) {
     s.sampleMonth();
     s.limitDiskette(kDiskette);
   };
   runScenarios({
       {"a new raw archive", straightToDisk().settings(), smallDiskette,
-       {create("ok\nyes\nok\n", seq(monthChosen(), p1(), r6(r, r), w0(), p1(), full))},
+       {create("ok\nyes\nok\n", seq(monthChosen(), p1(), r6(r, r), w0(), p1(), full("записать")))},
        [](Station& s) {
          EXPECT_EQ(s.tree("a"), (V{"2004", "2004/200403RES.ZIP"})) << "no half archive, no work file";
          EXPECT_EQ(s.archiveEntries("a/2004/200403RES.ZIP").size(), s.tree("c/STATION/RESULT/0403").size());
@@ -142,7 +147,7 @@ TEST_P(ComponentErrors, ADisketteTooSmallForTheRawArchiveEndsTheCommand) {
          const auto made = testing_support::runProcess(zip);
          ASSERT_EQ(made.status, 0) << made.out << made.err;
        },
-       {create("ok\nyes\nok\nyes\n", seq(monthChosen(), p1(), r6(r, r), w0(), p1(), r4(kW, "yes"), full))},
+       {create("ok\nyes\nok\nyes\n", seq(monthChosen(), p1(), r6(r, r), w0(), p1(), r4(kW, "yes"), full("заменить")))},
        [](Station& s) {
          EXPECT_EQ(s.tree("a"), (V{"2004", "2004/200403RAW.ZIP", "2004/200403RES.ZIP"})) << "no work file";
          EXPECT_EQ(s.archiveEntries("a/2004/200403RAW.ZIP"), V{firstStartRecord(s)});

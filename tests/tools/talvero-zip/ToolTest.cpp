@@ -83,3 +83,63 @@ TEST_F(Tool, SpanWithScriptedDiskettes) {
   EXPECT_NE(output.find("\tcancel\nNOANSWER\n"), std::string::npos) << output;
   EXPECT_NE(output.find("SPAN\tfalse\n"), std::string::npos) << output;
 }
+
+// A mistyped name is no archive: the commands that read one refuse it and
+// create nothing, and a set is never made of a missing or empty archive (it
+// would replace an older set on the diskette).
+TEST_F(Tool, CommandsThatReadAnArchiveRefuseAMissingOrEmptyOne) {
+  const std::string older = "an older set on this diskette";
+  tmp.write("disk1/SET.ZIP", older);
+  struct Case {
+    const char* what;
+    std::string arguments;
+    std::string error;
+  };
+  for (const Case& c : {Case{"list", "list 'C:\\NONE.ZIP'", "Архив C:\\\\NONE.ZIP не найден."},
+                        Case{"comment", "comment 'C:\\NONE.ZIP' text", "Архив C:\\\\NONE.ZIP не найден."},
+                        Case{"span", "span 'C:\\NONE.ZIP' 'A:\\SET.ZIP'", "Архив C:\\\\NONE.ZIP не найден."},
+                        Case{"span of an empty archive", "span 'C:\\EMPTY.ZIP' 'A:\\SET.ZIP'",
+                             "Архив C:\\\\EMPTY.ZIP пуст: многотомный архив не создаётся."}}) {
+    SCOPED_TRACE(c.what);
+    tmp.write("c/EMPTY.ZIP", buildArchive({}));
+    EXPECT_EQ(tool(c.arguments, "ok\nok\n"), 1) << output;
+    EXPECT_EQ(output, "ERROR\t" + c.error + "\n");
+    EXPECT_FALSE(fs::exists(tmp.path() / "c" / "NONE.ZIP"));
+    EXPECT_EQ(testing_support::readHostFile(tmp.path() / "disk1" / "SET.ZIP"), older);
+    EXPECT_EQ(testing_support::readHostFile(tmp.path() / "c" / "EMPTY.ZIP"), buildArchive({}));
+  }
+}
+
+// An update of a damaged archive fails and leaves it byte for byte: an entry
+// whose central size disagrees with its local header is refused before the
+// engine writes; one whose data no longer inflates to its CRC-32 (headers
+// agreeing, so the engine copies it) is caught by the read-back, and the old
+// archive is put back.
+TEST_F(Tool, AddToADamagedArchiveFailsAndLeavesItAsItWas) {
+  const std::string good = buildArchive({{"OLD/A.RE1", "first results", 3, 30}, {"OLD/B.RE1", std::string(400, 'b'), 3, 30}});
+  const size_t end = good.size() - 22;
+  const size_t central = uint8_t(good[end + 16]) | uint8_t(good[end + 17]) << 8;
+  const size_t secondCentral = central + 46 + 9, secondData = 30 + 9 + 13 + 30 + 9;
+  std::string understated = good;
+  understated[secondCentral + 20] = char(400 - 256 - 1);  // 399: one byte short
+  std::string corrupted = good;
+  corrupted[secondData + 100] = 'X';
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> inError;
+  };
+  for (const Case& c :
+       {Case{"central size understated", understated,
+             {"Архив повреждён: запись \"OLD/B.RE1\"", "сжатый размер: в центральном каталоге 399"}},
+        Case{"data that no longer inflates to its CRC", corrupted,
+             {"после записи не прошёл проверку: запись \"OLD\\\\B.RE1\"", "Возвращён прежний архив"}}}) {
+    SCOPED_TRACE(c.what);
+    tmp.write("c/ARC.ZIP", c.bytes);
+    tmp.write("c/DATA/0403011A.TL1", "new raw data");
+    EXPECT_EQ(tool("add 'C:\\ARC.ZIP' 'DATA\\*.*'"), 1) << output;
+    ASSERT_EQ(output.rfind("ERROR\t", 0), 0u) << output;
+    for (const std::string& part : c.inError) EXPECT_NE(output.find(part), std::string::npos) << output;
+    EXPECT_EQ(testing_support::readHostFile(tmp.path() / "c" / "ARC.ZIP"), c.bytes);
+  }
+}
