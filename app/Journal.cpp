@@ -72,6 +72,7 @@ bool TBackFrm::BeginOperation() {
   }
   SetCaption("Архивация" + plat::formatDateTime(":mmmm-yyyy", WorkMonth));
   JournalFileName = journal;
+  journalFailureTold_ = false;
   JournalWrite(plat::formatDateTime(" <dd-mm-yy hh:nn:ss> ", plat::clock().now()));
   RecoverInterruptedDeletions();
   return true;
@@ -118,6 +119,14 @@ void TBackFrm::JournalWrite(const std::string& line) {
     written = file->close() && written;
   }
   // A failed write, or a line that could not be kept exactly, is marked by
-  // the warning beep only.
+  // the warning beep; a journal that cannot be written at all is also said,
+  // once in a command, since the command's record is being lost.
   if (!written || !exact) plat::ui().messageBeep(plat::MB_ICONEXCLAMATION);
+  if (!written && !journalFailureTold_) {
+    journalFailureTold_ = true;
+    const std::string why = plat::lastError().message;
+    plat::ui().messageBox("Журнал " + JournalFileName + " не записывается" + (why.empty() ? "" : ": " + why) +
+                              ".\rВопросы и ответы этой команды в нем не сохранятся.",
+                          plat::ui().applicationTitle(), plat::MB_ICONWARNING);
+  }
 }

@@ -65,7 +65,9 @@ class TBackFrm {
   void RecoverInterruptedDeletions();
   /// The application's message box, journaled with its answer.
   int AskAndLog(const std::string& text, const std::string& caption, unsigned flags);
-  /// Appends one Windows-1251 line with CR LF; a failure only beeps.
+  /// Appends one Windows-1251 line with CR LF; a line that cannot be kept
+  /// exactly beeps, a journal that cannot be written beeps and is said in a
+  /// box once per command.
   void JournalWrite(const std::string& line);
   /// The operator types the station index; false (after a beep) otherwise.
   [[nodiscard]] bool ConfirmOperator();
@@ -125,4 +127,5 @@ class TBackFrm {
   std::unique_ptr<plat::FileLock> monthLock_;
   std::string caption_ = "KORVENTA";
   bool closed_ = false;
+  bool journalFailureTold_ = false;  // in the command under way
 };

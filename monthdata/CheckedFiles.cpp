@@ -1,5 +1,6 @@
 #include "monthdata/CheckedFiles.h"
 
+#include <functional>
 #include <set>
 
 #include "monthdata/MonthPaths.h"
@@ -16,19 +17,24 @@ constexpr const char* kLink = "ссылка: ссылки не удаляютс�
 
 bool isDots(const std::string& name) { return name == "." || name == ".."; }
 
-// Adds an entry, a folder after everything in it; a link is only named.
-void addEntry(const std::string& path, bool marked, CheckedFiles& set) {
+// Nothing inside a folder counts as saved: the folder never does.
+const std::function<bool()> kUnmarked = [] { return false; };
+
+// Adds an entry, a folder after everything in it; a link is only named,
+// never followed. False when the entry is gone already or is a link.
+bool addEntry(const std::string& path, const std::function<bool()>& marked, CheckedFiles& set) {
   auto identity = plat::fs().identify(path);
-  if (!identity) return;  // gone already: nothing to delete
+  if (!identity) return false;  // gone already: nothing to delete
   if (identity->link) {
     set.links.push_back(path);
-    return;
+    return false;
   }
   if (identity->folder) {
     for (const auto& f : plat::fs().findFiles(plat::includeTrailingBackslash(path) + "*", plat::faAnyFile))
-      if (!isDots(f.name)) addEntry(plat::includeTrailingBackslash(path) + f.name, false, set);
+      if (!isDots(f.name)) addEntry(plat::includeTrailingBackslash(path) + f.name, kUnmarked, set);
   }
-  set.entries.push_back({path, *identity, marked});
+  set.entries.push_back({path, *identity, marked()});
+  return true;
 }
 
 // Every entry under a root now: a mask's matches, a folder's whole tree.
@@ -55,10 +61,8 @@ void CheckMaskEntries(const std::string& Mask, int32_t Stamp, CheckedFiles& Set)
   for (const auto& f : plat::fs().findFiles(Mask, plat::faAnyFile)) {
     if (isDots(f.name)) continue;
     const std::string path = folder + f.name;
-    const size_t links = Set.links.size();
-    const bool saved = SavedSince(path, f, Stamp);
-    addEntry(path, saved, Set);
-    if (Set.links.size() != links) continue;
+    bool saved = false;
+    if (!addEntry(path, [&] { return saved = SavedSince(path, f, Stamp); }, Set)) continue;
     Set.named.push_back(path);
     if (!saved && Set.firstFresh.empty()) Set.firstFresh = f.name;
   }
@@ -67,8 +71,7 @@ void CheckMaskEntries(const std::string& Mask, int32_t Stamp, CheckedFiles& Set)
 void CheckFolderEntries(const std::string& Folder, CheckedFiles& Set) {
   const std::string folder = plat::excludeTrailingBackslash(Folder);
   Set.roots.push_back(folder);
-  addEntry(folder, false, Set);
-  Set.named.push_back(folder);
+  if (addEntry(folder, kUnmarked, Set)) Set.named.push_back(folder);
 }
 
 bool ShellDeleteChecked(uint16_t RecycleFlag, const CheckedFiles& Set, const std::string& Title,

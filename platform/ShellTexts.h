@@ -59,7 +59,7 @@ inline constexpr const char* kCannotTrash = "Не удается отправи�
 // Why a checked deletion left an entry where it was.
 inline constexpr const char* kChangedSinceCheck = "изменён после проверки";
 inline constexpr const char* kMarkGone = "отметка о сохранении больше не действует";
-inline constexpr const char* kFolderGained = "в папке появились новые файлы";
+inline constexpr const char* kFolderGained = "папка не пуста: в ней осталось или появилось то, что не удаляется";
 inline constexpr const char* kBadRequest = "Неверные параметры операции с файлами.";
 
 /// The pattern with every "%1" replaced by `arg`.

@@ -139,7 +139,7 @@ TEST_P(CheckedDeletion, AFolderThatGainsAFileWhileItsQuestionIsOpenStays) {
   EXPECT_FALSE(fsys::exists(s.hostOf("RESULT/0403/OLD")));
   EXPECT_FALSE(fsys::exists(s.hostOf("DATA/0403")));
   EXPECT_NE(dialog.find(std::string(kLeftNotice) + "2"), std::string::npos) << dialog;
-  EXPECT_NE(dialog.find(escapeField("RESULT\\0403 — в папке появились новые файлы")), std::string::npos) << dialog;
+  EXPECT_NE(dialog.find(escapeField("RESULT\\0403 — папка не пуста")), std::string::npos) << dialog;
   EXPECT_NE(dialog.find(escapeField("RESULT\\0403\\0403020A.RE1 — появился после проверки")), std::string::npos)
       << dialog;
   EXPECT_EQ(dialog.find("Удаление папок:OK"), std::string::npos) << dialog;

@@ -29,7 +29,7 @@ class KilledDeletion : public ::testing::Test {
     const ProcessResult made = testing_support::runProcess(make);
     ASSERT_EQ(made.status, 0) << made.err;
     // The raw data saved to the diskette: every file marked.
-    const auto saved = run("idBackUp", "ok\ntext 27612\nmonth 2004-03\nok\nyes\n");
+    const auto saved = run("idBackUp", "ok\ntext 27612\nmonth 2004-03\nok\nyes\nok\n");
     ASSERT_EQ(saved.status, 0) << saved.out << saved.err;
     ASSERT_NE(saved.out.find("Сохранение \"сырых\" данных зондирования:OK"), std::string::npos) << saved.out;
     for (const auto& name : filesIn(raw())) before[name] = testing_support::readHostFile(raw() / name);
