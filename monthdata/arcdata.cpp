@@ -1,7 +1,10 @@
 #include "monthdata/arcdata.h"
 
+#include <algorithm>
+
 #include "monthdata/DAT_FILE.h"
 #include "platform/DateTime.h"
+#include "platform/ErrorCodes.h"
 #include "platform/Ports.h"
 #include "platform/WinPath.h"
 #include "platform/WinTypes.h"
@@ -50,30 +53,60 @@ bool ResetAttributes(const std::string& Mask) {
   return true;
 }
 
-bool MarkSavedFiles(const std::string& Mask, const SavedCopyOf& CopyOf, std::vector<std::string>& Unsaved) {
+UnsavedFile UnmarkedFile(const std::string& Name) {
+  const plat::PlatformError& error = plat::lastError();
+  if (error.code != plat::kErrorMarkNotStored) return {Name, {}, false};
+  return {Name, error.message, true};
+}
+
+bool MarkSavedFiles(const std::string& Mask, const SavedCopyOf& CopyOf, std::vector<UnsavedFile>& Unsaved) {
   const std::string folder = plat::extractFilePath(Mask);
   bool all = true;
   for (const auto& f : plat::fs().findFiles(Mask, plat::faArchive)) {
     const auto copy = CopyOf(f.name);
     const std::string path = folder + f.name;
-    if (copy && plat::fs().markSaved(path, *copy)) continue;
+    UnsavedFile unsaved{f.name, {}, false};
+    if (copy) {
+      if (plat::fs().markSaved(path, *copy)) continue;
+      unsaved = UnmarkedFile(f.name);
+    }
     // A mark from an earlier save no longer stands either: that copy may
     // just have been replaced (a case twin on the same medium).
     const uint32_t attr = plat::fs().getAttributes(path);
     if (attr != plat::INVALID_FILE_ATTRIBUTES && (attr & plat::FILE_ATTRIBUTE_ARCHIVE) == 0)
       (void)plat::fs().setAttributes(path, (attr & ~plat::FILE_ATTRIBUTE_NORMAL) | plat::FILE_ATTRIBUTE_ARCHIVE);
-    Unsaved.push_back(f.name);
+    Unsaved.push_back(std::move(unsaved));
     all = false;
   }
   return all;
 }
 
-std::string UnsavedFilesText(const std::vector<std::string>& Names) {
-  std::string listed;
-  for (size_t i = 0; i < Names.size() && i < kMaxUnsavedNamed; ++i) listed += (i ? ", " : "") + Names[i];
-  if (Names.size() > kMaxUnsavedNamed) listed += ", …";
-  return "Не сохранены файлы: " + std::to_string(Names.size()) + " (" + listed +
-         ").\rИх копии не подтвердились, файлы будут считаться новыми.";
+std::string UnsavedFilesText(const std::vector<UnsavedFile>& Files) {
+  // One paragraph for the files without a verified copy, then one for each
+  // reason a good copy's mark could not be stored, in the order met.
+  std::vector<std::string> reasons{std::string()};
+  for (const auto& file : Files)
+    if (std::find(reasons.begin(), reasons.end(), file.Reason) == reasons.end()) reasons.push_back(file.Reason);
+  std::string text;
+  for (const auto& reason : reasons) {
+    size_t count = 0;
+    std::string listed;
+    for (const auto& file : Files) {
+      if (file.Reason != reason) continue;
+      if (count < kMaxUnsavedNamed) listed += (count ? ", " : "") + file.Name;
+      if (++count == kMaxUnsavedNamed + 1) listed += ", …";
+    }
+    if (count == 0) continue;
+    if (!text.empty()) text += "\r\r";
+    if (reason.empty())
+      text += "Не сохранены файлы: " + std::to_string(count) + " (" + listed +
+              ").\rИх копии не подтвердились, файлы будут считаться новыми.";
+    else
+      text += "Не отмечены как сохранённые файлы: " + std::to_string(count) + " (" + listed +
+              ").\rИх копии подтвердились, но отметки записать нельзя: " + reason +
+              ". Файлы будут считаться новыми.";
+  }
+  return text;
 }
 
 bool NoFreshFiles(const std::string& Mask, int32_t Stamp) {

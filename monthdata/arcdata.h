@@ -49,20 +49,33 @@ using NamedSizeList = std::vector<NamedSize>;
 /// back and checked; nullopt when nothing verified holds it.
 using SavedCopyOf = std::function<std::optional<plat::ContentEvidence>(const std::string& Name)>;
 
+/// A file a command could not mark as saved: its name (no folder) and,
+/// when its copy was verified and only the mark could not be stored, why.
+struct UnsavedFile {
+  std::string Name;
+  std::string Reason;         // empty: no verified copy holds it
+  bool CopyVerified = false;  // the copy is good; only the mark could not be stored (Reason says why)
+};
+
+/// The file of that name just refused by markSaved: with the reason when
+/// the mark alone failed (lastError() kErrorMarkNotStored).
+UnsavedFile UnmarkedFile(const std::string& Name);
+
 /// Marks as saved each ordinary file of the mask (no folders, hidden or
 /// system files) whose saved copy holds exactly what the file holds now
 /// (the file is read again: one written since its copy was made is not
 /// marked); a file that fails loses any mark it had (its old copy may be
-/// the one just replaced). The names of the files left unmarked are
-/// appended to Unsaved;
+/// the one just replaced). The files left unmarked are appended to
+/// Unsaved, with the reason when their copy was good;
 /// true when every file was marked. Shows nothing: the command tells the
 /// operator once about all of them (UnsavedFilesText).
 [[nodiscard]] bool MarkSavedFiles(const std::string& Mask, const SavedCopyOf& CopyOf,
-                                  std::vector<std::string>& Unsaved);
+                                  std::vector<UnsavedFile>& Unsaved);
 
 /// The operator's notice of files a command could not mark as saved: how
-/// many, and the first few names.
-std::string UnsavedFilesText(const std::vector<std::string>& Names);
+/// many, and the first few names; the files whose copies were good but
+/// whose marks could not be stored are told apart, by reason.
+std::string UnsavedFilesText(const std::vector<UnsavedFile>& Files);
 
 /// True when every entry of the mask is saved: a file with exactly NORMAL
 /// attributes whose saved mark still holds (time, size and content, read

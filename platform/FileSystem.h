@@ -114,7 +114,11 @@ class FileSystem {
   /// of its content. Otherwise the file stays unmarked and lastError says
   /// why: its message is a short Russian phrase fit to show the operator
   /// beside the file's name ("содержимое файла не совпадает с сохранённой
-  /// копией"); the name itself is in lastError().path.
+  /// копией"); the name itself is in lastError().path. When the file held
+  /// what the copy holds and only the mark could not be stored, the code is
+  /// kErrorMarkNotStored (platform/ErrorCodes.h) and the message says why
+  /// ("на этой файловой системе нельзя хранить отметки (нет расширенных
+  /// атрибутов)", "нет прав на изменение файла").
   [[nodiscard]] virtual bool markSaved(const std::string& path, const ContentEvidence& saved) = 0;
   /// Whether a file's saved mark still holds: it was marked by markSaved and
   /// its time, size and content (read now) are those stored with the mark.

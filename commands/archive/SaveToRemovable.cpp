@@ -29,7 +29,7 @@ const SaveHalf kRawHalf{false, "Сохранение \"сырых\" данных
 
 enum class HalfOutcome { Saved, NotSaved, EndCommand };
 
-HalfOutcome saveHalf(TBackFrm& w, const SaveHalf& half, bool askForDisk, std::vector<std::string>& unsaved) {
+HalfOutcome saveHalf(TBackFrm& w, const SaveHalf& half, bool askForDisk, std::vector<UnsavedFile>& unsaved) {
   const std::string title = half.title;
   const std::string prefix = RootDir + MonthFilePrefix(half.results, w.WorkMonth);
   if (!plat::fs().directoryExists(plat::extractFilePath(prefix))) {
@@ -78,7 +78,7 @@ HalfOutcome saveHalf(TBackFrm& w, const SaveHalf& half, bool askForDisk, std::ve
 }
 
 // The command's halves; the unmarked files are collected for one notice.
-void saveMonth(TBackFrm& w, std::vector<std::string>& unsaved) {
+void saveMonth(TBackFrm& w, std::vector<UnsavedFile>& unsaved) {
   const HalfOutcome results = saveHalf(w, kResultsHalf, w.SaveToRemovable, unsaved);
   if (results == HalfOutcome::EndCommand) return;
 
@@ -102,7 +102,7 @@ void saveMonth(TBackFrm& w, std::vector<std::string>& unsaved) {
 void TBackFrm::idBackUpClick() {
   if (!ChooseMonth(this, WorkMonth)) return;
   if (!BeginOperation()) return;
-  std::vector<std::string> unsaved;
+  std::vector<UnsavedFile> unsaved;
   saveMonth(*this, unsaved);
   archives::reportUnsaved(*this, unsaved);
 }

@@ -101,7 +101,7 @@ class MonthZipRun {
   // Each half's archive as read back after packing.
   TArchiveReadBack resultsArchive_;
   TArchiveReadBack rawArchive_;
-  std::vector<std::string> unsaved_;
+  std::vector<UnsavedFile> unsaved_;
 };
 
 std::string MonthZipRun::comment(const ZipHalf& half) const {

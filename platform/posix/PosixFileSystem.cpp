@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "platform/CodePage.h"
+#include "platform/ErrorCodes.h"
 #include "platform/WinPath.h"
 #include "platform/posix/AdvisoryLock.h"
 #include "platform/posix/ConfigProfiles.h"
@@ -46,6 +47,20 @@ std::string readFailureText(int error) {
     case EPERM: return "нет доступа к файлу";
     case ENOTSUP: return "файловая система не хранит атрибуты файлов";
     default: return "ошибка чтения или записи (код " + std::to_string(error) + ")";
+  }
+}
+
+// Why a verified file's mark could not be stored, in words for the
+// operator; ENOENT (the file went meanwhile) is no such case.
+std::string markFailureText(int error) {
+  switch (error) {
+    case ENOTSUP: return "на этой файловой системе нельзя хранить отметки (нет расширенных атрибутов)";
+    case EACCES:
+    case EPERM: return "нет прав на изменение файла";
+    case EROFS: return "носитель доступен только для чтения";
+    case ENOSPC:
+    case EDQUOT: return "на диске нет места для отметки";
+    default: return "отметку записать не удалось (код " + std::to_string(error) + ")";
   }
 }
 
@@ -216,7 +231,10 @@ class PosixFileSystem final : public FileSystem {
       return fail(0, resolved->windows, "содержимое файла не совпадает с сохранённой копией");
     SavedState state = savedStateOf(reading.status);
     state.digest = reading.digest;
-    if (int error = storeSavedMark(resolved->host, state)) return fail(error, resolved->windows, readFailureText(error));
+    if (int error = storeSavedMark(resolved->host, state)) {
+      if (error == ENOENT) return fail(error, resolved->windows, readFailureText(error));
+      return fail(kErrorMarkNotStored, resolved->windows, markFailureText(error));
+    }
     return true;
   }
 

@@ -187,6 +187,25 @@ TEST_F(ArcData, NoFreshFilesComparesTimeStampsOfAnyYear) {
   }
 }
 
+// Files without a good copy and files whose good copy could not be
+// recorded are different news for the operator: each group is told once,
+// the second with its reason.
+TEST_F(ArcData, UnsavedFilesTextTellsMissingCopiesFromMarksThatCouldNotBeStored) {
+  const std::string noXattrs = "на этой файловой системе нельзя хранить отметки (нет расширенных атрибутов)";
+  std::vector<UnsavedFile> files;
+  for (int i = 1; i <= 7; ++i) files.push_back({"040301" + std::to_string(i) + "A.CR1", noXattrs, true});
+  files.insert(files.begin() + 2, UnsavedFile{"0403011A.RE1", "", false});
+  files.push_back({"0403011A.ED1", "нет прав на изменение файла", true});
+  EXPECT_EQ(UnsavedFilesText(files),
+            "Не сохранены файлы: 1 (0403011A.RE1).\rИх копии не подтвердились, файлы будут считаться новыми.\r\r"
+            "Не отмечены как сохранённые файлы: 7 (0403011A.CR1, 0403012A.CR1, 0403013A.CR1, 0403014A.CR1, "
+            "0403015A.CR1, …).\rИх копии подтвердились, но отметки записать нельзя: " +
+                noXattrs +
+                ". Файлы будут считаться новыми.\r\r"
+                "Не отмечены как сохранённые файлы: 1 (0403011A.ED1).\rИх копии подтвердились, но отметки "
+                "записать нельзя: нет прав на изменение файла. Файлы будут считаться новыми.");
+}
+
 TEST_F(ArcData, CollectEmptyFilesTakesSmallFilesOfUnderTwoRecords) {
   put("0403010A.TL1", recordFile(50, 43));                    // 60 bytes, no record: too big
   put("0403011A.TL1", recordFile(42, 42));                    // 59 bytes, one record

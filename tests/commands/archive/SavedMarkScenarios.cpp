@@ -8,10 +8,16 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <list>
+#include <optional>
 #include <set>
 
 #include "SavedMarkHarness.h"
 #include "support/TempDir.h"
+#ifndef _WIN32
+#include "support/FileRights.h"
+#include "support/TmpfsMount.h"
+#endif
 
 namespace scenarios {
 namespace {
@@ -184,6 +190,67 @@ TEST_P(SavedMarks, AFileWrittenWhileAQuestionIsOpenAfterPackingStaysUnmarked) {
   EXPECT_TRUE(s.station.exists("C:\\STATION\\ARCHIVE\\2004\\200403RAW.BKM"));
   expectMarkedExactlyTheSaved(s, dialog);
   deleteAllAndExpectUnsavedKept(s);
+}
+
+// A station whose files may not carry a mark: the copies are good, the
+// marks cannot be written. The notice names the month's files and the
+// reason, never "their copies were not confirmed".
+TEST_P(SavedMarks, MarksThatCannotBeStoredAreToldWithTheirCause) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the file systems without marks here are Linux's (ramfs, an immutable file)";
+#else
+  const char* const kNoXattrs = "на этой файловой системе нельзя хранить отметки (нет расширенных атрибутов)";
+  struct Case {
+    const char* what;
+    bool ramfs;  // else one file immutable
+    const char* command;
+    std::string answers;
+    std::string notice;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"the station on ramfs, Создать", true, "idBackupZip", std::string(kMonth) + "yes\nyes\n",
+       "Не отмечены как сохранённые файлы: 6 (", kNoXattrs},
+      {"the station on ramfs, На съемный диск", true, "idBackUp", std::string(kMonth) + "ok\n",
+       "Не отмечены как сохранённые файлы: 6 (", kNoXattrs},
+      {"a result file that may not be changed, Создать", false, "idBackupZip", std::string(kMonth) + "yes\nyes\n",
+       "Не отмечены как сохранённые файлы: 1 (0403011A.RE1)", "нет прав на изменение файла"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MarkedStation s(GetParam());
+    // The month folders and the intermediate archives' folder on ramfs
+    // (the program folder keeps its own: the process works in it).
+    std::list<testing_support::TmpfsMount> ramfs;
+    if (c.ramfs) {
+      for (const char* folder : {"RESULT", "DATA", "ARCHIVE"}) {
+        ramfs.emplace_back(s.station.host("c/STATION/" + std::string(folder)), "ramfs");
+        if (!ramfs.back().mounted()) GTEST_SKIP() << ramfs.back().failure();
+      }
+      s.station.make("c/STATION/RESULT/0403");
+      s.station.make("c/STATION/DATA/0403");
+    }
+    putMonth(s);
+    std::optional<testing_support::ImmutableFile> immutable;
+    if (!c.ramfs) {
+      immutable.emplace(s.hostOf("RESULT/0403/0403011A.RE1"));
+      if (!immutable->set()) GTEST_SKIP() << immutable->failure();
+    }
+    const std::string dialog = s.run(c.command, c.answers);
+    EXPECT_NE(dialog.find(c.notice), std::string::npos) << dialog;
+    EXPECT_NE(dialog.find("Их копии подтвердились, но отметки записать нельзя: " + std::string(c.reason)),
+              std::string::npos)
+        << dialog;
+    EXPECT_EQ(dialog.find("Их копии не подтвердились"), std::string::npos) << dialog;
+    EXPECT_EQ(unsavedNotice(dialog), "") << "nothing is reported as not saved";
+    for (const auto& file : kMonthFiles) {
+      SCOPED_TRACE(file);
+      EXPECT_EQ(s.marked(file), !c.ramfs && file != "RESULT/0403/0403011A.RE1");
+    }
+    for (const auto& file : s.withoutCopy())
+      EXPECT_EQ(file.rfind("ARCHIVE/", 0), 0u) << file << " has no good copy";  // the journal and markers have none
+  }
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, SavedMarks, testing::ValuesIn(scenarioWays()), wayName);
