@@ -106,6 +106,9 @@ class TBackFrm {
   uint16_t RecycleFlag = 0;
 
   std::string JournalFileName;
+  /// Set by a command that failed in whole or in part (files it could not
+  /// save, a copy that failed): talvero-batch then ends with its own status.
+  bool CommandFailed = false;
 
  private:
   void buildMenu();

@@ -23,6 +23,7 @@ constexpr int kEndedAtStart = 1;
 constexpr int kUsage = 2;
 constexpr int kHidden = 3;
 constexpr int kAnswerMissing = 4;
+constexpr int kCommandFailed = 5;
 
 int usageError(const std::string& message) {
   std::cerr << "talvero-batch: " << message << "\n"
@@ -66,7 +67,7 @@ int run(const CommandLine& cl, ScriptedUi& ui) {
   // An exception the command lets out is shown as the desktop program shows
   // it; the window stays usable, so the run counts as done.
   RunGuarded(window->FindItem(cl.command)->onClick);
-  return kRan;
+  return window->CommandFailed ? kCommandFailed : kRan;
 }
 
 }  // namespace

@@ -29,7 +29,10 @@ bool carryArchiveOn(TBackFrm& w, bool results) {
 }
 
 void reportUnsaved(TBackFrm& w, const std::vector<UnsavedFile>& files) {
-  if (!files.empty()) w.AskAndLog(UnsavedFilesText(files), w.Caption(), plat::MB_ICONWARNING);
+  if (files.empty()) return;
+  w.AskAndLog(UnsavedFilesText(files), w.Caption(), plat::MB_ICONWARNING);
+  // Links are no station data: leaving them is no failure.
+  for (const auto& file : files) w.CommandFailed = w.CommandFailed || !file.Link;
 }
 
 bool deleteIntermediateArchive(TBackFrm& w, bool results) {

@@ -45,7 +45,8 @@ const char* deletionTitle(bool results);
 [[nodiscard]] bool carryArchiveOn(TBackFrm& w, bool results);
 
 /// Tells the operator, once and in the journal, of the files a command
-/// could not mark as saved; nothing when there are none.
+/// could not mark as saved; nothing when there are none. Any but links
+/// make the command count as failed in part.
 void reportUnsaved(TBackFrm& w, const std::vector<UnsavedFile>& files);
 
 /// Deletes the window's intermediate archive of that half for WorkMonth

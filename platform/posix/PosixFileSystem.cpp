@@ -221,6 +221,11 @@ class PosixFileSystem final : public FileSystem {
   bool markSaved(const std::string& path, const ContentEvidence& saved) override {
     auto resolved = resolvePath(path);
     if (!resolved) return false;
+    // The mark would land on whatever the link leads to, in or out of the
+    // station.
+    struct stat own{};
+    if (::lstat(resolved->host.c_str(), &own) == 0 && S_ISLNK(own.st_mode))
+      return fail(0, resolved->windows, "это символическая ссылка, а не файл");
     ContentReading reading;
     if (!readForMark(*resolved, reading)) return false;
     if (reading.size != saved.size)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iostream>
 #include <list>
@@ -15,6 +16,8 @@
 #include "SavedMarkHarness.h"
 #include "support/TempDir.h"
 #ifndef _WIN32
+#include <sys/xattr.h>
+
 #include "support/FileRights.h"
 #include "support/TmpfsMount.h"
 #endif
@@ -249,6 +252,100 @@ TEST_P(SavedMarks, MarksThatCannotBeStoredAreToldWithTheirCause) {
     }
     for (const auto& file : s.withoutCopy())
       EXPECT_EQ(file.rfind("ARCHIVE/", 0), 0u) << file << " has no good copy";  // the journal and markers have none
+  }
+#endif
+}
+
+// One entry that cannot be saved (a link to nothing, a link out of the
+// station, a name Windows cannot hold, a file the operator may not read)
+// stops neither saving command: every other file is saved and marked, the
+// raw data too, and the entry is named once with its cause and left as it
+// is. Nothing is marked through a link, nothing outside the station copied.
+TEST_P(SavedMarks, AnEntryThatCannotBeSavedIsNamedWithItsCauseAndTheRestSaved) {
+#ifdef _WIN32
+  GTEST_SKIP() << "links and names Windows refuses are made by the POSIX host";
+#else
+  struct Case {
+    const char* what;
+    std::function<void(MarkedStation&)> make;  // the entry, as RESULT/0403/0403021A.RE1 unless its name is odd
+    std::string named;                         // in the dialog line, as the driver escapes it
+    bool unreadable = false;
+  };
+  const std::string outside = "outside of the station";
+  const std::vector<Case> cases = {
+      {"a link to nothing",
+       [](MarkedStation& s) {
+         std::filesystem::create_symlink(s.hostOf("RESULT/0403/gone"), s.hostOf("RESULT/0403/0403021A.RE1"));
+       },
+       "Ссылки не сохраняются: 1 (0403021A.RE1): ссылка ни на что не указывает."},
+      {"a link to a file outside the station",
+       [&](MarkedStation& s) {
+         s.station.write("outside/0403021A.RE1", outside);
+         std::filesystem::create_symlink(s.station.host("outside/0403021A.RE1"), s.hostOf("RESULT/0403/0403021A.RE1"));
+       },
+       "Ссылки не сохраняются: 1 (0403021A.RE1)."},
+      {"a link to a folder outside the station",
+       [&](MarkedStation& s) {
+         s.station.write("outside/folder/secret.txt", outside);
+         std::filesystem::create_symlink(s.station.host("outside/folder"), s.hostOf("RESULT/0403/0403021A.RE1"));
+       },
+       "Ссылки не сохраняются: 1 (0403021A.RE1)."},
+      {"a name with a TAB", [](MarkedStation& s) { s.station.write("c/STATION/RESULT/0403/0403\t21A.RE1", "x"); },
+       "Не сохранены файлы: 1 (0403\\t21A.RE1): в имени есть знаки, недопустимые в именах Windows."},
+      {"a name with a newline", [](MarkedStation& s) { s.station.write("c/STATION/RESULT/0403/0403\n21A.RE1", "x"); },
+       "Не сохранены файлы: 1 (0403\\n21A.RE1): в имени есть знаки, недопустимые в именах Windows."},
+      {"a name with a backslash",
+       [](MarkedStation& s) { s.station.write("c/STATION/RESULT/0403/0403\\21A.RE1", "x"); },
+       "Не сохранены файлы: 1 (0403\\\\21A.RE1): в имени есть знаки, недопустимые в именах Windows."},
+      {"a file of mode 000",
+       [](MarkedStation& s) {
+         s.station.write("c/STATION/RESULT/0403/0403021A.RE1", "unreadable");
+         std::filesystem::permissions(s.hostOf("RESULT/0403/0403021A.RE1"), std::filesystem::perms::none);
+       },
+       "Не сохранены файлы: 1 (0403021A.RE1): нет доступа к файлу.", true},
+  };
+  const struct {
+    const char* command;
+    std::string answers;
+  } commands[] = {{"idBackupZip", std::string(kMonth) + "yes\nyes\n"}, {"idBackUp", std::string(kMonth) + "ok\n"}};
+  for (const Case& c : cases) {
+    for (const auto& command : commands) {
+      SCOPED_TRACE(std::string(c.what) + ", " + command.command);
+      MarkedStation s(GetParam());
+      if (c.unreadable && leftOut(s, "a file the operator may not read",
+                                  "only this process can give up root's right to read every file"))
+        continue;
+      putMonth(s);
+      c.make(s);
+      std::optional<testing_support::WithoutOverridingModes> operatorRights;
+      if (c.unreadable) {
+        operatorRights.emplace();
+        if (!operatorRights->dropped()) GTEST_SKIP() << operatorRights->failure();
+      }
+      const std::string dialog = s.run(command.command, command.answers);
+      operatorRights.reset();
+      EXPECT_NE(dialog.find(c.named), std::string::npos) << dialog;
+      EXPECT_EQ(dialog.find("ERROR"), std::string::npos) << dialog;
+      // Every station file but the entry is saved, the raw data included.
+      for (const auto& file : kMonthFiles) EXPECT_TRUE(s.marked(file)) << file << "\n" << dialog;
+      // Nothing outside the station was marked, copied or packed.
+      if (std::filesystem::exists(s.station.host("outside"))) {
+        for (const auto& name : s.station.tree("outside")) {
+          SCOPED_TRACE(name);
+          const auto host = std::filesystem::path(s.station.host("outside")) / name;
+          if (std::filesystem::is_regular_file(host)) {
+            EXPECT_LT(::getxattr(host.c_str(), "user.DOSATTRIB", nullptr, 0), 0) << "marked through the link";
+          }
+        }
+      }
+      // The entry itself is neither copied nor packed.
+      std::vector<std::string> saved = s.station.tree("a");
+      if (std::filesystem::exists(s.station.host("c/ZIP/2004/200403RES.ZIP")))
+        for (auto& name : s.station.archiveEntries("c/ZIP/2004/200403RES.ZIP")) saved.push_back(name);
+      for (const auto& name : saved)
+        EXPECT_TRUE(name.find("21A.RE1") == std::string::npos && name.find("secret") == std::string::npos)
+            << name << " saved";
+    }
   }
 #endif
 }
