@@ -31,6 +31,7 @@ void walk(const std::string& folder, const std::string& nameMask, const std::str
     file.storedName = prefix + entry.name;
     file.size = entry.size;
     file.dosDateTime = uint32_t(entry.time);
+    file.unixTime = entry.unixTime;
     file.attributes = entry.attr;
     found.push_back(std::move(file));
   }

@@ -28,6 +28,9 @@ struct FindData {
   uint32_t attr = 0;  // Windows attribute bits (DIRECTORY for folders)
   int32_t time = 0;   // packed MS-DOS local last-write time
   uint64_t size = 0;  // bytes
+  /// The last-write time in whole seconds since 1970 (UTC), which the
+  /// packed time cannot show before 1980 or after 2107.
+  int64_t unixTime = 0;
 };
 
 /// An open file; closed by its destructor (errors then ignored: call close()

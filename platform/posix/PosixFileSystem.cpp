@@ -93,6 +93,7 @@ FindData findDataOf(const std::string& name, const std::string& host, const stru
   data.attr = reportedAttributes(host, st, name);
   data.time = packedFromHostTime(st.st_mtime);
   data.size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
+  data.unixTime = static_cast<int64_t>(st.st_mtime);
   return data;
 }
 

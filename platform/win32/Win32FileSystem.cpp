@@ -244,6 +244,9 @@ class Win32FileSystem final : public FileSystem {
       entry.attr = reportedAttributes(*wideFolder + wideName, data.dwFileAttributes, stamp);
       if (entry.attr & excluded) continue;
       entry.time = packedFromFileTime(stamp.lastWrite);
+      // 100-nanosecond ticks since 1601, floored to seconds since 1970.
+      const int64_t ticks = stamp.lastWrite - 116444736000000000LL;
+      entry.unixTime = ticks >= 0 ? ticks / 10000000 : -((-ticks + 9999999) / 10000000);
       entry.size = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? 0 : uint64_t(stamp.size);
       (name == "." || name == ".." ? dots : found).push_back(std::move(entry));
     } while (::FindNextFileW(search, &data));

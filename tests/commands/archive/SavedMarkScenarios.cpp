@@ -16,6 +16,8 @@
 #include "SavedMarkHarness.h"
 #include "support/TempDir.h"
 #ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 
 #include "support/FileRights.h"
@@ -193,6 +195,41 @@ TEST_P(SavedMarks, AFileWrittenWhileAQuestionIsOpenAfterPackingStaysUnmarked) {
   EXPECT_TRUE(s.station.exists("C:\\STATION\\ARCHIVE\\2004\\200403RAW.BKM"));
   expectMarkedExactlyTheSaved(s, dialog);
   deleteAllAndExpectUnsavedKept(s);
+}
+
+// A result file rewritten at the same size and re-dated where the DOS date
+// shows one time for all (before 1980, after 2107) is packed again by
+// "Обновить" and marked, never left unsaved for good.
+TEST_P(SavedMarks, ChangesTheDosDateCannotShowAreRepackedByUpdate) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the host's times are set through POSIX here";
+#else
+  const auto setTime = [](const std::filesystem::path& file, long long seconds) {
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(seconds), 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+  };
+  struct Case {
+    const char* what;
+    long long before, after;  // noon (UTC) on the 1st of June of two years
+  };
+  for (const Case& c : {Case{"1975 and 1976", 170856000, 202478400}, Case{"2110 and 2111", 4431067200, 4462603200}}) {
+    SCOPED_TRACE(c.what);
+    MarkedStation s(GetParam());
+    putMonth(s);
+    const auto file = s.hostOf("RESULT/0403/0403011A.RE1");
+    setTime(file, c.before);
+    expectMarkedExactlyTheSaved(s, s.run("idBackupZip", std::string(kMonth) + "yes\nyes\n"));
+    ASSERT_TRUE(s.marked("RESULT/0403/0403011A.RE1"));
+
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << "CONTENT OF RESULT/0403/0403011A.RE1";
+    setTime(file, c.after);
+    EXPECT_FALSE(s.marked("RESULT/0403/0403011A.RE1"));
+    const std::string dialog = s.run("idUpdateZip", std::string(kMonth) + "yes\nyes\nyes\n");
+    EXPECT_NE(dialog.find("Добавлено файлов:1\\r\\nВсего в архиве:3"), std::string::npos) << dialog;
+    EXPECT_TRUE(s.marked("RESULT/0403/0403011A.RE1")) << dialog;
+    expectMarkedExactlyTheSaved(s, dialog);
+  }
+#endif
 }
 
 // A station whose files may not carry a mark: the copies are good, the
