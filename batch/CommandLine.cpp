@@ -73,5 +73,5 @@ std::string usageText() {
          "Exit status: 0 the command ran; 1 the program ended at start-up or first\n"
          "activation; 2 usage error; 3 the command's menu item is hidden by the\n"
          "settings; 4 an answer was missing; 5 the command failed in whole or in\n"
-         "part (files it could not save).\n";
+         "part (an error, files it could not save or mark).\n";
 }

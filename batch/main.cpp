@@ -65,9 +65,9 @@ int run(const CommandLine& cl, ScriptedUi& ui) {
     return kHidden;
   }
   // An exception the command lets out is shown as the desktop program shows
-  // it; the window stays usable, so the run counts as done.
-  RunGuarded(window->FindItem(cl.command)->onClick);
-  return window->CommandFailed ? kCommandFailed : kRan;
+  // it; the window stays usable, but the command failed.
+  const bool ended = RunGuarded(window->FindItem(cl.command)->onClick);
+  return !ended || window->CommandFailed ? kCommandFailed : kRan;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <set>
 
 #include "SavedMarkHarness.h"
+#include "platform/CodePage.h"
 #include "support/TempDir.h"
 #ifndef _WIN32
 #include <fcntl.h>
@@ -363,6 +364,12 @@ TEST_P(SavedMarks, AnEntryThatCannotBeSavedIsNamedWithItsCauseAndTheRestSaved) {
       operatorRights.reset();
       EXPECT_NE(dialog.find(c.named), std::string::npos) << dialog;
       EXPECT_EQ(dialog.find("ERROR"), std::string::npos) << dialog;
+      // Journaled too (the month's journal, in Windows-1251).
+      std::string journal;
+      for (const auto& entry : std::filesystem::recursive_directory_iterator(s.hostOf("ARCHIVE")))
+        if (entry.path().extension() == ".LOG") journal += plat::cp1251ToUtf8(testing_support::readHostFile(entry.path()));
+      for (const std::string& part : {c.named.substr(0, c.named.find(" (")), c.named.substr(c.named.rfind(')'))})
+        EXPECT_NE(journal.find(part), std::string::npos) << part << " not in the journal:\n" << journal;
       // Every station file but the entry is saved, the raw data included.
       for (const auto& file : kMonthFiles) EXPECT_TRUE(s.marked(file)) << file << "\n" << dialog;
       // Nothing outside the station was marked, copied or packed.
