@@ -111,6 +111,10 @@ class TBackFrm {
   uint16_t RecycleFlag = 0;
 
   std::string JournalFileName;
+  /// Set by a command that failed in whole or in part (files it could not
+  /// save, a copy that failed, files a deletion had to leave): talvero-batch
+  /// then ends with its own status.
+  bool CommandFailed = false;
 
  private:
   void buildMenu();

@@ -68,14 +68,10 @@ std::string usageText() {
          "  --answers FILE|-  the answers, one per line: ok cancel yes no yesall\n"
          "                    (or the number), text STRING, month YYYY-MM,\n"
          "                    medium A: /host/folder; # starts a comment.\n"
-         "                    run COMMAND runs a command of the system's shell in\n"
-         "                    the current folder before the next answer (what\n"
-         "                    other programs do while a question waits): line\n"
-         "                    RUN; send its own output elsewhere.\n"
-         "                    A line longer than 4096 bytes is refused.\n"
          "                    Without it every dialog that asks is refused.\n"
          "\n"
          "Exit status: 0 the command ran; 1 the program ended at start-up or first\n"
          "activation; 2 usage error; 3 the command's menu item is hidden by the\n"
-         "settings; 4 an answer was missing; 5 the command failed (an ERROR line).\n";
+         "settings; 4 an answer was missing; 5 the command failed in whole or in\n"
+         "part (an error, files it could not save or mark).\n";
 }

@@ -65,10 +65,9 @@ int run(const CommandLine& cl, ScriptedUi& ui) {
     return kHidden;
   }
   // An exception the command lets out is shown as the desktop program shows
-  // it (an ERROR line); the window stays usable, but a script must learn
-  // that the command did not finish.
-  if (!RunGuarded(window->FindItem(cl.command)->onClick)) return kCommandFailed;
-  return kRan;
+  // it; the window stays usable, but the command failed.
+  const bool ended = RunGuarded(window->FindItem(cl.command)->onClick);
+  return !ended || window->CommandFailed ? kCommandFailed : kRan;
 }
 
 }  // namespace
@@ -97,9 +96,9 @@ int main(int argc, char** argv) {
   const int status = run(cl, ui);
   plat::ports().ui = nullptr;
 
-  // A missing answer outranks "ran", "ended at start-up" and "failed": each
-  // outcome may have been decided by a refusal the script never gave. Only
-  // a command that is not there to run (2) says more.
+  // A missing answer outranks "ran" and "ended at start-up": either outcome
+  // was decided by a refusal the script never gave. Only a command that is
+  // not there to run (2) says more.
   if (status == kUsage) return status;
   if (ui.answerMissing()) {
     std::cerr << "talvero-batch: a dialog went without its answer (see NOANSWER / BADANSWER)\n";

@@ -118,4 +118,18 @@ StreamedFile streamFile(const std::string& hostPath, const std::string& windowsP
   return result;
 }
 
+std::optional<uint32_t> crcOfFile(const std::string& hostPath) {
+  plat::HostFileReader file(hostPath);
+  if (!file.ok()) return std::nullopt;
+  constexpr size_t kChunk = 1 << 20;
+  std::vector<unsigned char> input(kChunk);
+  uLong crc = crc32(0L, Z_NULL, 0);
+  for (;;) {
+    const int64_t got = file.read(input.data(), kChunk);
+    if (got < 0) return std::nullopt;
+    crc = crc32(crc, input.data(), uInt(got));
+    if (got < int64_t(kChunk)) return uint32_t(crc);
+  }
+}
+
 }  // namespace zipdll

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,9 @@ struct StreamedFile {
 
 /// Deflates a file straight into the archive, calling `progress` with the
 /// bytes read after each chunk (it throws RunCancelled to stop). Throws
+/// The CRC-32 of a whole host file; nullopt when it cannot be read.
+std::optional<uint32_t> crcOfFile(const std::string& hostPath);
+
 /// EngineError, naming the file by `windowsPath`, when the file cannot be
 /// read or the archive not written.
 StreamedFile streamFile(const std::string& hostPath, const std::string& windowsPath, int level,

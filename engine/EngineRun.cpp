@@ -178,10 +178,7 @@ class Run {
     for (auto& named : sources_) {
       auto match = oldByName.find(named.text);
       bool exists = match != oldByName.end();
-      // An entry is out of date when its file's time or size differs in
-      // either direction: an older copy put back is a change too.
-      bool differs = exists && (named.source.dosDateTime != old_.entries[match->second].dosDateTime ||
-                                named.source.size != old_.entries[match->second].size);
+      bool differs = exists && outOfDate(named.source, old_.entries[match->second]);
       bool take = exists ? (!(update || freshen) || differs) : !freshen;
       if (!take) {
         skipped_.push_back(displayPath(named.source.windowsPath));
@@ -201,6 +198,21 @@ class Run {
     for (size_t f : appended) plan_.push_back({true, f});
     if (plan_.size() > kMaxEntries) throw EngineError(kTooLargeMessage);
     if (text(block_.comment).size() > kMaxComment) throw EngineError("Комментарий архива слишком длинный.");
+  }
+
+  // An entry is out of date when its file's time or size differs in either
+  // direction (an older copy put back is a change too). The time is the UT
+  // field's where both have one; the DOS time cannot tell apart the times
+  // it clamps (before 1980, after 2107), so where it alone decides, a file
+  // of equal time and size is read and weighed by its CRC.
+  static bool outOfDate(const SourceFile& file, const ExistingEntry& entry) {
+    if (file.size != entry.size) return true;
+    const auto fileTime = extendedTimeOf(file.unixTime);
+    const auto entryTime = extendedModificationTime(entry.centralRecord);
+    if (fileTime && entryTime) return *fileTime != *entryTime;
+    if (file.dosDateTime != entry.dosDateTime) return true;
+    const auto crc = crcOfFile(file.hostPath);
+    return !crc || *crc != get32(&entry.centralRecord[16]);
   }
 
   std::string createTempFile() {
@@ -286,6 +298,7 @@ class Run {
     EntryFields fields;
     fields.host = old_.oemNames ? kHostMsDos : kHostNtfs;
     fields.dosDateTime = file.source.dosDateTime;
+    fields.modified = extendedTimeOf(file.source.unixTime);
     fields.externalAttributes = file.source.attributes & kStoredAttributeBits;
     fields.name = file.stored.bytes;
     fields.localOffset = writer.offset32();

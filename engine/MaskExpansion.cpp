@@ -31,6 +31,7 @@ void walk(const std::string& folder, const std::string& nameMask, const std::str
     file.storedName = prefix + entry.name;
     file.size = entry.size;
     file.dosDateTime = uint32_t(entry.time);
+    file.unixTime = entry.unixTime;
     file.attributes = entry.attr;
     found.push_back(std::move(file));
   }
@@ -38,6 +39,9 @@ void walk(const std::string& folder, const std::string& nameMask, const std::str
   for (const auto& entry : fs.findFiles(folder + "*", plat::faAnyFile)) {
     if (!(entry.attr & plat::FILE_ATTRIBUTE_DIRECTORY) || isDots(entry.name)) continue;
     if (!options.includeHidden && (entry.attr & hiddenBits)) continue;
+    // A link to a folder may lead anywhere, up to the drive's root: the walk
+    // stays in the folders that are there.
+    if (entry.attr & plat::FILE_ATTRIBUTE_REPARSE_POINT) continue;
     const std::string subfolder = folder + entry.name;
     if (fs.hostPath(subfolder).empty()) throw EngineError(unreachableFolderText(subfolder, plat::lastError().code));
     walk(subfolder + "\\", nameMask, prefix + entry.name + "/", options, found);

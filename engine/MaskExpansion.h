@@ -25,6 +25,7 @@ struct SourceFile {
   std::string storedName;   // '/' between folders, parts as in windowsPath
   uint64_t size = 0;
   uint32_t dosDateTime = 0; // packed MS-DOS local time
+  int64_t unixTime = 0;     // seconds since 1970 (UTC)
   uint32_t attributes = 0;  // Windows attribute bits
 };
 

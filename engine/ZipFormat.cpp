@@ -1,12 +1,46 @@
 #include "engine/ZipFormat.h"
 
+#include <cstdint>
+
 namespace zipdll ZIPDLL_HIDDEN {
 
 namespace {
 uint16_t versionNeeded(const EntryFields& entry) {
   return entry.method == kMethodStored ? 10 : 20;
 }
+
+std::string extraField(const EntryFields& entry) {
+  std::string out;
+  if (!entry.modified) return out;
+  put16(out, kExtendedTimestampTag);
+  put16(out, 5);
+  out.push_back(char(1));  // the modification time follows
+  put32(out, uint32_t(*entry.modified));
+  return out;
+}
 }  // namespace
+
+std::optional<int32_t> extendedTimeOf(int64_t unixTime) {
+  if (unixTime < INT32_MIN || unixTime > INT32_MAX) return std::nullopt;
+  return int32_t(unixTime);
+}
+
+std::optional<int32_t> extendedModificationTime(std::string_view central) {
+  if (central.size() < kCentralHeaderSize) return std::nullopt;
+  size_t at = kCentralHeaderSize + get16(&central[28]);
+  const size_t end = at + get16(&central[30]);
+  if (end > central.size()) return std::nullopt;
+  while (at + 4 <= end) {
+    const uint16_t tag = get16(&central[at]);
+    const size_t size = get16(&central[at + 2]);
+    const size_t data = at + 4;
+    if (data + size > end) break;
+    if (tag == kExtendedTimestampTag && size >= 5 && (central[data] & 1))
+      return int32_t(get32(&central[data + 1]));
+    at = data + size;
+  }
+  return std::nullopt;
+}
 
 std::string localHeader(const EntryFields& entry) {
   std::string out;
@@ -19,9 +53,11 @@ std::string localHeader(const EntryFields& entry) {
   put32(out, entry.crc);
   put32(out, entry.compressedSize);
   put32(out, entry.size);
+  const std::string extra = extraField(entry);
   put16(out, uint16_t(entry.name.size()));
-  put16(out, 0);  // extra field
+  put16(out, uint16_t(extra.size()));
   out += entry.name;
+  out += extra;
   return out;
 }
 
@@ -38,14 +74,16 @@ std::string centralHeader(const EntryFields& entry) {
   put32(out, entry.crc);
   put32(out, entry.compressedSize);
   put32(out, entry.size);
+  const std::string extra = extraField(entry);
   put16(out, uint16_t(entry.name.size()));
-  put16(out, 0);  // extra field
+  put16(out, uint16_t(extra.size()));
   put16(out, 0);  // comment
   put16(out, 0);  // disk
   put16(out, 0);  // internal attributes
   put32(out, entry.externalAttributes);
   put32(out, entry.localOffset);
   out += entry.name;
+  out += extra;
   return out;
 }
 

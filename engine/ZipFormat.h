@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,11 @@ inline constexpr size_t kEndRecordSize = 22;
 inline constexpr uint64_t kClassicLimit = 0xFFFFFFFFull;
 inline constexpr size_t kMaxEntries = 0xFFFE;
 inline constexpr size_t kMaxComment = 0xFFFF;
+
+/// Info-ZIP's extended timestamp extra field ("UT"): here the modification
+/// time alone, a signed 32-bit count of seconds since 1970 (UTC), in the
+/// local and the central header alike.
+inline constexpr uint16_t kExtendedTimestampTag = 0x5455;
 
 inline constexpr uint16_t kMethodStored = 0;
 inline constexpr uint16_t kMethodDeflated = 8;
@@ -52,6 +58,7 @@ struct EntryFields {
   uint32_t externalAttributes = 0;
   uint32_t localOffset = 0;
   std::string name;  // bytes as stored
+  std::optional<int32_t> modified;  // the UT field's time, when the file's time fits it
 };
 
 inline void put16(std::string& out, uint16_t v) {
@@ -73,6 +80,13 @@ inline uint32_t get32(const void* at) {
 inline void set32(std::string& record, size_t offset, uint32_t v) {
   for (int i = 0; i < 4; ++i) record[offset + i] = char((v >> (8 * i)) & 0xFF);
 }
+
+/// The UT field's modification time in a central record as stored (header,
+/// name, extra field, comment); nullopt when it carries none.
+std::optional<int32_t> extendedModificationTime(std::string_view centralRecord);
+
+/// The time for the UT field: nullopt when it does not fit 32 bits.
+std::optional<int32_t> extendedTimeOf(int64_t unixTime);
 
 std::string localHeader(const EntryFields& entry);
 std::string centralHeader(const EntryFields& entry);

@@ -49,20 +49,48 @@ using NamedSizeList = std::vector<NamedSize>;
 /// back and checked; nullopt when nothing verified holds it.
 using SavedCopyOf = std::function<std::optional<plat::ContentEvidence>(const std::string& Name)>;
 
+/// An entry of a month's mask that a command left unmarked: its name (no
+/// folder) and why, when that is known.
+struct UnsavedFile {
+  std::string Name;
+  std::string Reason;         // empty: no verified copy holds it
+  bool CopyVerified = false;  // the copy is good; only the mark could not be stored (Reason says why)
+  bool Link = false;          // a symbolic link: not station data, never saved or marked through
+};
+
+/// The file of that name just refused by markSaved: with the reason when
+/// the mark alone failed (lastError() kErrorMarkNotStored).
+UnsavedFile UnmarkedFile(const std::string& Name);
+
+/// The entries of the mask that a save must leave out, with why: symbolic
+/// links (never followed out of the station), names Windows cannot hold,
+/// files that cannot be read. Folders, hidden and system files are no
+/// entries of a save and are not listed.
+std::vector<UnsavedFile> UnsaveableFiles(const std::string& Mask);
+
+/// What a save hands on for the mask: the mask itself when none of its
+/// entries must be left out, else the full paths of its files that can be
+/// saved (none when the mask matches no file).
+std::vector<std::string> SaveableSources(const std::string& Mask);
+
 /// Marks as saved each ordinary file of the mask (no folders, hidden or
 /// system files) whose saved copy holds exactly what the file holds now
 /// (the file is read again: one written since its copy was made is not
 /// marked); a file that fails loses any mark it had (its old copy may be
-/// the one just replaced). The names of the files left unmarked are
-/// appended to Unsaved;
-/// true when every file was marked. Shows nothing: the command tells the
+/// the one just replaced). The files left unmarked are appended to
+/// Unsaved, with the reason when it is known; symbolic links are never
+/// marked (nor through them) and are appended as links. True when every
+/// file (links aside) was marked. Shows nothing: the command tells the
 /// operator once about all of them (UnsavedFilesText).
 [[nodiscard]] bool MarkSavedFiles(const std::string& Mask, const SavedCopyOf& CopyOf,
-                                  std::vector<std::string>& Unsaved);
+                                  std::vector<UnsavedFile>& Unsaved);
 
 /// The operator's notice of files a command could not mark as saved: how
-/// many, and the first few names.
-std::string UnsavedFilesText(const std::vector<std::string>& Names);
+/// many, and the first few names, one paragraph for each reason: files
+/// without a verified copy, files that could not be saved and why, files
+/// whose copies were good but whose marks could not be stored and why, and
+/// the links left as they are.
+std::string UnsavedFilesText(const std::vector<UnsavedFile>& Files);
 
 /// Whether an entry `f` of a mask (at `Path`) counts as saved since
 /// `Stamp`: a file with exactly NORMAL attributes whose saved mark still

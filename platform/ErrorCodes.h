@@ -14,4 +14,10 @@ inline constexpr int kErrorNoMedium = ENOMEDIUM;
 inline constexpr int kErrorNoMedium = 0x4E4D;  // beyond every errno of the Windows C runtime
 #endif
 
+/// markSaved found the file identical to its verified copy but could not
+/// store the mark (lastError().message says why: a file system without
+/// extended attributes, no permission to change the file): the copy is
+/// good, only the record of it is missing.
+inline constexpr int kErrorMarkNotStored = 0x4D4E;  // beyond every errno, as kErrorNoMedium
+
 }  // namespace plat

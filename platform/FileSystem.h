@@ -28,6 +28,9 @@ struct FindData {
   uint32_t attr = 0;  // Windows attribute bits (DIRECTORY for folders)
   int32_t time = 0;   // packed MS-DOS local last-write time
   uint64_t size = 0;  // bytes
+  /// The last-write time in whole seconds since 1970 (UTC), which the
+  /// packed time cannot show before 1980 or after 2107.
+  int64_t unixTime = 0;
 };
 
 /// An open file; closed by its destructor (errors then ignored: call close()
@@ -128,7 +131,11 @@ class FileSystem {
   /// of its content. Otherwise the file stays unmarked and lastError says
   /// why: its message is a short Russian phrase fit to show the operator
   /// beside the file's name ("содержимое файла не совпадает с сохранённой
-  /// копией"); the name itself is in lastError().path.
+  /// копией"); the name itself is in lastError().path. When the file held
+  /// what the copy holds and only the mark could not be stored, the code is
+  /// kErrorMarkNotStored (platform/ErrorCodes.h) and the message says why
+  /// ("на этой файловой системе нельзя хранить отметки (нет расширенных
+  /// атрибутов)", "нет прав на изменение файла").
   [[nodiscard]] virtual bool markSaved(const std::string& path, const ContentEvidence& saved) = 0;
   /// Whether a file's saved mark still holds: it was marked by markSaved and
   /// its time, size and content (read now) are those stored with the mark.

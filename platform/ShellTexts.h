@@ -50,6 +50,7 @@ inline constexpr const char* kCopyErrorCaption = "Ошибка при копир
 inline constexpr const char* kDeleteErrorCaption = "Ошибка при удалении файла или папки";
 inline constexpr const char* kNotFound = "Не удается найти \"%1\".";
 inline constexpr const char* kCannotCopy = "Не удается скопировать \"%1\".";
+inline constexpr const char* kCannotCopyBecause = "Не удается скопировать \"%1\": %2.";
 inline constexpr const char* kDiskFull = "Не удается скопировать \"%1\": недостаточно места на диске.";
 inline constexpr const char* kCopyOntoItself =
     "Не удается скопировать \"%1\": исходный и конечный файлы совпадают.";

@@ -31,9 +31,16 @@ bool TBackFrm::CopyZipToRemovable(bool results) {
     return false;
   }
   const auto copy = plat::fs().readBack(target);
-  if (!copy || !plat::fs().markSaved(source, *copy)) {
-    archives::reportUnsaved(*this, {plat::extractFileName(source)});
+  if (!copy) {
+    archives::reportUnsaved(*this, {UnsavedFile{plat::extractFileName(source), {}}});
     return false;
+  }
+  if (!plat::fs().markSaved(source, *copy)) {
+    const UnsavedFile unmarked = UnmarkedFile(plat::extractFileName(source));
+    archives::reportUnsaved(*this, {unmarked});
+    // A good copy whose mark alone could not be stored has arrived: the
+    // month's files it holds are still marked (or named) after it.
+    if (!unmarked.CopyVerified) return false;
   }
   JournalWrite(title + archives::kOk);
   return true;

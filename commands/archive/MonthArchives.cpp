@@ -28,8 +28,11 @@ bool carryArchiveOn(TBackFrm& w, bool results) {
   return w.ZipSpan ? w.SpanMonthArchive(results) : w.CopyZipToRemovable(results);
 }
 
-void reportUnsaved(TBackFrm& w, const std::vector<std::string>& names) {
-  if (!names.empty()) w.AskAndLog(UnsavedFilesText(names), w.Caption(), plat::MB_ICONWARNING);
+void reportUnsaved(TBackFrm& w, const std::vector<UnsavedFile>& files) {
+  if (files.empty()) return;
+  w.AskAndLog(UnsavedFilesText(files), w.Caption(), plat::MB_ICONWARNING);
+  // Links are no station data: leaving them is no failure.
+  for (const auto& file : files) w.CommandFailed = w.CommandFailed || !file.Link;
 }
 
 bool deleteIntermediateArchive(TBackFrm& w, bool results) {

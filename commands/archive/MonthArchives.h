@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "monthdata/arcdata.h"
 #include "platform/WinTypes.h"
 
 class TBackFrm;
@@ -44,8 +45,9 @@ const char* deletionTitle(bool results);
 [[nodiscard]] bool carryArchiveOn(TBackFrm& w, bool results);
 
 /// Tells the operator, once and in the journal, of the files a command
-/// could not mark as saved; nothing when there are none.
-void reportUnsaved(TBackFrm& w, const std::vector<std::string>& names);
+/// could not mark as saved; nothing when there are none. Any but links
+/// make the command count as failed in part.
+void reportUnsaved(TBackFrm& w, const std::vector<UnsavedFile>& files);
 
 /// Deletes the window's intermediate archive of that half for WorkMonth
 /// through the shell (into the recycle bin by RecycleFlag; the shell asks

@@ -29,7 +29,7 @@ const SaveHalf kRawHalf{false, "Сохранение \"сырых\" данных
 
 enum class HalfOutcome { Saved, NotSaved, EndCommand };
 
-HalfOutcome saveHalf(TBackFrm& w, const SaveHalf& half, bool askForDisk, std::vector<std::string>& unsaved) {
+HalfOutcome saveHalf(TBackFrm& w, const SaveHalf& half, bool askForDisk, std::vector<UnsavedFile>& unsaved) {
   const std::string title = half.title;
   const std::string prefix = RootDir + MonthFilePrefix(half.results, w.WorkMonth);
   if (!plat::fs().directoryExists(plat::extractFilePath(prefix))) {
@@ -39,11 +39,14 @@ HalfOutcome saveHalf(TBackFrm& w, const SaveHalf& half, bool askForDisk, std::ve
 
   // Every mask that has a file goes to the shell, also when a folder named
   // like the month's files comes first in the listing: all three masks are
-  // marked as saved after the copy, so none may be left out of it.
+  // marked as saved after the copy, so none may be left out of it. A mask
+  // with entries that cannot be saved (links, names Windows cannot hold,
+  // unreadable files) goes as the list of its other files: the shell would
+  // follow a link out of the station, and stop at the rest.
   const auto& masks = monthDataMasks(half.results);
-  std::vector<std::string> sources;  // masks that have a file
+  std::vector<std::string> sources;
   for (const char* mask : masks)
-    if (anyFileMatches(prefix + mask)) sources.push_back(prefix + mask);
+    for (auto& source : SaveableSources(prefix + mask)) sources.push_back(std::move(source));
   if (sources.empty()) {
     w.AskAndLog(title + ":Файл(ы) не найден(ы)", w.Caption(), plat::MB_ICONERROR);
     return HalfOutcome::NotSaved;
@@ -55,10 +58,12 @@ HalfOutcome saveHalf(TBackFrm& w, const SaveHalf& half, bool askForDisk, std::ve
     return HalfOutcome::NotSaved;
 
   const std::string target = w.SaveDir + MonthFolder(half.results, w.WorkMonth);
-  if (!ShellFileOp(&w, plat::FO_COPY, plat::FOF_SIMPLEPROGRESS | plat::FOF_NOCONFIRMMKDIR,
-                   plat::joinNulList(sources), plat::joinNulList({target}),
-                   title + plat::formatDateTime(":mmmm-yyyy", w.WorkMonth))) {
+  const bool copied = ShellFileOp(&w, plat::FO_COPY, plat::FOF_SIMPLEPROGRESS | plat::FOF_NOCONFIRMMKDIR,
+                                  plat::joinNulList(sources), plat::joinNulList({target}),
+                                  title + plat::formatDateTime(":mmmm-yyyy", w.WorkMonth));
+  if (!copied) {
     w.AskAndLog(title + ":Ошибка копирования файла(ов)", w.Caption(), plat::MB_ICONERROR);
+    w.CommandFailed = true;
     return HalfOutcome::NotSaved;
   }
 
@@ -78,7 +83,7 @@ HalfOutcome saveHalf(TBackFrm& w, const SaveHalf& half, bool askForDisk, std::ve
 }
 
 // The command's halves; the unmarked files are collected for one notice.
-void saveMonth(TBackFrm& w, std::vector<std::string>& unsaved) {
+void saveMonth(TBackFrm& w, std::vector<UnsavedFile>& unsaved) {
   const HalfOutcome results = saveHalf(w, kResultsHalf, w.SaveToRemovable, unsaved);
   if (results == HalfOutcome::EndCommand) return;
 
@@ -102,7 +107,7 @@ void saveMonth(TBackFrm& w, std::vector<std::string>& unsaved) {
 void TBackFrm::idBackUpClick() {
   if (!ChooseMonth(this, WorkMonth)) return;
   if (!BeginOperation()) return;
-  std::vector<std::string> unsaved;
+  std::vector<UnsavedFile> unsaved;
   saveMonth(*this, unsaved);
   archives::reportUnsaved(*this, unsaved);
 }

@@ -41,8 +41,10 @@ bool TBackFrm::SpanMonthArchive(bool results) {
   // with what it wrote (the set is on its disks whatever happens to the
   // mark, so the result stays true).
   const auto archive = plat::fs().readBack(source);
-  if (!archive || !plat::fs().markSaved(source, *archive))
-    archives::reportUnsaved(*this, {plat::extractFileName(source)});
+  if (!archive)
+    archives::reportUnsaved(*this, {UnsavedFile{plat::extractFileName(source), {}}});
+  else if (!plat::fs().markSaved(source, *archive))
+    archives::reportUnsaved(*this, {UnmarkedFile(plat::extractFileName(source))});
   JournalWrite(title + archives::kOk);
   return true;
 }

@@ -81,7 +81,7 @@ class MonthZipRun {
   // Each half's archive as read back after packing.
   TArchiveReadBack resultsArchive_;
   TArchiveReadBack rawArchive_;
-  std::vector<std::string> unsaved_;
+  std::vector<UnsavedFile> unsaved_;
 };
 
 std::string MonthZipRun::comment(const ZipHalf& half) const {
@@ -105,6 +105,20 @@ Packing MonthZipRun::pack(TZip& zip, const ZipHalf& half, bool diskPrompt) {
       w_.AskAndLog(title + ":Файл(ы) не найден(ы)", kCreateCaption, plat::MB_ICONINFORMATION);
     else
       w_.AskAndLog(title + ":Файл(ы) не найден(ы)", w_.Caption(), plat::MB_OK);
+    return Packing::NotPacked;
+  }
+  // A mask with entries that cannot be packed (links, names Windows cannot
+  // hold, unreadable files) goes as the list of its other files: the
+  // engine would stop at the first of them, and follow a link out of the
+  // station. Those entries are named with the files left unmarked.
+  std::vector<std::string> specs;
+  for (const char* mask : half.masks)
+    for (auto& source : SaveableSources(prefix + mask)) specs.push_back(std::move(source));
+  if (specs.empty()) {
+    for (const char* mask : half.masks)
+      for (auto& refused : UnsaveableFiles(prefix + mask)) unsaved_.push_back(std::move(refused));
+    w_.AskAndLog(title + ":Файл(ы) не найден(ы)", half.results ? kCreateCaption : w_.Caption(),
+                 half.results ? plat::MB_ICONINFORMATION : plat::MB_OK);
     return Packing::NotPacked;
   }
 
@@ -142,8 +156,7 @@ Packing MonthZipRun::pack(TZip& zip, const ZipHalf& half, bool diskPrompt) {
   zip.BaseDirectory.clear();
   // Only this half's masks: lines left over from a run the component
   // refused would otherwise go into this archive too.
-  zip.FileSpecs.clear();
-  for (const char* mask : half.masks) zip.FileSpecs.push_back(prefix + mask);
+  zip.FileSpecs = std::move(specs);
   const int32_t added = zip.Add();
   // A new archive into which nothing was added holds none of the month's
   // files: the half is not packed and must not be marked as saved.

@@ -75,6 +75,7 @@ GroupOutcome guardedDeletion(TBackFrm& w, const FileGroup& group) {
   }
   if (!left.empty()) {
     w.AskAndLog(LeftFilesText(left), op, plat::MB_ICONWARNING);
+    w.CommandFailed = true;
     return GroupOutcome::PartlyDeleted;
   }
   w.JournalWrite(op + kOk);

@@ -45,6 +45,7 @@ bool TBackFrm::RemoveMonthZips(bool results) {
   }
   if (!left.empty()) {
     AskAndLog(LeftFilesText(left), op, plat::MB_ICONWARNING);
+    CommandFailed = true;
     return false;
   }
   JournalWrite(op + cleanup::kOk);

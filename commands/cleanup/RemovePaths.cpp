@@ -68,6 +68,7 @@ bool deleteMonthFolder(TBackFrm& w, const FolderGroup& group) {
   }
   if (!left.empty()) {
     w.AskAndLog(LeftFilesText(left), op, plat::MB_ICONWARNING);
+    w.CommandFailed = true;
     return false;
   }
   w.AskAndLog(op + kOk, w.Caption(), plat::MB_OK);

@@ -101,6 +101,9 @@ uint32_t reportedAttributes(const std::string& host, const struct stat& st, std:
     bits = folder ? 0 : FILE_ATTRIBUTE_ARCHIVE;
   }
   if (folder) bits |= FILE_ATTRIBUTE_DIRECTORY;
+  // A symbolic link is a reparse point, as on Windows, whatever it leads to.
+  struct stat own{};
+  if (::lstat(host.c_str(), &own) == 0 && S_ISLNK(own.st_mode)) bits |= FILE_ATTRIBUTE_REPARSE_POINT;
   if (!name.empty() && name[0] == '.' && name != "." && name != "..") bits |= FILE_ATTRIBUTE_HIDDEN;
   return bits ? bits : FILE_ATTRIBUTE_NORMAL;
 }

@@ -35,7 +35,8 @@ std::optional<uint32_t> parseDosAttrib(std::string_view blob);
 std::string formatDosAttrib(uint32_t bits);
 
 /// The attributes Windows would report for a host entry whose on-disk name
-/// is `name` and whose stat is `st`.
+/// is `name` and whose stat is `st` (REPARSE_POINT besides for a symbolic
+/// link, dangling or not).
 uint32_t reportedAttributes(const std::string& host, const struct stat& st, std::string_view name);
 
 /// Stores the attributes of a host entry (the settable bits of `attr`;

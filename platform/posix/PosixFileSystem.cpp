@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "platform/CodePage.h"
+#include "platform/ErrorCodes.h"
 #include "platform/WinPath.h"
 #include "platform/posix/AdvisoryLock.h"
 #include "platform/posix/ConfigProfiles.h"
@@ -49,6 +50,20 @@ std::string readFailureText(int error) {
   }
 }
 
+// Why a verified file's mark could not be stored, in words for the
+// operator; ENOENT (the file went meanwhile) is no such case.
+std::string markFailureText(int error) {
+  switch (error) {
+    case ENOTSUP: return "на этой файловой системе нельзя хранить отметки (нет расширенных атрибутов)";
+    case EACCES:
+    case EPERM: return "нет прав на изменение файла";
+    case EROFS: return "носитель доступен только для чтения";
+    case ENOSPC:
+    case EDQUOT: return "на диске нет места для отметки";
+    default: return "отметку записать не удалось (код " + std::to_string(error) + ")";
+  }
+}
+
 // Reads a file for its mark; false with lastError set (Russian reason) when
 // it cannot be read whole and unchanged.
 bool readForMark(const ResolvedPath& resolved, ContentReading& reading) {
@@ -78,6 +93,7 @@ FindData findDataOf(const std::string& name, const std::string& host, const stru
   data.attr = reportedAttributes(host, st, name);
   data.time = packedFromHostTime(st.st_mtime);
   data.size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
+  data.unixTime = static_cast<int64_t>(st.st_mtime);
   return data;
 }
 
@@ -206,6 +222,11 @@ class PosixFileSystem final : public FileSystem {
   bool markSaved(const std::string& path, const ContentEvidence& saved) override {
     auto resolved = resolvePath(path);
     if (!resolved) return false;
+    // The mark would land on whatever the link leads to, in or out of the
+    // station.
+    struct stat own{};
+    if (::lstat(resolved->host.c_str(), &own) == 0 && S_ISLNK(own.st_mode))
+      return fail(0, resolved->windows, "это символическая ссылка, а не файл");
     ContentReading reading;
     if (!readForMark(*resolved, reading)) return false;
     if (reading.size != saved.size)
@@ -216,7 +237,10 @@ class PosixFileSystem final : public FileSystem {
       return fail(0, resolved->windows, "содержимое файла не совпадает с сохранённой копией");
     SavedState state = savedStateOf(reading.status);
     state.digest = reading.digest;
-    if (int error = storeSavedMark(resolved->host, state)) return fail(error, resolved->windows, readFailureText(error));
+    if (int error = storeSavedMark(resolved->host, state)) {
+      if (error == ENOENT) return fail(error, resolved->windows, readFailureText(error));
+      return fail(kErrorMarkNotStored, resolved->windows, markFailureText(error));
+    }
     return true;
   }
 

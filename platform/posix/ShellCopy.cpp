@@ -31,6 +31,27 @@ namespace text = shelltext;
 
 enum class Outcome { Done, Skipped, Failed, Aborted };
 
+// Why a file could not be copied, in the words of the shell's box.
+std::string copyFailureReason(int code) {
+  switch (code) {
+    case EACCES:
+    case EPERM: return "нет доступа";
+    case ENOENT: return "файл не найден";
+    case EROFS: return "диск защищён от записи";
+    case EIO: return "ошибка чтения или записи диска";
+    case ENAMETOOLONG: return "слишком длинный путь";
+    case EINVAL: return "недопустимое имя файла";
+    case EISDIR: return "это папка";
+    default: return "системная ошибка " + std::to_string(code);
+  }
+}
+
+std::string cannotCopyText(const std::string& name, int code) {
+  std::string text = text::fill(text::kCannotCopyBecause, name);
+  const size_t at = text.rfind("%2");
+  return text.replace(at, 2, copyFailureReason(code));
+}
+
 bool isInside(const std::string& host, const std::string& folderHost) {
   return host == folderHost || host.compare(0, folderHost.size() + 1, folderHost + "/") == 0;
 }
@@ -64,13 +85,14 @@ class Copier {
       case ReplaceQuestion::Way::Refused: return failed(text::fill(text::kCannotCopy, source.name));
     }
     if (!fs().copyFile(source.path, target, false)) {
-      const bool diskFull = lastError().code == ENOSPC;
+      const int code = lastError().code;
+      const bool diskFull = code == ENOSPC;
       if (cleared.readOnly) (void)fs().setAttributes(target, cleared.formerAttr);
       if (diskFull) {
         reportShellError(text::kCopyErrorCaption, text::fill(text::kDiskFull, source.name));
         return Outcome::Aborted;
       }
-      return failed(text::fill(text::kCannotCopy, source.name));
+      return failed(cannotCopyText(source.name, code));
     }
     written_.insert(fs().hostPath(target));
     return session_.progress(source.size) ? Outcome::Done : Outcome::Aborted;

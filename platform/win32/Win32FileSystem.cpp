@@ -5,6 +5,7 @@
 
 // The platform's headers come before <windows.h> (see Win32Libraries.cpp).
 #include "platform/CodePage.h"
+#include "platform/ErrorCodes.h"
 #include "platform/WinPath.h"
 #include "platform/win32/FileContent.h"
 #include "platform/win32/FileTimes.h"
@@ -66,6 +67,19 @@ std::string readFailureText(DWORD error) {
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION: return "нет доступа к файлу";
     default: return "ошибка чтения или записи (код " + std::to_string(error) + ")";
+  }
+}
+
+// Why a verified file's mark could not be stored, in words for the
+// operator.
+std::string markFailureText(DWORD error) {
+  switch (error) {
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return "нет прав на изменение файла";
+    case ERROR_WRITE_PROTECT: return "носитель доступен только для чтения";
+    case ERROR_DISK_FULL: return "на диске нет места для отметки";
+    default: return "отметку записать не удалось (код " + std::to_string(error) + ")";
   }
 }
 
@@ -230,6 +244,9 @@ class Win32FileSystem final : public FileSystem {
       entry.attr = reportedAttributes(*wideFolder + wideName, data.dwFileAttributes, stamp);
       if (entry.attr & excluded) continue;
       entry.time = packedFromFileTime(stamp.lastWrite);
+      // 100-nanosecond ticks since 1601, floored to seconds since 1970.
+      const int64_t ticks = stamp.lastWrite - 116444736000000000LL;
+      entry.unixTime = ticks >= 0 ? ticks / 10000000 : -((-ticks + 9999999) / 10000000);
       entry.size = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? 0 : uint64_t(stamp.size);
       (name == "." || name == ".." ? dots : found).push_back(std::move(entry));
     } while (::FindNextFileW(search, &data));
@@ -301,7 +318,11 @@ class Win32FileSystem final : public FileSystem {
     SavedRecord record;
     record.stamp = content.stamp;
     record.digest = content.digest;
-    if (DWORD error = clearArchive(api->wide, stored, record)) return failWith(errnoOf(error), api->full, readFailureText(error));
+    if (DWORD error = clearArchive(api->wide, stored, record)) {
+      if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+        return failWith(errnoOf(error), api->full, readFailureText(error));
+      return failWith(kErrorMarkNotStored, api->full, markFailureText(error));
+    }
     return true;
   }
 

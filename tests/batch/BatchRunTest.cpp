@@ -218,6 +218,36 @@ TEST_F(BatchRun, MediumLinesChangeTheDisketteBeforeTheNextAnswer) {
   EXPECT_TRUE(fs::is_empty(station_ / "media/disk1"));
 }
 
+// A command that could not save a file says so in its status, for the
+// scripts that run it unattended; a link, which is no station data, left
+// as it is, is no failure.
+TEST_F(BatchRun, ACommandThatFailedInPartEndsWithStatusFive) {
+  const fs::path month = stationRoot() / "RESULT/0403";
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    std::string notice;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {"a name Windows cannot hold", [&] { std::ofstream(month / "0403\t99Z.RE1") << "x"; },
+       "Не сохранены файлы: 1 (0403\\t99Z.RE1): в имени есть знаки, недопустимые в именах Windows.", 5},
+      {"a link to nothing", [&] { fs::create_symlink(month / "gone", month / "0403099Z.RE1"); },
+       "Ссылки не сохраняются: 1 (0403099Z.RE1): ссылка ни на что не указывает.", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& entry : fs::directory_iterator(month))
+      if (entry.path().filename().string().find("99Z") != std::string::npos) fs::remove(entry.path());
+    c.make();
+    for (const auto& entry : fs::directory_iterator(station_ / "media/disk1")) fs::remove_all(entry.path());
+    const auto r = batch({"idBackUp"}, "ok\ntext 27612\nmonth 2004-03\nok\nno\n");
+    EXPECT_EQ(r.status, c.status) << r.out << r.err;
+    EXPECT_NE(r.out.find(c.notice), std::string::npos) << r.out;
+    EXPECT_TRUE(fs::exists(station_ / "media/disk1/RESULT/0403")) << "the other files are saved";
+  }
+}
+
 TEST_F(BatchRun, AMediumThatCannotChangeIsAScriptError) {
   const auto r = batch({"start"}, "medium C: /tmp\nok\ntext 27612\n");
   EXPECT_EQ(r.status, 4);

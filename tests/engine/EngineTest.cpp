@@ -2,6 +2,7 @@
 // writes are checked with the real ZIP tools.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -181,6 +182,47 @@ TEST_F(Engine, UpdateAndFreshenReplaceAnEntryWhoseTimeOrSizeDiffers) {
       run("unzip -p " + quote(archiveHost().string()) + " RESULT/0403/" + name, &content);
       EXPECT_EQ(content, testing_support::readHostFile(cHost / "RESULT" / "0403" / name)) << name;
     }
+  }
+}
+
+// The DOS date shows every time before 1980 as 1980 and every time after
+// 2107 as 2107: a file rewritten at the same size and re-dated there is
+// still seen as changed, by the UT field's time where it fits (1901 to
+// 2038), else by its CRC. The field is Info-ZIP's: unzip and zipinfo read it.
+TEST_F(Engine, UpdateSeesChangesTheDosDateCannotShow) {
+  const auto setTime = [](const fs::path& file, long long seconds) {
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(seconds), 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+  };
+  // Seconds since 1970 of noon (UTC) on the 1st of June 1975, 1976, 2110 and 2111.
+  constexpr long long k1975 = 170856000, k1976 = 202478400, k2110 = 4431067200, k2111 = 4462603200;
+  setTime(put("RESULT/0403/PRE1980.RE1", "old sonde"), k1975);
+  setTime(put("RESULT/0403/POST2107.RE1", "far sonde"), k2110);
+  setTime(put("RESULT/0403/REDATED.RE1", "same data"), k2110);
+  ASSERT_EQ(runFor({"..\\RESULT\\0403\\*.RE1"}).run(), 3);
+  expectSound(archiveHost());
+  std::string verbose;
+  EXPECT_EQ(run("zipinfo -v " + quote(archiveHost().string()), &verbose), 0) << verbose;
+  EXPECT_NE(verbose.find("0x5455"), std::string::npos) << verbose;
+  std::string listed;
+  run("unzip -Z -T " + quote(archiveHost().string()), &listed);
+  EXPECT_NE(listed.find("19750601"), std::string::npos) << "the UT time read back:\n" << listed;
+
+  setTime(put("RESULT/0403/PRE1980.RE1", "OLD SONDE"), k1976);
+  setTime(put("RESULT/0403/POST2107.RE1", "FAR SONDE"), k2111);
+  setTime(cHost / "RESULT" / "0403" / "REDATED.RE1", k2111);  // only the time: the entry still holds the file
+  EngineRun engine = runFor({"..\\RESULT\\0403\\*.RE1"});
+  engine.update = true;
+  EXPECT_EQ(engine.run(), 2);
+  expectSound(archiveHost());
+  std::vector<std::string> skipped;
+  for (const auto& call : engine.callbacks)
+    if (call.action == ZCB_SKIPPED) skipped.push_back(call.text);
+  EXPECT_EQ(skipped, std::vector<std::string>{"C:\\RESULT\\0403\\REDATED.RE1"});
+  for (const char* name : {"PRE1980.RE1", "POST2107.RE1", "REDATED.RE1"}) {
+    std::string content;
+    run("unzip -p " + quote(archiveHost().string()) + " RESULT/0403/" + name, &content);
+    EXPECT_EQ(content, testing_support::readHostFile(cHost / "RESULT" / "0403" / name)) << name;
   }
 }
 

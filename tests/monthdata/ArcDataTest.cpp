@@ -189,6 +189,32 @@ TEST_F(ArcData, CheckedEntriesCompareTimeStampsOfAnyYear) {
   }
 }
 
+// What the operator is told of the files a save left unmarked: each kind
+// and cause once, in one notice: no verified copy, not saved for a known
+// cause, a good copy whose mark could not be stored, links left as they
+// are; the first five names of each.
+TEST_F(ArcData, UnsavedFilesTextTellsEachCauseOnce) {
+  const std::string noXattrs = "на этой файловой системе нельзя хранить отметки (нет расширенных атрибутов)";
+  std::vector<UnsavedFile> files;
+  files.push_back({"0403021A.RE1", "", false, true});
+  for (int i = 1; i <= 7; ++i) files.push_back({"040301" + std::to_string(i) + "A.CR1", noXattrs, true, false});
+  files.insert(files.begin() + 2, UnsavedFile{"0403011A.RE1", "", false, false});
+  files.push_back({"0403011A.ED1", "нет прав на изменение файла", true, false});
+  files.push_back({"0403022A.RE1", "нет доступа к файлу", false, false});
+  files.push_back({"0403023A.RE1", "ссылка ни на что не указывает", false, true});
+  EXPECT_EQ(UnsavedFilesText(files),
+            "Не сохранены файлы: 1 (0403011A.RE1).\rИх копии не подтвердились, файлы будут считаться новыми.\r\r"
+            "Не сохранены файлы: 1 (0403022A.RE1): нет доступа к файлу.\r\r"
+            "Не отмечены как сохранённые файлы: 7 (0403011A.CR1, 0403012A.CR1, 0403013A.CR1, 0403014A.CR1, "
+            "0403015A.CR1, …).\rИх копии подтвердились, но отметки записать нельзя: " +
+                noXattrs +
+                ". Файлы будут считаться новыми.\r\r"
+                "Не отмечены как сохранённые файлы: 1 (0403011A.ED1).\rИх копии подтвердились, но отметки "
+                "записать нельзя: нет прав на изменение файла. Файлы будут считаться новыми.\r\r"
+                "Ссылки не сохраняются: 1 (0403021A.RE1).\r\r"
+                "Ссылки не сохраняются: 1 (0403023A.RE1): ссылка ни на что не указывает.");
+}
+
 TEST_F(ArcData, CollectEmptyFilesTakesSmallFilesOfUnderTwoRecords) {
   put("0403010A.TL1", recordFile(50, 43));                    // 60 bytes, no record: too big
   put("0403011A.TL1", recordFile(42, 42));                    // 59 bytes, one record

@@ -7,15 +7,16 @@
 
 namespace testing_support {
 
-TmpfsMount::TmpfsMount(const std::filesystem::path& mountPoint) : path_(mountPoint) {
+TmpfsMount::TmpfsMount(const std::filesystem::path& mountPoint, const char* type) : path_(mountPoint) {
   std::error_code ec;
   std::filesystem::create_directories(path_, ec);
-  if (::mount("tmpfs", path_.c_str(), "tmpfs", 0, "size=256m,mode=1777") == 0) {
+  const bool tmpfs = std::strcmp(type, "tmpfs") == 0;
+  if (::mount(type, path_.c_str(), type, 0, tmpfs ? "size=256m,mode=1777" : "mode=1777") == 0) {
     mounted_ = true;
     return;
   }
-  failure_ = "cannot mount a tmpfs on " + path_.string() + " (" + std::strerror(errno) +
-             "; run as root to test a temporary folder on another file system)";
+  failure_ = std::string("cannot mount a ") + type + " on " + path_.string() + " (" + std::strerror(errno) +
+             "; run as root to test a folder on another file system)";
 }
 
 TmpfsMount::~TmpfsMount() {

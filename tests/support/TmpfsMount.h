@@ -1,6 +1,7 @@
 // A tmpfs mounted for one test, so that a folder lies on another file
-// system than the station (as /tmp does on many machines). Mounting needs
-// root; without it the test is skipped with the reason.
+// system than the station (as /tmp does on many machines), or a ramfs, a
+// file system that keeps no extended attributes. Mounting needs root;
+// without it the test is skipped with the reason.
 #pragma once
 
 #include <filesystem>
@@ -10,8 +11,9 @@ namespace testing_support {
 
 class TmpfsMount {
  public:
-  /// Mounts a small tmpfs on `mountPoint` (created when missing).
-  explicit TmpfsMount(const std::filesystem::path& mountPoint);
+  /// Mounts a small tmpfs (or a file system of `type`, "ramfs") on
+  /// `mountPoint` (created when missing).
+  explicit TmpfsMount(const std::filesystem::path& mountPoint, const char* type = "tmpfs");
   ~TmpfsMount();
   TmpfsMount(const TmpfsMount&) = delete;
   TmpfsMount& operator=(const TmpfsMount&) = delete;

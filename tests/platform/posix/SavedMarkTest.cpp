@@ -11,8 +11,11 @@
 #include <fstream>
 
 #include "PosixFixture.h"
+#include "platform/ErrorCodes.h"
 #include "platform/posix/ContentReading.h"
 #include "platform/posix/SavedState.h"
+#include "support/FileRights.h"
+#include "support/TmpfsMount.h"
 
 namespace platform_tests {
 namespace {
@@ -180,6 +183,38 @@ TEST_F(SavedMark, RefusesEvidenceThatDoesNotMatchAndLeavesTheFileFresh) {
   EXPECT_FALSE(fs().markSaved("C:\\RESULT\\0403999F.RE1", {0, 0}));
   EXPECT_FALSE(fs().markSaved("C:\\RESULT\\NONE.RE1", {0, 0}));
   EXPECT_EQ(lastError().message, "файл не найден");
+}
+
+// A good copy whose mark cannot be stored is not "a copy that did not
+// match": the layer says the mark alone failed, and why.
+TEST_F(SavedMark, AMarkThatCannotBeStoredSaysWhy) {
+  testing_support::TmpfsMount ramfs(temp.path() / "c" / "RAM", "ramfs");
+  if (!ramfs.mounted()) GTEST_SKIP() << ramfs.failure();
+  const auto onRamfs = onC("RAM/0403011A.RE1", "record");
+  testing_support::ImmutableFile immutable(file);
+  if (!immutable.set()) GTEST_SKIP() << immutable.failure();
+  const struct {
+    const char* what;
+    const char* path;
+    const char* reason;
+  } cases[] = {
+      {"a file system without extended attributes", "C:\\RAM\\0403011A.RE1",
+       "на этой файловой системе нельзя хранить отметки (нет расширенных атрибутов)"},
+      {"a file that may be read but not changed", kPath, "нет прав на изменение файла"},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.what);
+    EXPECT_FALSE(fs().markSaved(row.path, kRecord));
+    EXPECT_EQ(lastError().code, kErrorMarkNotStored);
+    EXPECT_EQ(lastError().message, row.reason);
+    EXPECT_EQ(lastError().path, row.path);
+    EXPECT_EQ(fs().getAttributes(row.path), FILE_ATTRIBUTE_ARCHIVE);
+    EXPECT_FALSE(fs().savedMarkHolds(row.path));
+  }
+  // Evidence that does not match is still told as such there.
+  EXPECT_FALSE(fs().markSaved("C:\\RAM\\0403011A.RE1", {6, 0x6bcc5817}));
+  EXPECT_NE(lastError().code, kErrorMarkNotStored);
+  EXPECT_EQ(testing_support::readHostFile(onRamfs), "record");
 }
 
 TEST_F(SavedMark, KeepsTheOtherBits) {

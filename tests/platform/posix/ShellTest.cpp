@@ -15,6 +15,7 @@
 #include "platform/Ports.h"
 #include "platform/posix/PosixPlatform.h"
 #include "support/DriveTable.h"
+#include "support/FileRights.h"
 #include "support/Succeeded.h"
 #include "support/ScriptedPorts.h"
 #include "support/TempDir.h"
@@ -157,6 +158,24 @@ TEST_F(Shell, AFullDisketteStopsTheCopyWithOneBoxAndNoHalfFile) {
             "диске.\t0x10\tok\n");
   EXPECT_EQ(tree(tmp.path() / "a/DST"), (std::set<std::string>{"F1.RE1", "F2.RE1"}));
   EXPECT_EQ(plat::volumes().freeSpace("A:\\"), 500u);
+}
+
+// A file the operator may not read: its box says why, and the copy goes on
+// with the files after it.
+TEST_F(Shell, ACopyThatFailsSaysWhyAndGoesOn) {
+  ASSERT_TRUE(testing_support::succeeded(
+      testing_support::DriveTable().fixed('C', tmp.path() / "c").removable('A', tmp.path() / "a").install()));
+  put("SRC/F1.RE1", "1");
+  put("SRC/F2.RE1", "2");
+  put("SRC/F3.RE1", "3");
+  fsys::permissions(onC("SRC/F2.RE1"), fsys::perms::none);
+  testing_support::WithoutOverridingModes operatorRights;
+  if (!operatorRights.dropped()) GTEST_SKIP() << operatorRights.failure();
+  EXPECT_FALSE(run(plat::FO_COPY, kCopyFlags, {"C:\\SRC\\*.*"}, {"A:\\DST\\"}));
+  EXPECT_EQ(ports.take(),
+            "SHELL\tcopy\t0x300\tTitle\n"
+            "BOX\tОшибка при копировании файла или папки\tНе удается скопировать \"F2.RE1\": нет доступа.\t0x10\tok\n");
+  EXPECT_EQ(tree(tmp.path() / "a/DST"), (std::set<std::string>{"F1.RE1", "F3.RE1"}));
 }
 
 TEST_F(Shell, AMaskThatMatchesNothingIsSuccess) {
