@@ -79,7 +79,7 @@ TEST_F(JournalTest, CommandsAppendToTheirMonthsJournal) {
                                                              "CAPTION\tАрхивация:Май-2001"}));
 }
 
-TEST_F(JournalTest, ReadOnlyJournalBeepsAndTheBoxesStillWork) {
+TEST_F(JournalTest, ReadOnlyJournalBeepsIsSaidOncePerCommandAndTheBoxesStillWork) {
   form->WorkMonth = plat::encodeDate(2002, 7, 1);
   ASSERT_TRUE(form->BeginOperation());
   const std::string before = readHostFile(onC("STATION/ARCHIVE/2002/200207.LOG"));
@@ -89,9 +89,18 @@ TEST_F(JournalTest, ReadOnlyJournalBeepsAndTheBoxesStillWork) {
 
   ui.boxAnswers = {plat::IDNO};
   EXPECT_EQ(form->AskAndLog("Удалить?", "Вопрос", plat::MB_YESNO), plat::IDNO);
+  form->JournalWrite("a second line lost in the same command");
   ASSERT_TRUE(form->BeginOperation());  // the time stamp cannot be written either
-  EXPECT_EQ(ui.events, (std::vector<std::string>{"BOX\tВопрос\tУдалить?\t0x4\t7", "BEEP\t0x30",
-                                                 "CAPTION\tАрхивация:Июль-2002", "BEEP\t0x30"}));
+  ASSERT_EQ(ui.events.size(), 7u) << ::testing::PrintToString(ui.events);
+  EXPECT_EQ(ui.events[0], "BOX\tВопрос\tУдалить?\t0x4\t7");
+  EXPECT_EQ(ui.events[1], "BEEP\t0x30");
+  // Said once in a command, naming the journal; beeped for every line.
+  const std::string told = "\tЖурнал " + form->JournalFileName + " не записывается";
+  EXPECT_NE(ui.events[2].find(told), std::string::npos) << ui.events[2];
+  EXPECT_EQ(ui.events[3], "BEEP\t0x30");
+  EXPECT_EQ(ui.events[4], "CAPTION\tАрхивация:Июль-2002");
+  EXPECT_EQ(ui.events[5], "BEEP\t0x30");
+  EXPECT_NE(ui.events[6].find(told), std::string::npos) << ui.events[6];
   EXPECT_EQ(readHostFile(onC("STATION/ARCHIVE/2002/200207.LOG")), before);
 }
 

@@ -29,6 +29,12 @@ class KilledDeletion : public ::testing::Test {
     const ProcessResult made = testing_support::runProcess(make);
     ASSERT_EQ(made.status, 0) << made.err;
     // The raw data saved to the diskette: every file marked.
+    // A drive A: that takes the whole month (the sample's diskette is too
+    // small for its raw data).
+    const fs::path drives = station / "config/DRIVES.INI";
+    std::string table = testing_support::readHostFile(drives);
+    table.replace(table.find("Capacity=1457664\n"), 17, "");
+    std::ofstream(drives, std::ios::binary | std::ios::trunc) << table;
     const auto saved = run("idBackUp", "ok\ntext 27612\nmonth 2004-03\nok\nyes\nok\n");
     ASSERT_EQ(saved.status, 0) << saved.out << saved.err;
     ASSERT_NE(saved.out.find("Сохранение \"сырых\" данных зондирования:OK"), std::string::npos) << saved.out;
@@ -103,7 +109,8 @@ TEST_F(KilledDeletion, WhatWasMovedAsideComesBackAtTheNextCommand) {
       {"killed while removing what was moved aside", false, "delete-staged-removed#3", true},
       {"killed while moving into the trash", true, "delete-moved-aside#5", false},
   };
-  const std::string deleteRaw = "ok\ntext 27612\nmonth 2004-03\nyes\nyes\n";
+  // The start-up's operator check, then the deletion's own.
+  const std::string deleteRaw = "ok\ntext 27612\nok\ntext 27612\nmonth 2004-03\nyes\nyes\n";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     prepare();
@@ -114,7 +121,7 @@ TEST_F(KilledDeletion, WhatWasMovedAsideComesBackAtTheNextCommand) {
     EXPECT_EQ(stagingFolders().empty(), c.trash) << "the kill left files moved aside";
 
     // The next command on the month, refused at its last question.
-    const auto next = run("idRemoveRaw", "ok\ntext 27612\nmonth 2004-03\nno\n");
+    const auto next = run("idRemoveRaw", "ok\ntext 27612\nok\ntext 27612\nmonth 2004-03\nno\n");
     EXPECT_NE(next.status, -1) << next.out << next.err;
     EXPECT_EQ(stagingFolders(), std::vector<std::string>{});
     if (!c.trash) {
