@@ -15,6 +15,7 @@ packages=(
   7zip                                       # the benchmark's 7-Zip peer (7zz)
   dpkg-dev                                  # the Debian package: cpack computes its dependencies (dpkg-shlibdeps)
   man-db                                    # the install test checks the manual pages with man -l
+  desktop-file-utils                        # the install test validates the desktop entry
   clang libclang-rt-dev                     # the fuzzers: libFuzzer and the sanitizers' runtimes
 )
 

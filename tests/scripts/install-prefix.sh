@@ -22,9 +22,12 @@ for file in bin/talvero bin/talvero-batch bin/talvero-zip bin/talvero-make-stati
   share/doc/talvero/example-config/DRIVES.INI; do
   [ -f "$prefix/$file" ] || fail "$file not installed"
 done
-if command -v desktop-file-validate >/dev/null; then
-  desktop-file-validate "$prefix/share/applications/talvero.desktop" || fail "the desktop entry is invalid"
-fi
+# The distribution's own validator (scripts/install-deps.sh installs it):
+# a missing validator fails the test rather than passing it unchecked.
+command -v desktop-file-validate >/dev/null || fail "desktop-file-validate missing (desktop-file-utils)"
+# Its hints (more than one main category, say) count as faults too.
+report=$(desktop-file-validate "$prefix/share/applications/talvero.desktop" 2>&1) &&
+  [ -z "$report" ] || fail "the desktop entry is invalid: $report"
 for page in "$prefix"/share/man/man1/*.1; do
   [ -z "$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>&1 >/dev/null)" ] || fail "$page has errors"
 done
