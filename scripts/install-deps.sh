@@ -16,6 +16,7 @@ packages=(
   dpkg-dev                                  # the Debian package: cpack computes its dependencies (dpkg-shlibdeps)
   man-db                                    # the install test checks the manual pages with man -l
   desktop-file-utils                        # the install test validates the desktop entry
+  lintian                                   # the package test holds the .deb to Debian's policy checks
   clang libclang-rt-dev                     # the fuzzers: libFuzzer and the sanitizers' runtimes
 )
 

@@ -16,8 +16,9 @@ cmake --install "$build_dir" --prefix "$prefix" >/dev/null
 for file in bin/talvero bin/talvero-batch bin/talvero-zip bin/talvero-make-station \
   lib/talvero/libzipdll.so lib/talvero/libtalvero_platform.so \
   share/applications/talvero.desktop share/icons/hicolor/scalable/apps/talvero.svg \
-  share/man/man1/talvero.1 share/man/man1/talvero-batch.1 share/man/man1/talvero-zip.1 \
-  share/man/man1/talvero-make-station.1 share/doc/talvero/README.md \
+  share/man/man1/talvero.1.gz share/man/man1/talvero-batch.1.gz share/man/man1/talvero-zip.1.gz \
+  share/man/man1/talvero-make-station.1.gz share/doc/talvero/README.md \
+  share/doc/talvero/copyright share/doc/talvero/changelog.gz \
   share/doc/talvero/example-config/TALVERO.INI share/doc/talvero/example-config/AE_STN.INI \
   share/doc/talvero/example-config/DRIVES.INI; do
   [ -f "$prefix/$file" ] || fail "$file not installed"
@@ -28,7 +29,7 @@ command -v desktop-file-validate >/dev/null || fail "desktop-file-validate missi
 # Its hints (more than one main category, say) count as faults too.
 report=$(desktop-file-validate "$prefix/share/applications/talvero.desktop" 2>&1) &&
   [ -z "$report" ] || fail "the desktop entry is invalid: $report"
-for page in "$prefix"/share/man/man1/*.1; do
+for page in "$prefix"/share/man/man1/*.1.gz; do
   [ -z "$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>&1 >/dev/null)" ] || fail "$page has errors"
 done
 # The libraries come from the prefix, not from the build tree.
