@@ -53,7 +53,7 @@ for program in talvero-batch talvero-zip talvero-make-station; do
   "/usr/bin/$program" --help >/dev/null || fail "$program --help"
 done
 QT_QPA_PLATFORM=offscreen /usr/bin/talvero --help >/dev/null || fail "talvero --help"
-[ -f /usr/share/applications/talvero.desktop ] || fail "no desktop entry"
+[ -f /usr/share/applications/org.talvero.talvero.desktop ] || fail "no desktop entry"
 [ -f /usr/share/doc/talvero/example-config/TALVERO.INI ] || fail "no example configuration"
 
 TALVERO_TEST_WORK="$build_dir" bash "$source_dir/tests/scripts/installed-station.sh" "$source_dir" /usr/bin
