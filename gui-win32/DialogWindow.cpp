@@ -22,6 +22,18 @@ HFONT DialogWindow::makeFont(int pixels, bool bold, bool underline) {
                      DEFAULT_PITCH | FF_DONTCARE, L"MS Shell Dlg 2");
 }
 
+int DialogWindow::buttonWidthNeeded(HFONT font, const std::wstring& caption) {
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  SIZE size{};
+  GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &size);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  // The button's raised edges and the focus rectangle inside them, with a
+  // few pixels of air either side of the text.
+  return size.cx + 4 * GetSystemMetrics(SM_CXEDGE) + 8;
+}
+
 HWND DialogWindow::create(HWND owner) {
   const Frame f = frame();
   if (!font_) font_ = makeFont(f.fontPixels);
@@ -98,6 +110,21 @@ void DialogWindow::processPending() {
 
 HWND DialogWindow::addControl(const wchar_t* windowClass, const std::wstring& text, DWORD style, int id, int left,
                               int top, int width, int height, DWORD exStyle) {
+  // The form's pixel widths fit its captions in the font it was drawn
+  // with; the face in use here (Windows' own or Wine's) may be wider, so a
+  // push button too narrow for its caption grows about its centre, within
+  // the client area.
+  const DWORD kind = style & BS_TYPEMASK;
+  if (lstrcmpiW(windowClass, L"BUTTON") == 0 && (kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON) && !text.empty()) {
+    const int needed = buttonWidthNeeded(font_, text);
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    if (needed > width) {
+      const int grown = std::max<int>(width, std::min<int>(needed, client.right));
+      left = std::clamp<int>(left - (grown - width) / 2, 0, std::max<int>(0, client.right - grown));
+      width = grown;
+    }
+  }
   HWND control = CreateWindowExW(exStyle, windowClass, text.c_str(), WS_CHILD | WS_VISIBLE | style, left, top, width,
                                  height, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                  GetModuleHandleW(nullptr), nullptr);

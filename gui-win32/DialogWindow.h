@@ -66,10 +66,13 @@ class DialogWindow {
   /// every key itself answers false.
   virtual bool usesDialogKeys() const { return true; }
 
-  /// A child control at pixel bounds of the client area, in the form's font.
+  /// A child control at pixel bounds of the client area, in the form's
+  /// font; a push button grows to show its caption whole in that font.
   HWND addControl(const wchar_t* windowClass, const std::wstring& text, DWORD style, int id, int left, int top,
                   int width, int height, DWORD exStyle = 0);
   HFONT font() const { return font_; }
+  /// The width a push button needs to show its caption whole in that font.
+  static int buttonWidthNeeded(HFONT font, const std::wstring& caption);
   /// A font of that pixel height in the dialogs' face.
   static HFONT makeFont(int pixels, bool bold = false, bool underline = false);
 

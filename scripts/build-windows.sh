@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows edition with MinGW-w64:
 #   build-win/    64-bit Windows (x86_64): the platform layer, ZipDll.dll, the programs, the
-#                 test programs and the portable package (talvero-<version>-windows-x86_64.zip)
+#                 test programs, the portable package (talvero-<version>-windows-x86_64.zip)
+#                 and the setup program (talvero-<version>-windows-x86_64-setup.exe)
 #   build-win32/  32-bit Windows (i686): the platform layer and ZipDll.dll,
 #                 where the compiler checks the exec block's layout byte for
 #                 byte (no test program: Wine here runs 64-bit programs only)
@@ -26,6 +27,8 @@ build_for() {
 }
 
 build_for x86_64 "${TALVERO_WIN_BUILD_DIR:-build-win}" ON
-# The portable package of the 64-bit programs: <build>/talvero-<version>-windows-x86_64.zip.
-(cd "${TALVERO_WIN_BUILD_DIR:-build-win}" && cpack -G ZIP >/dev/null)
+# The packages of the 64-bit programs: the portable
+# <build>/talvero-<version>-windows-x86_64.zip and the setup program
+# <build>/talvero-<version>-windows-x86_64-setup.exe.
+(cd "${TALVERO_WIN_BUILD_DIR:-build-win}" && cpack -G ZIP >/dev/null && cpack -G NSIS >/dev/null)
 build_for i686 "${TALVERO_WIN32_BUILD_DIR:-build-win32}" OFF

@@ -15,6 +15,8 @@ packages=(
   7zip                                       # the benchmark's 7-Zip peer (7zz)
   dpkg-dev                                  # the Debian package: cpack computes its dependencies (dpkg-shlibdeps)
   man-db                                    # the install test checks the manual pages with man -l
+  desktop-file-utils appstream              # the install test validates the desktop entry and the AppStream data
+  lintian                                   # the package test holds the .deb to Debian's policy checks
   clang libclang-rt-dev                     # the fuzzers: libFuzzer and the sanitizers' runtimes
 )
 

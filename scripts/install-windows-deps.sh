@@ -13,6 +13,8 @@
 #   libxxhash-dev               xxHash's header, compiled into the Win32 layer (saved marks' digests)
 #   googletest                  GoogleTest's sources (/usr/src/googletest), built for the Windows target
 #   dpkg-dev                    unpacks libdeflate's Debian source package (apt-get source)
+#   nsis                        makensis and its 64-bit stubs: the setup program (cpack -G NSIS)
+#   librsvg2-bin icoutils       the program's Windows icon, drawn from its SVG icon (rsvg-convert, icotool)
 set -euo pipefail
 
 packages=(
@@ -24,6 +26,8 @@ packages=(
   x11-apps netpbm xdotool
   googletest
   dpkg-dev
+  nsis
+  librsvg2-bin icoutils
 )
 
 # apt-get source needs a deb-src line for the same suites as the binaries.

@@ -4,8 +4,10 @@
 # session of its own (scripts/wine-session.sh): a fresh prefix, an X display
 # and a virtual desktop, all removed afterwards; then the menu commands'
 # scenario tables through talvero-batch.exe (test_scenarios.exe,
-# tests/scripts/wine-scenarios.sh) and a station in the prefix's C: run
-# through talvero-batch.exe (tests/scripts/wine-station.sh).
+# tests/scripts/wine-scenarios.sh); then the packages: the portable ZIP's
+# listing, and the setup program installed silently, a station in the
+# prefix's C: run through the installed talvero-batch.exe
+# (tests/scripts/wine-station.sh), and its uninstaller.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -44,24 +46,67 @@ cd "$root"
 # (before the station below, which keeps C:\STATION).
 bash tests/scripts/wine-scenarios.sh "$build/bin"
 
-# A station in the prefix's C: run through talvero-batch.exe, with a
-# floppy drive A:. Its sample data comes from the Linux build's
-# talvero-make-station ($TALVERO_BUILD_DIR, built by scripts/test.sh).
-# The programs come from the package, unpacked as a station installs it
-# into C:\Program Files\Talvero, so a file missing from it shows here.
+# The two packages hold one folder: the programs, their DLLs, the icon and
+# the sample settings.
+fail() { echo "test-windows: $*" >&2; exit 1; }
+folder="README.md ZipDll.dll example-config/AE_STN.INI example-config/TALVERO.INI talvero-batch.exe talvero-zip.exe talvero.exe talvero.ico talvero_platform.dll"
 package=("$build"/talvero-*-windows-x86_64.zip)
-[ -e "${package[0]}" ] || { echo "test-windows: no package in $build (scripts/build-windows.sh makes it)" >&2; exit 1; }
-installed="$WINEPREFIX/drive_c/Program Files/Talvero"
-unzip -q "${package[0]}" -d "$installed.unpacked"
-mv "$installed.unpacked"/talvero-* "$installed"
-listing=$(cd "$installed" && find . -type f | sort | tr '\n' ' ')
-[ "$listing" = "./README.md ./ZipDll.dll ./example-config/AE_STN.INI ./example-config/TALVERO.INI ./talvero-batch.exe ./talvero-zip.exe ./talvero.exe ./talvero_platform.dll " ] ||
-  { echo "test-windows: the package holds: $listing" >&2; exit 1; }
-echo "test-windows: ${package[0]##*/} holds the programs, their DLLs and the sample settings"
+[ -e "${package[0]}" ] || fail "no package in $build (scripts/build-windows.sh makes it)"
+listing=$(zipinfo -1 "${package[0]}" | grep -v '/$' | sed 's|^[^/]*/||' | sort | tr '\n' ' ')
+[ "$listing" = "$folder " ] || fail "${package[0]##*/} holds: $listing"
+echo "test-windows: ${package[0]##*/} holds the programs, their DLLs, the icon and the sample settings"
+
+# The setup program, as a station runs it: silently (/S) into the prefix's
+# C:\Program Files\Talvero, with its Start-menu entry and its entry in
+# "Programs and Features"; then a station's month through the installed
+# talvero-batch.exe (its sample data from the Linux build's
+# talvero-make-station, $TALVERO_BUILD_DIR, built by scripts/test.sh), so a
+# file missing from the package shows here; then its uninstaller, silently,
+# takes away every file it installed.
+setup=("$build"/talvero-*-windows-x86_64-setup.exe)
+[ -e "${setup[0]}" ] || fail "no setup program in $build (scripts/build-windows.sh makes it)"
 make_station=${TALVERO_BUILD_DIR:-build}/bin/talvero-make-station
-if [ -x "$make_station" ]; then
-  bash tests/scripts/wine-station.sh . "$installed" "$make_station"
-else
-  echo "test-windows: $make_station missing: build the Linux edition first (scripts/build.sh)" >&2
-  exit 1
-fi
+[ -x "$make_station" ] || fail "$make_station missing: build the Linux edition first (scripts/build.sh)"
+drive_c="$WINEPREFIX/drive_c"
+installed="$drive_c/Program Files/Talvero"
+menu="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Тальвира"
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Talvero'
+files_of_prefix() { (cd "$drive_c" && find . -type f | sort); }
+files_of_prefix >"$WINEPREFIX/files-before"
+# Wine would copy the Start-menu entries into this machine's own desktop
+# menus (winemenubuilder): the session keeps them in its prefix.
+WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d" wine "$(winepath -w "${setup[0]}")" /S ||
+  fail "the setup program failed"
+wineserver -w
+files_of_prefix | comm -13 "$WINEPREFIX/files-before" - >"$WINEPREFIX/files-installed"
+expected=$( (for file in $folder Uninstall.exe; do echo "./Program Files/Talvero/$file"; done
+             echo "./ProgramData/Microsoft/Windows/Start Menu/Programs/Тальвира/Тальвира.lnk"
+             echo "./ProgramData/Microsoft/Windows/Start Menu/Programs/Тальвира/Uninstall.lnk") | sort)
+[ "$(cat "$WINEPREFIX/files-installed")" = "$expected" ] ||
+  fail "the setup program installed: $(tr '\n' ' ' <"$WINEPREFIX/files-installed")"
+# The entry starts the desktop program with the program's icon.
+shortcut=$(tr -d '\0' <"$menu/Тальвира.lnk")
+grep -q 'talvero\.exe' <<<"$shortcut" && grep -q 'Talvero\\talvero\.ico' <<<"$shortcut" ||
+  fail "the Start-menu entry does not start talvero.exe with talvero.ico"
+# (reg query prints the Russian name in the console's code page; an
+# exported key is UTF-16.)
+wine reg export "$uninstall_key" "$(winepath -w "$WINEPREFIX/uninstall.reg")" /y >/dev/null 2>&1 ||
+  fail "no entry in Programs and Features"
+registered=$(iconv -f UTF-16 -t UTF-8 "$WINEPREFIX/uninstall.reg" | tr -d '\r')
+for value in '"DisplayName"="Тальвира [0-9.]*"' \
+             '"UninstallString"="\\"C:\\\\Program Files\\\\Talvero\\\\Uninstall.exe\\""' \
+             '"DisplayIcon"="C:\\\\Program Files\\\\Talvero\\\\talvero.ico"'; do
+  grep -qx "$value" <<<"$registered" || fail "Programs and Features: no $value in $registered"
+done
+echo "test-windows: ${setup[0]##*/} installed the programs, the Start-menu entry and the uninstaller"
+
+bash tests/scripts/wine-station.sh . "$installed" "$make_station"
+
+wine "$(winepath -w "$installed/Uninstall.exe")" /S || fail "the uninstaller failed"
+# The uninstaller goes on from a copy of itself in the temporary folder.
+wineserver -w
+left=$(files_of_prefix | comm -12 "$WINEPREFIX/files-installed" -)
+[ -z "$left" ] || fail "the uninstaller left: $left"
+[ ! -e "$installed" ] && [ ! -e "$menu" ] || fail "the uninstaller left the program's or the Start menu's folder"
+! wine reg query "$uninstall_key" >/dev/null 2>&1 || fail "the uninstaller left its entry in Programs and Features"
+echo "test-windows: the uninstaller removed every file the setup program installed"

@@ -60,12 +60,16 @@ shot() {
 }
 keys() { sleep 0.5; xdotool key --delay 150 "$@"; }
 
-xdotool mousemove 0 0  # no hint pops up where the pointer rests
+xdotool mousemove 639 399  # no hint pops up where the pointer rests
 shown=$(screen)
 (cd "$WINEPREFIX/drive_c/STATION/BACKUP" && exec wine "$win_build/bin/talvero.exe" --config-dir 'C:\TALVERO') &
 program=$!
 
 settle "the start"                         # the main window, then the operator check's warning
+# Wine places its pointer mid-screen until it sees the pointer move, and a
+# hint pops up where it rests: moved now, while Wine's desktop is up, into
+# the corner no window reaches.
+xdotool mousemove 638 398 mousemove 639 399
 sleep 2; shown=""; settle "the warning"    # (Cancel is its default button)
 shot windows-operator-check
 keys shift+Tab Return; settle "OK"         # the station index is asked

@@ -24,6 +24,22 @@ std::wstring shown(HWND dialog) {
   return WindowDriver::text(GetDlgItem(dialog, MonthDialog::kYearEdit)) + L"-" + month;
 }
 
+// How much of a button's width its caption leaves free, in the button's own
+// font: below the raised edges and the focus rectangle inside them (two
+// edges a side) the caption is cut.
+int spareWidth(HWND button) {
+  const std::wstring caption = WindowDriver::text(button);
+  HDC dc = GetDC(button);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(button, WM_GETFONT, 0, 0)));
+  SIZE size{};
+  GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &size);
+  SelectObject(dc, old);
+  ReleaseDC(button, dc);
+  RECT r{};
+  GetClientRect(button, &r);
+  return r.right - size.cx - 4 * GetSystemMetrics(SM_CXEDGE);
+}
+
 // The operator clicks into a spin field and presses a key there.
 WindowDriver::Step pressIn(int editId, WPARAM key) {
   return [editId, key](HWND dialog) {
@@ -45,8 +61,16 @@ TEST_F(MonthDialogTest, OpensAtTheMonthLaidOutAsTheFormSaysAndEnterChoosesIt) {
   HWND focused = nullptr, cancel = nullptr;
   LONG style = 0;
   SIZE client{};
+  int okSpare = 0, cancelSpare = 0;
+  RECT cancelAt{};
   WindowDriver driver;
   driver.then([&](HWND dialog) {
+    // The captions in the font in use, whatever face stands for the
+    // form's: "В другой раз" is wider in Wine's than the form's 75 pixels.
+    okSpare = spareWidth(GetDlgItem(dialog, IDOK));
+    cancelSpare = spareWidth(GetDlgItem(dialog, IDCANCEL));
+    GetWindowRect(GetDlgItem(dialog, IDCANCEL), &cancelAt);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&cancelAt), 2);
     opened = shown(dialog);
     caption = WindowDriver::text(dialog);
     okText = WindowDriver::text(GetDlgItem(dialog, IDOK));
@@ -68,6 +92,10 @@ TEST_F(MonthDialogTest, OpensAtTheMonthLaidOutAsTheFormSaysAndEnterChoosesIt) {
   EXPECT_FALSE(style & WS_SYSMENU);  // no close button
   EXPECT_EQ(client.cx, plat::MonthDialogLogic::kClientWidth);
   EXPECT_EQ(client.cy, plat::MonthDialogLogic::kClientHeight);
+  EXPECT_GE(okSpare, 0);
+  EXPECT_GE(cancelSpare, 0);
+  EXPECT_GE(cancelAt.left, 0);
+  EXPECT_LE(cancelAt.right, client.cx);
 }
 
 TEST_F(MonthDialogTest, StepsCarryAcrossTheYear) {

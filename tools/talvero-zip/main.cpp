@@ -40,6 +40,18 @@ const char* const kUsageText =
     "       talvero-zip [--config-dir DIR] [--answers FILE|-] span ARCHIVE TARGET\n"
     "       talvero-zip [--config-dir DIR] [--answers FILE|-] add ARCHIVE [--options N] MASK...\n";
 
+// The rest of --help: how to read what the commands print.
+const char* const kHelpText =
+    "\n"
+    "list prints one line per entry (name, compressed size, size, CRC-32), then\n"
+    "COMMENT, ENTRIES and DISK lines. Fields are separated by a TAB, and each is\n"
+    "escaped as in talvero-batch's dialog lines: a carriage return is printed as\n"
+    "\\r, a line feed as \\n, a TAB as \\t and a backslash doubled (\\\\): an\n"
+    "entry named A\\B.RE1 by another program is listed as A\\\\B.RE1.\n"
+    "Dialogs print and take answers as in talvero-batch. Exit status: 0 done,\n"
+    "1 an error of the archive component (ERROR line), 2 usage error, 4 an\n"
+    "answer was missing.\n";
+
 struct Options {
   std::string configDir;
   std::string answers;
@@ -156,7 +168,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> args = plat::commandLineArguments(argc, argv);
   for (const auto& arg : args)
     if (arg == "--help") {
-      std::cout << kUsageText;
+      std::cout << kUsageText << kHelpText;
       return kDone;
     }
   const auto parsed = parseOptions(args);
