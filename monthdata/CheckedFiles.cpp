@@ -43,7 +43,8 @@ void listUnder(const std::string& path, bool isMask, std::vector<std::string>& f
   for (const auto& f : plat::fs().findFiles(isMask ? path : folder + "*", plat::faAnyFile)) {
     if (isDots(f.name)) continue;
     found.push_back(folder + f.name);
-    if (f.attr & plat::FILE_ATTRIBUTE_DIRECTORY) listUnder(folder + f.name, false, found);
+    if ((f.attr & plat::FILE_ATTRIBUTE_DIRECTORY) && !(f.attr & plat::FILE_ATTRIBUTE_REPARSE_POINT))
+      listUnder(folder + f.name, false, found);
   }
 }
 
