@@ -68,8 +68,15 @@ int32_t TZip::Add() {
     // the copy cannot be made, the engine does not run at all.
     backup.path = MakeTempFile();
     if (backup.path.empty() || !plat::fs().copyFile(ZipFileName(), backup.path, false)) {
+      const plat::PlatformError error = plat::lastError();
+      // Why, and where: a full temporary folder is the usual cause.
+      const std::string reason = backup.path.empty()        ? std::string("в ней невозможно создать файл")
+                                 : error.code == ENOSPC     ? std::string("недостаточно места на диске")
+                                 : !error.message.empty()   ? error.message
+                                                            : std::string("ошибка копирования");
       (void)plat::ui().messageBox("Невозможно создать резервную копию архива\n\"" + ZipFileName() +
-                                      "\".\nФайлы не добавлены.",
+                                      "\"\nво временной папке \"" + TempFolder() + "\": " + reason +
+                                      ".\nФайлы не добавлены.",
                                   plat::ui().applicationTitle(), plat::MB_OK | plat::MB_ICONERROR);
       return 0;
     }

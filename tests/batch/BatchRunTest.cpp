@@ -276,7 +276,7 @@ TEST_F(BatchRun, AnUpdateOfADamagedArchiveFailsAndChangesNothing) {
              [&](std::string& b) {
                for (int i = 0; i < 4; ++i) b[central + 20 + i] = char((compressed - 1) >> (8 * i));
              },
-             "ERROR\tАрхив повреждён: запись \"" + firstName + "\""},
+             "ERROR\tАрхив \"C:\\\\STATION\\\\ARCHIVE\\\\2004\\\\200403RES.ZIP\" повреждён: запись \"" + firstName + "\""},
         Case{"data that no longer inflates to its CRC",
              [&](std::string& b) { b[30 + firstName.size() + compressed / 2] ^= 0x55; },
              "ERROR\tАрхив \"C:\\\\STATION\\\\ARCHIVE\\\\2004\\\\200403RES.ZIP\" после записи не прошёл проверку"},

@@ -414,7 +414,8 @@ TEST_F(Engine, RefusesAnArchiveWhoseEndRecordDisagreesWithItsDirectory) {
     engine.update = true;
     EXPECT_EQ(engine.run(), -1);
     ASSERT_EQ(engine.messages().size(), 1u);
-    EXPECT_NE(engine.messages()[0].find("Архив повреждён"), std::string::npos) << engine.messages()[0];
+    EXPECT_NE(engine.messages()[0].find("Архив \"C:\\ARCHIVE\\200403RES.ZIP\" повреждён"), std::string::npos)
+        << engine.messages()[0];
     EXPECT_NE(engine.messages()[0].find(c.inMessage), std::string::npos) << engine.messages()[0];
     EXPECT_EQ(testing_support::readHostFile(archiveHost()), c.bytes) << "the archive is left as it was";
     EXPECT_TRUE(tempFolderEmpty());
@@ -472,7 +473,9 @@ TEST_F(Engine, RefusesAnEntryWhoseLocalHeaderOrDescriptorDisagrees) {
     EXPECT_EQ(engine.run(), -1);
     ASSERT_EQ(engine.messages().size(), 1u);
     const std::string message = engine.messages()[0];
-    EXPECT_NE(message.find("Архив повреждён: запись \"" + c.name + "\""), std::string::npos) << message;
+    EXPECT_NE(message.find("Архив \"C:\\ARCHIVE\\200403RES.ZIP\" повреждён: запись \"" + c.name + "\""),
+              std::string::npos)
+        << message;
     EXPECT_NE(message.find(c.inMessage), std::string::npos) << message;
     EXPECT_EQ(testing_support::readHostFile(archiveHost()), c.bytes) << "the archive is left as it was";
     EXPECT_TRUE(tempFolderEmpty());

@@ -302,9 +302,30 @@ TEST_F(Add, NoBackupNoRun) {
   EXPECT_EQ(zip.Add(), 0);
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_NE(ui.boxes[0].text.find("резервную копию"), std::string::npos) << ui.boxes[0].text;
+  EXPECT_NE(ui.boxes[0].text.find(": в ней невозможно создать файл."), std::string::npos) << ui.boxes[0].text;
   EXPECT_EQ(ui.boxes[0].flags, plat::MB_ICONERROR);
   EXPECT_TRUE(libraries->loads.empty()) << "the engine did not run";
   EXPECT_EQ(readHostFile(archiveHost()), before);
+}
+
+// A temporary folder with no room for the backup copy: the box says where
+// and why, and the engine does not run.
+TEST_F(Add, ABackupThatDoesNotFitTheTemporaryFolderIsNamedWithItsReason) {
+  writeMonth();
+  const std::string old = ziptest::buildArchive({{"RESULT/0403/0403010A.RE1", randomBytes(100000, 9)}});
+  tmp.write("c/ARCHIVE/2004/200403RES.ZIP", old);
+  tmp.write("disk1/FILLER.BIN", randomBytes(250000, 4));
+  ::setenv("TMPDIR", tmp.make("disk1/TEMP").c_str(), 1);
+  TZip zip;
+  zip.SetZipFileName(kArchive);
+  zip.FileSpecs = {"..\\RESULT\\0403\\*.*"};
+  EXPECT_EQ(zip.Add(), 0);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text,
+            "Невозможно создать резервную копию архива\n\"C:\\ARCHIVE\\2004\\200403RES.ZIP\"\n"
+            "во временной папке \"A:\\TEMP\\\": недостаточно места на диске.\nФайлы не добавлены.");
+  EXPECT_EQ(readHostFile(archiveHost()), old);
+  EXPECT_TRUE(fs::is_empty(disk(1) / "TEMP"));
 }
 
 TEST_F(Add, PreconditionsShowTheirBoxAndTouchNothing) {

@@ -134,7 +134,7 @@ TEST_F(Tool, AddToADamagedArchiveFailsAndLeavesItAsItWas) {
   };
   for (const Case& c :
        {Case{"central size understated", understated,
-             {"Архив повреждён: запись \"OLD/B.RE1\"", "сжатый размер: в центральном каталоге 399"}},
+             {"Архив \"C:\\\\ARC.ZIP\" повреждён: запись \"OLD/B.RE1\"", "сжатый размер: в центральном каталоге 399"}},
         Case{"data that no longer inflates to its CRC", corrupted,
              {"после записи не прошёл проверку: запись \"OLD\\\\B.RE1\"", "Возвращён прежний архив"}}}) {
     SCOPED_TRACE(c.what);
