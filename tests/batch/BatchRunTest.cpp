@@ -78,6 +78,8 @@ TEST_F(BatchRun, WithoutStationFileTheStartUpRefusesToWork) {
   const auto r = batch({"start"}, "ok\ntext 27612\n");
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_EQ(linesOf(r.out), (Lines{"CAPTION\tАрхивация", "MSG\tСтанция\\t0",
+                                   "MSG\tФайл AE_STN.INI не найден в папке настроек: ожидался раздел [STATION] "
+                                   "с ключом INDEX=индекс станции (от 20000 до 39999).",
                                    "MSG\tПрограмма не подготовлена к эксплуатации!"}));
 }
 
