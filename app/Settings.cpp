@@ -67,14 +67,46 @@ bool prepareArchiveFolder(const std::string& folder) {
   return false;
 }
 
-// The station index as the profile's integer reader gives it, taken as an
-// unsigned 32-bit number; a value beyond 32 bits is no 32-bit integer and
-// reads as the default 0.
-uint32_t readStationIndex() {
+// The station index as the profile's integer reader gives it (`shown`, the
+// number the station's box names), taken as an unsigned 32-bit number; a
+// value beyond 32 bits is no 32-bit integer and reads as the default 0.
+// `cause` says precisely what is wrong with the file when the index is not
+// a station's.
+struct StationFile {
+  int64_t shown = 0;
+  uint32_t index = 0;
+  std::string cause;
+};
+
+StationFile readStationIndex() {
   const plat::IniFile station = plat::IniFile::openProfile("AE_STN.INI");
-  const int64_t value = station.readInteger("STATION", "INDEX", 0);
-  if (value < INT32_MIN || value > static_cast<int64_t>(UINT32_MAX)) return 0;
-  return static_cast<uint32_t>(value);
+  StationFile result;
+  const std::string expected = "ожидался раздел [STATION] с ключом INDEX=индекс станции (от " +
+                               std::to_string(kLowestIndex) + " до " + std::to_string(kHighestIndex) + ").";
+  const auto value = station.value("STATION", "INDEX");
+  if (!station.exists()) {
+    result.cause = "Файл AE_STN.INI не найден в папке настроек: " + expected;
+  } else if (!station.problem().empty()) {
+    result.cause = "AE_STN.INI: " + station.problem() + "; " + expected;
+  } else if (!station.hasSection("STATION")) {
+    result.cause = "AE_STN.INI: нет раздела [STATION]; " + expected;
+  } else if (!value) {
+    result.cause = "AE_STN.INI: в разделе [STATION] нет ключа INDEX; " + expected;
+  } else {
+    const std::string where = "AE_STN.INI, строка " + std::to_string(station.lineOf("STATION", "INDEX").value_or(0)) +
+                              ": INDEX=" + *value;
+    const auto number = plat::parseIniInteger(*value);
+    if (!number || *number < INT32_MIN || *number > static_cast<int64_t>(UINT32_MAX)) {
+      result.cause = where + " — не целое число; " + expected;
+    } else {
+      result.shown = *number;
+      result.index = static_cast<uint32_t>(*number);
+      if (*number < kLowestIndex || *number > kHighestIndex)
+        result.cause = where + " — индекс станции должен быть от " + std::to_string(kLowestIndex) + " до " +
+                       std::to_string(kHighestIndex) + ".";
+    }
+  }
+  return result;
 }
 
 // The engine's file as the platform names it ("ZipDll.dll" is
@@ -105,17 +137,28 @@ plat::TDateTime oneMonthBefore(plat::TDateTime now) {
 
 void TBackFrm::readSettings() {
   // --- station file ------------------------------------------------------
-  StationIndex = readStationIndex();
+  // The system's boxes stay as they are; what precisely is wrong with the
+  // settings files goes into one further box once they are read.
+  settingsCauses_.clear();
+  const StationFile station = readStationIndex();
+  StationIndex = station.index;
   if (StationIndex < kLowestIndex || StationIndex > kHighestIndex) {
-    plat::ui().showMessage("Станция\t" + std::to_string(StationIndex));
+    plat::ui().showMessage("Станция\t" + std::to_string(station.shown));
     StationIndex = 0;
+    settingsCauses_.push_back(station.cause);
   }
 
   const plat::IniFile ini = plat::IniFile::openProfile("TALVERO.INI");
+  if (ini.binary())
+    settingsCauses_.push_back("TALVERO.INI: " + ini.problem() + "; все настройки взяты по умолчанию.");
   ByYears = ini.readBool(kSetup, "По годам", false);
   readSaveSettings(ini);
   readZipSettings(ini);
   readRemoveSettings(ini);
+
+  std::string causes;
+  for (const std::string& cause : settingsCauses_) causes += (causes.empty() ? "" : "\n") + cause;
+  if (!causes.empty()) plat::ui().showMessage(causes);
 }
 
 void TBackFrm::readSaveSettings(const plat::IniFile& ini) {
@@ -209,7 +252,18 @@ void TBackFrm::readZipFolders(const plat::IniFile& ini) {
   if (!ZipIntermediateDir.empty()) {
     ZipIntermediateDir =
         plat::includeTrailingBackslash(plat::fs().expandFileName(ZipIntermediateDir));
-    if (!isLocalDrive(DriveTypeOf(ZipIntermediateDir))) ZipIntermediateDir.clear();
+    const uint32_t type = DriveTypeOf(ZipIntermediateDir);
+    if (!isLocalDrive(type)) {
+      const auto line = ini.lineOf(kZip, "Промежуточный");
+      settingsCauses_.push_back(
+          std::string("TALVERO.INI") + (line ? ", строка " + std::to_string(*line) : std::string()) +
+          ": [Архивация] Промежуточный=" + ZipIntermediateDir + " — " +
+          (type == plat::DRIVE_NO_ROOT_DIR || type == plat::DRIVE_UNKNOWN
+               ? "такого диска нет"
+               : "промежуточная папка должна быть на локальном диске") +
+          "; пункты «Обновить» и «На съемный диск» архива ZIP скрыты.");
+      ZipIntermediateDir.clear();
+    }
   }
 
   ZipDir = plat::upperLatin(ini.readString(kZip, "Путь", "D:"));

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/Menu.h"
 #include "platform/FileSystem.h"
@@ -127,6 +128,9 @@ class TBackFrm {
   void readRemoveSettings(const plat::IniFile& ini);  // [Удаление]
 
   MenuItem mainMenu_;
+  // What precisely is wrong with the settings files, gathered while they
+  // are read and shown in one box after the system's own.
+  std::vector<std::string> settingsCauses_;
   // The month a writing or deleting command works on, held until it ends.
   std::unique_ptr<plat::FileLock> monthLock_;
   std::string caption_ = "KORVENTA";

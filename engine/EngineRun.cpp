@@ -124,7 +124,15 @@ class Run {
     hadArchive_ = true;
     oldFile_ = fs.open(zipPath_, plat::OpenMode::Read);
     if (!oldFile_) throw EngineError("Невозможно открыть архив " + zipPath_ + ".");
-    old_ = readExistingArchive(*oldFile_);
+    try {
+      old_ = readExistingArchive(*oldFile_);
+    } catch (const EngineError& error) {
+      // A month has two archives (results, raw data): the message says which.
+      const std::string what = error.what(), damaged = "Архив повреждён";
+      if (what.rfind(damaged, 0) == 0)
+        throw EngineError("Архив \"" + zipPath_ + "\" повреждён" + what.substr(damaged.size()));
+      throw EngineError(what + " (\"" + zipPath_ + "\")");
+    }
   }
 
   /// Every file the masks match, each once, or EngineError naming the file

@@ -145,6 +145,29 @@ bool hasZip64Extra(const std::string& extra) {
 
 }  // namespace
 
+namespace {
+
+/// Entries whose local records share bytes: several central headers at one
+/// record, or a record running into the next. Such an archive is damaged
+/// (or built to make every reader inflate one record many times over): it
+/// is refused before anything is written or inflated.
+void refuseOverlaps(const ExistingArchive& archive) {
+  std::vector<const ExistingEntry*> byOffset;
+  byOffset.reserve(archive.entries.size());
+  for (const auto& entry : archive.entries) byOffset.push_back(&entry);
+  std::stable_sort(byOffset.begin(), byOffset.end(),
+                   [](const ExistingEntry* a, const ExistingEntry* b) { return a->localOffset < b->localOffset; });
+  for (size_t i = 1; i < byOffset.size(); ++i) {
+    const ExistingEntry& before = *byOffset[i - 1];
+    const ExistingEntry& entry = *byOffset[i];
+    if (uint64_t{before.localOffset} + before.recordLength > entry.localOffset)
+      throw EngineError("Архив повреждён: данные записи \"" + entry.name + "\" перекрываются с данными записи \"" +
+                        before.name + "\". Архив оставлен без изменений.");
+  }
+}
+
+}  // namespace
+
 ExistingArchive readExistingArchive(plat::File& file) {
   ExistingArchive archive;
   int64_t size = file.size();
@@ -204,6 +227,7 @@ ExistingArchive readExistingArchive(plat::File& file) {
   // Every record is checked before anything is written, whether the run
   // copies it or replaces it: a damaged archive is never rewritten.
   for (auto& entry : archive.entries) entry.recordLength = localRecordLength(file, archive, entry);
+  refuseOverlaps(archive);
   return archive;
 }
 

@@ -4,9 +4,9 @@
 // readExistingArchive throws EngineError for anything this engine cannot
 // carry over faithfully (damaged records, an end record that disagrees with
 // the directory it describes, an entry whose local header or data
-// descriptor disagrees with its central header, multi-volume archives,
-// Zip64 values beyond the classic limits); the run then stops before
-// writing.
+// descriptor disagrees with its central header, entries whose local
+// records overlap, multi-volume archives, Zip64 values beyond the classic
+// limits); the run then stops before writing.
 #pragma once
 
 #include <cstdint>
@@ -42,7 +42,7 @@ struct ExistingArchive {
 };
 
 /// Reads the catalogue of an open archive file, every entry's local record
-/// checked (recordLength).
+/// checked (recordLength) and no two records sharing a byte.
 ExistingArchive readExistingArchive(plat::File& file);
 
 /// The length of an entry's local record (header, name, extra field, data and

@@ -78,6 +78,15 @@ int fuzzEngineArchive(const uint8_t* data, size_t size) {
   }
   check(archive.entries.size() <= 65535, "more entries than a count can say");
   check(archive.directoryStart <= size, "the directory starts past the end");
+  // No byte belongs to two records: an accepted catalogue never makes a
+  // reader inflate the same data for several entries.
+  std::vector<const zipdll::ExistingEntry*> byOffset;
+  for (const auto& entry : archive.entries) byOffset.push_back(&entry);
+  std::sort(byOffset.begin(), byOffset.end(),
+            [](const auto* a, const auto* b) { return a->localOffset < b->localOffset; });
+  for (size_t i = 1; i < byOffset.size(); ++i)
+    check(uint64_t{byOffset[i - 1]->localOffset} + byOffset[i - 1]->recordLength <= byOffset[i]->localOffset,
+          byOffset[i]->name + ": its local record overlaps " + byOffset[i - 1]->name + "'s");
   for (const auto& entry : archive.entries) {
     check(entry.localOffset < archive.directoryStart, entry.name + ": local header inside the directory");
     check(entry.centralRecord.size() >= 46 && entry.centralRecord.compare(0, 4, "PK\x01\x02") == 0,

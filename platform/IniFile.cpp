@@ -60,8 +60,49 @@ std::string foldName(std::string_view name) {
   return out;
 }
 
+void appendUtf8(std::string& out, uint32_t c) {
+  if (c < 0x80) {
+    out += char(c);
+  } else if (c < 0x800) {
+    out += char(0xC0 | (c >> 6));
+    out += char(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += char(0xE0 | (c >> 12));
+    out += char(0x80 | ((c >> 6) & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  } else {
+    out += char(0xF0 | (c >> 18));
+    out += char(0x80 | ((c >> 12) & 0x3F));
+    out += char(0x80 | ((c >> 6) & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  }
+}
+
+/// UTF-16 text after its byte-order mark (Windows' Notepad saves "Unicode"
+/// so) to UTF-8; an unpaired surrogate becomes U+FFFD.
+std::string utf16ToUtf8(std::string_view bytes, bool bigEndian) {
+  std::string out;
+  auto unit = [&](size_t i) {
+    const auto a = uint8_t(bytes[i]), b = uint8_t(bytes[i + 1]);
+    return bigEndian ? uint32_t(a << 8 | b) : uint32_t(b << 8 | a);
+  };
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    uint32_t c = unit(i);
+    if (c >= 0xD800 && c < 0xDC00 && i + 3 < bytes.size() && unit(i + 2) >= 0xDC00 && unit(i + 2) < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
+      i += 2;
+    } else if (c >= 0xD800 && c < 0xE000) {
+      c = 0xFFFD;
+    }
+    appendUtf8(out, c);
+  }
+  return out;
+}
+
 std::string decodeText(std::string_view bytes) {
   static constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  if (bytes.substr(0, 2) == "\xFF\xFE") return utf16ToUtf8(bytes.substr(2), false);
+  if (bytes.substr(0, 2) == "\xFE\xFF") return utf16ToUtf8(bytes.substr(2), true);
   if (bytes.substr(0, 3) == kBom) {
     std::string_view rest = bytes.substr(3);
     return isValidUtf8(rest) ? std::string(rest) : cp1251ToUtf8(rest);
@@ -80,11 +121,35 @@ std::string valueOf(std::string_view raw) {
   return utf8Prefix(v, kMaxValueCharacters);
 }
 
+/// Why decoded text is no settings file: a control character no text
+/// holds (a binary file, or UTF-16 saved without its byte-order mark);
+/// empty when it is text.
+std::string binaryProblem(std::string_view text) {
+  int line = 1;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '\n') ++line;
+    if (c >= 0x20 || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v' || c == 0x1A) continue;
+    static const char digits[] = "0123456789ABCDEF";
+    std::string problem = "строка " + std::to_string(line) + ": байт 0x" + digits[c >> 4] + digits[c & 0xF] +
+                          " — это не текстовый файл";
+    if (c == 0 && (text.size() >= 2 && (text[0] == '\0' || text[1] == '\0')))
+      problem += " (похоже на UTF-16 без метки порядка байтов: сохраните его как UTF-8 или ANSI)";
+    return problem;
+  }
+  return {};
+}
+
 }  // namespace
 
 IniFile IniFile::fromBytes(std::string_view bytes) {
   IniFile ini;
   const std::string text = decodeText(bytes);
+  ini.problem_ = binaryProblem(text);
+  ini.binary_ = !ini.problem_.empty();
+  if (ini.binary_) return ini;  // nothing of it is taken
+  if (trim(text).empty()) ini.problem_ = "файл пуст";
+  int lineNumber = 0;
   std::vector<std::string> seenSections;
   std::optional<std::string> section;  // folded name; nullopt outside a usable section
 
@@ -93,6 +158,7 @@ IniFile IniFile::fromBytes(std::string_view bytes) {
     size_t end = text.find_first_of("\r\n", pos);
     if (end == std::string::npos) end = text.size();
     const std::string_view line = trim(std::string_view(text).substr(pos, end - pos));
+    if (text[pos == 0 ? 0 : pos - 1] == '\n' || pos == 0) ++lineNumber;
     pos = end + 1;
 
     if (line.empty() || line.front() == ';') continue;
@@ -118,14 +184,31 @@ IniFile IniFile::fromBytes(std::string_view bytes) {
     bool known = false;
     for (const Entry& e : ini.entries_) known = known || (e.section == *section && e.key == key);
     if (known) continue;  // the first occurrence wins
-    ini.entries_.push_back({*section, std::move(key), valueOf(line.substr(eq + 1))});
+    ini.entries_.push_back({*section, std::move(key), valueOf(line.substr(eq + 1)), lineNumber});
   }
   return ini;
 }
 
 IniFile IniFile::openProfile(std::string_view bareName) {
   const auto bytes = fs().readProfile(bareName);
-  return bytes ? fromBytes(*bytes) : IniFile();
+  if (bytes) return fromBytes(*bytes);
+  IniFile missing;
+  missing.exists_ = false;
+  return missing;
+}
+
+std::optional<int> IniFile::lineOf(std::string_view section, std::string_view key) const {
+  const std::string s = foldName(section), k = foldName(key);
+  for (const Entry& e : entries_)
+    if (e.section == s && e.key == k) return e.line;
+  return std::nullopt;
+}
+
+bool IniFile::hasSection(std::string_view section) const {
+  const std::string s = foldName(section);
+  for (const std::string& name : sections_)
+    if (foldName(name) == s) return true;
+  return false;
 }
 
 const std::vector<std::string>& IniFile::sections() const { return sections_; }

@@ -4,7 +4,9 @@
 // system's sections and keys are Russian); values are trimmed and lose one pair of surrounding quotes; at most 2047
 // characters; the first occurrence of a section or key wins. Files are
 // Windows-1251, or UTF-8 when they start with a byte-order mark or are valid
-// UTF-8 holding non-ASCII bytes. A missing or unreadable file reads as empty.
+// UTF-8 holding non-ASCII bytes, or UTF-16 when they start with its
+// byte-order mark (Windows' Notepad). A missing or unreadable file reads as
+// empty; a binary one too, and problem() says why.
 #pragma once
 
 #include <optional>
@@ -27,6 +29,18 @@ class IniFile {
   /// once.
   const std::vector<std::string>& sections() const;
 
+  /// False when openProfile found no such file.
+  bool exists() const { return exists_; }
+  /// True when the file is no text (problem() says where).
+  bool binary() const { return binary_; }
+  /// Why the file holds no settings although it exists: "файл пуст", or the
+  /// line and byte that make it no text file (then nothing of it is read);
+  /// empty for a text file. UTF-16 with a byte-order mark is text.
+  const std::string& problem() const { return problem_; }
+  /// The line (from 1) where the key's value was taken, nullopt when missing.
+  std::optional<int> lineOf(std::string_view section, std::string_view key) const;
+  bool hasSection(std::string_view section) const;
+
   /// The value, or nullopt when the key is missing.
   std::optional<std::string> value(std::string_view section, std::string_view key) const;
 
@@ -39,9 +53,12 @@ class IniFile {
   bool readBool(std::string_view section, std::string_view key, bool def) const;
 
  private:
-  struct Entry { std::string section, key, value; };
+  struct Entry { std::string section, key, value; int line = 0; };
   std::vector<Entry> entries_;
   std::vector<std::string> sections_;
+  bool exists_ = true;
+  bool binary_ = false;
+  std::string problem_;
 };
 
 /// Parses an integer the way the private-profile reader does; nullopt when

@@ -132,8 +132,12 @@ class TZip {
   /// An archive the engine wrote is read back at once (LastReadBack); when
   /// it cannot be read or any entry does not inflate to its CRC-32, the old
   /// archive is put back (a new one removed) and ZipException names the
-  /// entry.
+  /// entry. A read-back of kReadBackProgressBytes or more shows the progress
+  /// dialog; its cancel puts the old archive back and sets AddFailed.
   [[nodiscard]] int32_t Add();
+  /// Data (uncompressed bytes) from which Add's read-back shows the
+  /// progress dialog: a smaller archive is checked in a moment.
+  static constexpr int64_t kReadBackProgressBytes = int64_t{8} << 20;
   /// The run itself, called only by Add.
   int32_t RunEngine();
 
@@ -148,13 +152,17 @@ class TZip {
 
   // --- internal operations, public for the engine binding and tests -----------
   /// Rebuilds the catalogue from the file (with the disk prompts of a set).
+  /// A cancelled disk prompt, a disk without the set's end record or a set
+  /// disk whose records disagree with the directory raises ZipException
+  /// naming the disk; the catalogue is then empty.
   void ReadCatalogue();
   /// Position of the end record in the open file, -1 when none is found
   /// within the last 22 + 65535 bytes (the record and the longest comment).
   [[nodiscard]] static int64_t FindEndRecord(plat::File& S);
-  /// Reads the central directory from the open file into Entries; false on
-  /// a short or wrong header (the file handle may be replaced on a disk
-  /// change). Raises ZipException when the headers found do not fill the
+  /// Reads the central directory of a single archive, or of a set whose
+  /// directory lies wholly on its last disk, from the open file into
+  /// Entries, names and comments as stored bytes; false on a short or wrong
+  /// header. Raises ZipException when the headers found do not fill the
   /// directory's declared size exactly with the declared count.
   [[nodiscard]] bool ReadCentralDirectory(std::unique_ptr<plat::File>& S);
   void ClearCatalogue();
@@ -221,6 +229,21 @@ class TZip {
   [[nodiscard]] bool writeSpanCentral(SpanJob& job, TEOCHInfo& record);
   void writeSpanEnd(SpanJob& job, TEOCHInfo& record);
   void contentsChanged();
+  // Reading a set (ZipCatalogue.cpp). A directory spread over disks is read
+  // from its last disk first, then each earlier disk is asked for and taken
+  // only when the local records on it are the ones the directory describes;
+  // a disk that is not asks again, a cancel raises.
+  void readSetDirectory(std::unique_ptr<plat::File>& S);
+  /// The central headers filling [start, end) of the open file exactly,
+  /// appended to part with their texts as stored; false when they do not.
+  [[nodiscard]] bool readDirectoryPart(plat::File& S, int64_t start, int64_t end,
+                                       std::vector<TFileInfo>& part) const;
+  /// Why the local records on the disk in the drive (Disk, 0-based) are not
+  /// those of the headers given (names as stored) that point at it; empty
+  /// when every one is.
+  [[nodiscard]] std::string localMismatch(plat::File& S, int32_t Disk, const std::vector<TFileInfo>& Headers) const;
+  /// Stored name and comment bytes -> text in memory, by the archive's rule.
+  void decodeTexts(TFileInfo& info) const;
   /// Add's read-back of the archive the engine wrote (ZipAdd.cpp).
   void checkWrittenArchive(std::string& backupPath);
 

@@ -68,8 +68,15 @@ int32_t TZip::Add() {
     // the copy cannot be made, the engine does not run at all.
     backup.path = MakeTempFile();
     if (backup.path.empty() || !plat::fs().copyFile(ZipFileName(), backup.path, false)) {
+      const plat::PlatformError error = plat::lastError();
+      // Why, and where: a full temporary folder is the usual cause.
+      const std::string reason = backup.path.empty()        ? std::string("в ней невозможно создать файл")
+                                 : error.code == ENOSPC     ? std::string("недостаточно места на диске")
+                                 : !error.message.empty()   ? error.message
+                                                            : std::string("ошибка копирования");
       (void)plat::ui().messageBox("Невозможно создать резервную копию архива\n\"" + ZipFileName() +
-                                      "\".\nФайлы не добавлены.",
+                                      "\"\nво временной папке \"" + TempFolder() + "\": " + reason +
+                                      ".\nФайлы не добавлены.",
                                   plat::ui().applicationTitle(), plat::MB_OK | plat::MB_ICONERROR);
       return 0;
     }
@@ -86,9 +93,30 @@ int32_t TZip::Add() {
 
 // What the engine wrote is read back from the medium, every entry inflated:
 // an entry carried over from a damaged archive, or written wrong, must never
-// replace the archive that held it.
+// replace the archive that held it. A read-back of much data takes about as
+// long as the packing: it shows the run's progress dialog again, and the
+// dialog's cancel stops it, the old archive put back as after a cancelled run.
 void TZip::checkWrittenArchive(std::string& backupPath) {
-  TArchiveReadBack written = ReadBackArchive(ZipFileName());
+  struct FreeDialog {
+    std::unique_ptr<TProgressForm>& form;
+    ~FreeDialog() { form.reset(); }
+  } freeDialog{ProgressForm};
+  const TReadBackProgress progress = [this](const std::string& name, int64_t done, int64_t total) {
+    if (!ShowProgressDialog || total < kReadBackProgressBytes) return true;
+    if (!ProgressForm) {
+      ProgressForm = std::make_unique<TProgressForm>(*this);
+      ProgressForm->SetProgressMax(65535);
+      ProgressForm->Show();
+    }
+    if (AddFailed) return false;
+    const std::string caption = zipmsg::format(zipmsg::kReadBackProgress, name);
+    if (ProgressForm->label.Caption != caption) ProgressForm->ShowFileName(caption);
+    ProgressForm->SetProgressPosition(static_cast<int32_t>(double(done) * 65535.0 / double(total)));
+    plat::ui().processMessages();
+    return !AddFailed;
+  };
+  TArchiveReadBack written = ReadBackArchive(ZipFileName(), progress);
+  ProgressForm.reset();
   const TReadBackEntry* damaged = nullptr;
   for (const auto& entry : written.Entries)
     if (!entry.DataIntact) {
@@ -99,16 +127,19 @@ void TZip::checkWrittenArchive(std::string& backupPath) {
     LastReadBack = std::move(written);
     return;
   }
-  std::string message = damaged ? zipmsg::format(zipmsg::kWrittenEntryDamaged, ZipFileName(), damaged->FileName)
-                                : zipmsg::format(zipmsg::kWrittenUnreadable, ZipFileName());
+  std::string message = written.Cancelled ? std::string()
+                        : damaged ? zipmsg::format(zipmsg::kWrittenEntryDamaged, ZipFileName(), damaged->FileName)
+                                  : zipmsg::format(zipmsg::kWrittenUnreadable, ZipFileName());
+  bool restored = true;
   auto& fs = plat::fs();
   if (backupPath.empty()) {
-    message += (fs.deleteFile(ZipFileName()) || !fs.fileExists(ZipFileName())) ? zipmsg::kWrittenRemoved
-                                                                                : zipmsg::kWrittenNotRemoved;
+    restored = fs.deleteFile(ZipFileName()) || !fs.fileExists(ZipFileName());
+    message += restored ? zipmsg::kWrittenRemoved : zipmsg::kWrittenNotRemoved;
   } else if (fs.copyFile(backupPath, ZipFileName(), false)) {
     message += zipmsg::kWrittenRestored;
   } else {
     // The copy is all that is left of the old archive: it stays.
+    restored = false;
     message += zipmsg::format(zipmsg::kWrittenNotRestored, backupPath);
     backupPath.clear();
   }
@@ -118,6 +149,9 @@ void TZip::checkWrittenArchive(std::string& backupPath) {
   } catch (const std::exception&) {
     ClearCatalogue();
   }
+  // A cancel put back is a cancelled run (AddFailed), as during the packing.
+  if (written.Cancelled && restored) return;
+  if (written.Cancelled) message = zipmsg::kReadBackCancelled + message;
   throw ZipException(message);
 }
 

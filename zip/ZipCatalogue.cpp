@@ -2,6 +2,7 @@
 // directory, and the disk prompts of a multi-volume set.
 #include <algorithm>
 #include <climits>
+#include <iterator>
 #include <vector>
 
 #include "platform/CodePage.h"
@@ -78,6 +79,31 @@ void readZip64Records(plat::File& S, TEOCHInfo& record, const std::string& name)
   record.CentralEndPos = static_cast<int32_t>(recordPos);
 }
 
+/// Refuses a catalogue in which two entries' local records share bytes
+/// (several central headers at one record, or a record running into the
+/// next): every reader would inflate the same data once per entry. A
+/// record is at least its fixed header, its name and its data; records are
+/// compared on the disk where they start (a record that goes on on the
+/// next disk is the last one starting on its own).
+void refuseOverlaps(const std::vector<TFileInfo>& entries, const std::string& name) {
+  std::vector<const TFileInfo*> byPlace;
+  byPlace.reserve(entries.size());
+  for (const auto& entry : entries) byPlace.push_back(&entry);
+  auto place = [](const TFileInfo* e) { return std::pair(e->Header.DiskStart, e->Header.LocalHeaderOffset); };
+  std::stable_sort(byPlace.begin(), byPlace.end(),
+                   [&](const TFileInfo* a, const TFileInfo* b) { return place(a) < place(b); });
+  for (size_t i = 1; i < byPlace.size(); ++i) {
+    const CentralHeader& before = byPlace[i - 1]->Header;
+    const CentralHeader& header = byPlace[i]->Header;
+    if (before.DiskStart != header.DiskStart) continue;
+    const uint64_t end = uint64_t{before.LocalHeaderOffset} + kLocalHeaderSize + before.NameLength +
+                         before.CompressedSize;
+    if (end > header.LocalHeaderOffset)
+      throw ZipException(zipmsg::format(zipmsg::kDamagedArchive, name) +
+                         zipmsg::format(zipmsg::kEntriesOverlap, byPlace[i]->FileName, byPlace[i - 1]->FileName));
+  }
+}
+
 }  // namespace
 
 void TZip::SetZipFileName(const std::string& P) {
@@ -142,15 +168,21 @@ void TZip::ReadCatalogue() {
   auto S = openFile(zipFileName_, plat::OpenMode::Read);
   int64_t position;
   // A file without an end record may be an earlier disk of a set: ask for
-  // the last one.
+  // the last one. The same disk again after the prompt has no end record
+  // either: it is the last one cut short (or the operator has no other),
+  // and asking once more would never end.
+  int32_t previous = 0;
   while ((position = FindEndRecord(*S)) < 0) {
     closeQuietly(S);
     int32_t n = SpanDiskNumber(zipFileName_);
     if (n == 0) throw ZipException(zipmsg::format(zipmsg::kNotZip, zipFileName_));
+    if (n == previous)
+      throw ZipException(zipmsg::format(zipmsg::kDiskWithoutEndRecord, std::to_string(n), zipFileName_));
+    previous = n;
     int answer = plat::ui().messageBox(zipmsg::format(zipmsg::kInsertLastDisk, n),
                                        plat::ui().applicationTitle(),
                                        plat::MB_OKCANCEL | plat::MB_ICONINFORMATION);
-    if (answer != plat::IDOK) return;
+    if (answer != plat::IDOK) throw ZipException(zipmsg::format(zipmsg::kLastDiskNotInserted, zipFileName_));
     S = openFile(zipFileName_, plat::OpenMode::Read);
   }
   if (position > INT32_MAX) throw ZipException(zipmsg::format(zipmsg::kNotZip, zipFileName_));
@@ -189,30 +221,150 @@ void TZip::ReadCatalogue() {
     return;
   }
 
-  if (EndRecord.CentralDisk != EndRecord.ThisDisk) {
-    closeQuietly(S);
-    if (!AskForDisk(zipFileName_, EndRecord.CentralDisk + 1)) return;
-    S = openFile(zipFileName_, plat::OpenMode::Read);
-  }
-  bool read = false;
   try {
-    read = ReadCentralDirectory(S);
+    if (EndRecord.CentralDisk != EndRecord.ThisDisk) {
+      readSetDirectory(S);
+    } else if (!ReadCentralDirectory(S)) {
+      throw ZipException(EndRecord.ThisDisk == 0
+                             ? zipmsg::format(zipmsg::kCentralUnreadable, zipFileName_)
+                             : zipmsg::format(zipmsg::kSetDiskDamaged, std::to_string(EndRecord.ThisDisk + 1),
+                                              zipFileName_, zipmsg::kCentralUnreadableOnDisk));
+    } else if (EndRecord.ThisDisk != 0) {
+      // The last disk defines the set: the records it holds must be the
+      // ones its directory describes.
+      const std::string wrong = localMismatch(*S, EndRecord.ThisDisk, Entries);
+      if (!wrong.empty())
+        throw ZipException(zipmsg::format(zipmsg::kSetDiskDamaged, std::to_string(EndRecord.ThisDisk + 1),
+                                          zipFileName_, wrong));
+    }
+    closeQuietly(S);
+    for (auto& info : Entries) decodeTexts(info);
+    refuseOverlaps(Entries, zipFileName_);
   } catch (const ZipException&) {
     ClearCatalogue();
     throw;
   }
-  if (!read) {
-    ClearCatalogue();
-    throw ZipException(zipmsg::kCentralRead);
+}
+
+void TZip::decodeTexts(TFileInfo& info) const {
+  // Names flagged as UTF-8 (written by newer tools) are kept as they are.
+  const bool utf8 = (info.Header.Flags & kFlagUtf8) != 0 && plat::isValidUtf8(info.FileName);
+  info.FileName = SlashesToBackslashes(utf8 ? info.FileName : OemToAnsiText(info.FileName));
+  if (!utf8) info.FileComment = OemToAnsiText(info.FileComment);
+}
+
+bool TZip::readDirectoryPart(plat::File& S, int64_t start, int64_t end, std::vector<TFileInfo>& part) const {
+  if (start < 0 || end < start || !S.seek(start)) return false;
+  int64_t at = start;
+  while (at < end) {
+    uint8_t raw[kCentralHeaderSize];
+    if (end - at < kCentralHeaderSize || readSome(S, raw, kCentralHeaderSize) < kCentralHeaderSize) return false;
+    TFileInfo info;
+    info.Header = CentralHeader::load(raw);
+    const CentralHeader& header = info.Header;
+    if (header.Signature != kCentralHeaderSignature) return false;
+    at += kCentralHeaderSize + int64_t{header.variableLength()};
+    if (at > end) return false;
+    info.Encrypted = (header.Flags & kFlagEncrypted) != 0;
+    // Stored bytes until the whole directory is read: its first header
+    // decides the code page (decodeTexts).
+    info.FileName.resize(header.NameLength);
+    info.ExtraField.resize(header.ExtraLength);
+    info.FileComment.resize(header.CommentLength);
+    if (readSome(S, info.FileName.data(), header.NameLength) < header.NameLength ||
+        readSome(S, info.ExtraField.data(), header.ExtraLength) < header.ExtraLength ||
+        readSome(S, info.FileComment.data(), header.CommentLength) < header.CommentLength)
+      return false;
+    part.push_back(std::move(info));
   }
-  closeQuietly(S);
+  return true;
+}
+
+std::string TZip::localMismatch(plat::File& S, int32_t Disk, const std::vector<TFileInfo>& Headers) const {
+  for (const TFileInfo& info : Headers) {
+    const CentralHeader& header = info.Header;
+    if (header.DiskStart != Disk) continue;
+    const std::string name = zipmsg::format(zipmsg::kEntryNamed, SlashesToBackslashes(OemToAnsiText(info.FileName)));
+    uint8_t raw[kLocalHeaderSize];
+    if (!S.seek(header.LocalHeaderOffset) || readSome(S, raw, kLocalHeaderSize) < kLocalHeaderSize)
+      return zipmsg::format(zipmsg::kNoLocalHeader, name);
+    const LocalHeader local = LocalHeader::load(raw);
+    std::string stored(local.NameLength, '\0');
+    if (local.Signature != kLocalHeaderSignature ||
+        readSome(S, stored.data(), local.NameLength) < local.NameLength)
+      return zipmsg::format(zipmsg::kNoLocalHeader, name);
+    if (stored != info.FileName) return zipmsg::format(zipmsg::kOtherLocalHeader, name);
+    // A header that leaves its CRC and sizes to a data descriptor states
+    // nothing to compare; a spanned copy states them.
+    const bool described = ((local.Flags | header.Flags) & kFlagDataDescriptor) != 0;
+    if (!described && (local.Crc32 != header.Crc32 || local.CompressedSize != header.CompressedSize ||
+                       local.UncompressedSize != header.UncompressedSize))
+      return zipmsg::format(zipmsg::kLocalHeaderDiffers, name);
+  }
+  return {};
+}
+
+void TZip::readSetDirectory(std::unique_ptr<plat::File>& S) {
+  const std::string lastDisk = std::to_string(EndRecord.ThisDisk + 1);
+  // The directory starts on an earlier disk, so its part on the last disk
+  // fills the volume from its start to the end records.
+  std::vector<TFileInfo> lastPart;
+  if (!readDirectoryPart(*S, 0, EndRecord.CentralEndPos, lastPart) ||
+      lastPart.size() != EndRecord.EntriesOnDisk)
+    throw ZipException(
+        zipmsg::format(zipmsg::kSetDiskDamaged, lastDisk, zipFileName_, zipmsg::kCentralUnreadableOnDisk));
+  if (!lastPart.empty()) OemNames = madeWithOemNames(lastPart.front().Header);
+  if (const std::string wrong = localMismatch(*S, EndRecord.ThisDisk, lastPart); !wrong.empty())
+    throw ZipException(zipmsg::format(zipmsg::kSetDiskDamaged, lastDisk, zipFileName_, wrong));
+
+  // Each earlier disk of the directory is this set's own when the records
+  // it holds are the ones the directory read so far (the last disk's part
+  // included) and its own part describe: a disk of another set with the
+  // same layout holds other names, CRCs or sizes at those offsets.
+  std::vector<TFileInfo> earlier;
+  for (int32_t d = EndRecord.CentralDisk; d < EndRecord.ThisDisk; ++d) {
+    const std::string number = std::to_string(d + 1);
+    for (;;) {
+      closeQuietly(S);
+      if (!AskForDisk(zipFileName_, d + 1))
+        throw ZipException(zipmsg::format(zipmsg::kDiskNotInserted, number, zipFileName_));
+      S = openFile(zipFileName_, plat::OpenMode::Read);
+      std::vector<TFileInfo> part;
+      const int64_t start = d == EndRecord.CentralDisk ? int64_t{EndRecord.CentralOffset} : 0;
+      std::string wrong;
+      if (!readDirectoryPart(*S, start, S->size(), part)) {
+        wrong = zipmsg::kCentralUnreadableOnDisk;
+      } else {
+        if (d == EndRecord.CentralDisk && !part.empty()) OemNames = madeWithOemNames(part.front().Header);
+        wrong = localMismatch(*S, d, part);
+        if (wrong.empty()) wrong = localMismatch(*S, d, earlier);
+        if (wrong.empty()) wrong = localMismatch(*S, d, lastPart);
+      }
+      if (wrong.empty()) {
+        std::move(part.begin(), part.end(), std::back_inserter(earlier));
+        break;
+      }
+      closeQuietly(S);
+      if (plat::ui().messageBox(zipmsg::format(zipmsg::kWrongSetDisk, number, zipFileName_, wrong, number),
+                                plat::ui().applicationTitle(),
+                                plat::MB_OKCANCEL | plat::MB_ICONWARNING) != plat::IDOK)
+        throw ZipException(zipmsg::format(zipmsg::kDiskNotInserted, number, zipFileName_));
+    }
+  }
+  std::move(lastPart.begin(), lastPart.end(), std::back_inserter(earlier));
+  int64_t bytes = 0;
+  for (const auto& info : earlier) bytes += kCentralHeaderSize + int64_t{info.Header.variableLength()};
+  if (earlier.size() != EndRecord.TotalEntries || bytes != int64_t{EndRecord.CentralSize})
+    throw ZipException(zipmsg::format(zipmsg::kCentralMismatch, zipFileName_));
+  OemNames = madeWithOemNames(earlier.front().Header);
+  Entries = std::move(earlier);
 }
 
 bool TZip::ReadCentralDirectory(std::unique_ptr<plat::File>& S) {
   const ZipException mismatch(zipmsg::format(zipmsg::kCentralMismatch, zipFileName_));
   // A single archive's directory ends where the end records begin; bytes in
   // front of the archive (a self-extractor) put it later than declared,
-  // never earlier.
+  // never earlier. On the last disk of a set it starts where declared.
   int64_t start = EndRecord.ThisDisk != 0
                       ? int64_t{EndRecord.CentralOffset}
                       : int64_t{EndRecord.CentralEndPos} - int64_t{EndRecord.CentralSize};
@@ -224,19 +376,10 @@ bool TZip::ReadCentralDirectory(std::unique_ptr<plat::File>& S) {
   // count that disagrees (damage, or one that wrapped past 65535) would
   // otherwise hide entries from every later update.
   int64_t bytes = 0;
-  for (int i = 0; i < EndRecord.TotalEntries;) {
+  for (int i = 0; i < EndRecord.TotalEntries; ++i) {
     if (bytes + kCentralHeaderSize > int64_t{EndRecord.CentralSize}) throw mismatch;
     uint8_t raw[kCentralHeaderSize];
-    if (readSome(*S, raw, kCentralHeaderSize) < kCentralHeaderSize) {
-      // The directory goes on on the next disk of the set.
-      if (EndRecord.ThisDisk == 0) return false;
-      int32_t n = SpanDiskNumber(zipFileName_);
-      if (n == 0 || n > EndRecord.ThisDisk) return false;
-      closeQuietly(S);
-      if (!AskForDisk(zipFileName_, n + 1)) return false;
-      S = openFile(zipFileName_, plat::OpenMode::Read);
-      continue;
-    }
+    if (readSome(*S, raw, kCentralHeaderSize) < kCentralHeaderSize) return false;
     CentralHeader header = CentralHeader::load(raw);
     if (header.Signature != kCentralHeaderSignature) return false;
     bytes += kCentralHeaderSize + int64_t{header.variableLength()};
@@ -246,20 +389,15 @@ bool TZip::ReadCentralDirectory(std::unique_ptr<plat::File>& S) {
     TFileInfo info;
     info.Header = header;
     info.Encrypted = (header.Flags & kFlagEncrypted) != 0;
-    std::string name(header.NameLength, '\0');
-    std::string extra(header.ExtraLength, '\0');
-    std::string comment(header.CommentLength, '\0');
-    if (readSome(*S, name.data(), header.NameLength) < header.NameLength ||
-        readSome(*S, extra.data(), header.ExtraLength) < header.ExtraLength ||
-        readSome(*S, comment.data(), header.CommentLength) < header.CommentLength)
+    // Stored bytes; decodeTexts turns them into text once all are read.
+    info.FileName.resize(header.NameLength);
+    info.ExtraField.resize(header.ExtraLength);
+    info.FileComment.resize(header.CommentLength);
+    if (readSome(*S, info.FileName.data(), header.NameLength) < header.NameLength ||
+        readSome(*S, info.ExtraField.data(), header.ExtraLength) < header.ExtraLength ||
+        readSome(*S, info.FileComment.data(), header.CommentLength) < header.CommentLength)
       return false;
-    // Names flagged as UTF-8 (written by newer tools) are kept as they are.
-    const bool utf8 = (header.Flags & kFlagUtf8) != 0 && plat::isValidUtf8(name);
-    info.FileName = SlashesToBackslashes(utf8 ? name : OemToAnsiText(name));
-    info.ExtraField = std::move(extra);
-    info.FileComment = utf8 ? comment : OemToAnsiText(comment);
     Entries.push_back(std::move(info));
-    ++i;
   }
   if (bytes != int64_t{EndRecord.CentralSize}) throw mismatch;
   return true;

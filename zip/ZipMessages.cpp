@@ -2,12 +2,13 @@
 
 namespace zipmsg {
 
-std::string format(const char* text, const std::string& arg1, const std::string& arg2) {
+std::string format(const char* text, const std::string& arg1, const std::string& arg2, const std::string& arg3,
+                   const std::string& arg4) {
   std::string result;
-  const std::string* args[] = {&arg1, &arg2};
+  const std::string* args[] = {&arg1, &arg2, &arg3, &arg4};
   int next = 0;
   for (const char* p = text; *p; ++p) {
-    if (p[0] == '%' && p[1] == 's' && next < 2) {
+    if (p[0] == '%' && p[1] == 's' && next < 4) {
       result += *args[next++];
       ++p;
     } else {

@@ -15,12 +15,41 @@ inline constexpr const char* kNotZip = "\"%s\"\nне является норма
 inline constexpr const char* kInsertLastDisk =
     "Это [ Диск %d ] многотомного архива Zip.\nВставьте последний диск архива Zip прежде чем "
     "нажать [ OK ] для продолжения...";
-inline constexpr const char* kCentralRead = "Ошибка чтения CentralFileHeader.";
+// A single archive whose directory does not read.
+inline constexpr const char* kCentralUnreadable =
+    "\"%s\"\nповреждён: заголовки центрального каталога не читаются.\nАрхив не может быть прочитан и изменён.";
+
+// Sets read from their disks: the disk (1-based) and the archive named.
+inline constexpr const char* kLastDiskNotInserted =
+    "Последний диск многотомного архива Zip\n\"%s\"\nне вставлен: архив не прочитан.";
+inline constexpr const char* kDiskNotInserted =
+    "[ Диск %s ] многотомного архива Zip\n\"%s\"\nне вставлен: архив не прочитан.";
+inline constexpr const char* kDiskWithoutEndRecord =
+    "[ Диск %s ] многотомного архива Zip\n\"%s\"\nвставлен как последний, но на нём нет конечной записи архива: "
+    "диск повреждён (обрезан) или это не последний диск.\nАрхив не прочитан.";
+inline constexpr const char* kSetDiskDamaged =
+    "[ Диск %s ] многотомного архива Zip\n\"%s\"\nповреждён: %s.\nАрхив не прочитан.";
+inline constexpr const char* kWrongSetDisk =
+    "Диск в дисководе не является [ Диском %s ] многотомного архива Zip\n\"%s\"\n(%s):\n"
+    "это диск другого архива, или он повреждён.\nВставьте [ Диск %s ] этого архива прежде чем нажать [ OK ] для "
+    "продолжения ...";
+// What is wrong on a disk of a set (the entry named by kEntryNamed).
+inline constexpr const char* kCentralUnreadableOnDisk = "заголовки центрального каталога на нём не читаются";
+inline constexpr const char* kEntryNamed = "записи \"%s\"";
+inline constexpr const char* kNoLocalHeader = "нет локального заголовка %s по её смещению";
+inline constexpr const char* kOtherLocalHeader = "по смещению %s стоит локальный заголовок другого файла";
+inline constexpr const char* kLocalHeaderDiffers = "CRC-32 или размеры %s не совпадают с её локальным заголовком";
 inline constexpr const char* kCentralMismatch =
     "\"%s\"\nповреждён: центральный каталог не согласуется с конечной записью архива.\n"
     "Архив не может быть прочитан и изменён.";
 inline constexpr const char* kZip64Unsupported =
     "\"%s\"\nимеет формат Zip64 (более 4 ГБ или более 65535 файлов), он не поддерживается.";
+
+// Damage named by the entries it concerns: the archive's name and "повреждён",
+// then what is wrong.
+inline constexpr const char* kDamagedArchive = "\"%s\"\nповреждён: ";
+inline constexpr const char* kEntriesOverlap =
+    "данные записи \"%s\" перекрываются с данными записи \"%s\".\nАрхив не может быть прочитан и изменён.";
 
 // A command that reads an archive finds none under its name.
 inline constexpr const char* kArchiveNotFound = "Архив %s не найден.";
@@ -56,6 +85,8 @@ inline constexpr const char* kCommentWrite = "Невозможно записа�
 inline constexpr const char* kWrittenEntryDamaged =
     "Архив \"%s\" после записи не прошёл проверку: запись \"%s\" не распаковывается в данные со своей CRC-32.";
 inline constexpr const char* kWrittenUnreadable = "Архив \"%s\" после записи не читается.";
+inline constexpr const char* kReadBackProgress = "Проверка %s";
+inline constexpr const char* kReadBackCancelled = "Проверка архива после записи прервана.";
 inline constexpr const char* kWrittenRestored = "\nВозвращён прежний архив, файлы не добавлены.";
 inline constexpr const char* kWrittenRemoved = "\nНовый архив удалён, файлы не добавлены.";
 inline constexpr const char* kWrittenNotRemoved = "\nНовый архив удалить не удалось.";
@@ -68,7 +99,8 @@ inline constexpr const char* kCreateError = "Cannot create file \"%s\". %s";
 
 /// The text with each "%s" replaced by the next of `args` and "%d" by
 /// `number`.
-std::string format(const char* text, const std::string& arg1 = "", const std::string& arg2 = "");
+std::string format(const char* text, const std::string& arg1 = "", const std::string& arg2 = "",
+                   const std::string& arg3 = "", const std::string& arg4 = "");
 std::string format(const char* text, long number);
 
 }  // namespace zipmsg

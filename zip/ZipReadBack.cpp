@@ -25,9 +25,24 @@ std::string withSlashes(std::string name) {
   return name;
 }
 
+/// The read-back's progress across entries; `stopped` once the callback
+/// said so.
+struct Progress {
+  const TReadBackProgress& callback;
+  const std::string* fileName = nullptr;
+  int64_t done = 0;
+  int64_t total = 0;
+  bool stopped = false;
+  bool report(int64_t more) {
+    done += more;
+    if (callback && !stopped && !callback(*fileName, done, total)) stopped = true;
+    return !stopped;
+  }
+};
+
 // Feeds `compressed` bytes of the file through the entry's method and
 // answers whether they give exactly the stated size and CRC.
-bool dataMatches(plat::File& file, const CentralHeader& header) {
+bool dataMatches(plat::File& file, const CentralHeader& header, Progress& progress) {
   const bool deflated = header.Method == kDeflated;
   if (!deflated && header.Method != kStored) return false;
   z_stream stream{};
@@ -52,6 +67,7 @@ bool dataMatches(plat::File& file, const CentralHeader& header) {
     if (!deflated) {
       crc = crc32(crc, in.data(), static_cast<uInt>(n));
       produced += n;
+      if (!progress.report(n)) return false;
       continue;
     }
     stream.next_in = in.data();
@@ -66,6 +82,7 @@ bool dataMatches(plat::File& file, const CentralHeader& header) {
       produced += static_cast<int64_t>(got);
       if (produced > int64_t{header.UncompressedSize}) return false;
       ended = status == Z_STREAM_END;
+      if (!progress.report(static_cast<int64_t>(got))) return false;
     } while (!ended && stream.avail_out == 0);
     if (ended && (stream.avail_in > 0 || left > 0)) return false;  // bytes after the stream's end
   }
@@ -74,7 +91,7 @@ bool dataMatches(plat::File& file, const CentralHeader& header) {
 
 // Finds the entry's data after its local header, reads the stored name
 // there, and checks the data.
-void checkEntry(plat::File& file, const TFileInfo& info, TReadBackEntry& entry) {
+void checkEntry(plat::File& file, const TFileInfo& info, TReadBackEntry& entry, Progress& progress) {
   const CentralHeader& header = info.Header;
   if (info.Encrypted || header.CompressedSize == kZip64Marker || header.UncompressedSize == kZip64Marker ||
       header.DiskStart != 0)
@@ -88,7 +105,7 @@ void checkEntry(plat::File& file, const TFileInfo& info, TReadBackEntry& entry) 
   entry.StoredName = name;
   if (!file.seek(int64_t{header.LocalHeaderOffset} + kLocalHeaderSize + local.NameLength + local.ExtraLength))
     return;
-  entry.DataIntact = dataMatches(file, header);
+  entry.DataIntact = dataMatches(file, header, progress);
 }
 
 }  // namespace
@@ -100,7 +117,7 @@ const TReadBackEntry* TArchiveReadBack::intactEntry(const std::string& Name) con
   return nullptr;
 }
 
-TArchiveReadBack ReadBackArchive(const std::string& Path) {
+TArchiveReadBack ReadBackArchive(const std::string& Path, const TReadBackProgress& Callback) {
   TArchiveReadBack result;
   // What follows reads pages that came from the device.
   if (!plat::fs().readBack(Path)) return result;
@@ -108,12 +125,21 @@ TArchiveReadBack ReadBackArchive(const std::string& Path) {
     TZip zip;
     zip.SetZipFileName(Path);
     auto file = zipfiles::openFile(Path, plat::OpenMode::Read);
+    Progress progress{Callback};
+    for (const auto& info : zip.Entries) progress.total += info.Header.UncompressedSize;
     for (const auto& info : zip.Entries) {
       TReadBackEntry entry;
       entry.FileName = info.FileName;
       entry.Size = info.Header.UncompressedSize;
       entry.Crc32 = info.Header.Crc32;
-      checkEntry(*file, info, entry);
+      progress.fileName = &info.FileName;
+      if (progress.report(0)) checkEntry(*file, info, entry, progress);
+      if (progress.stopped) {
+        zipfiles::closeQuietly(file);
+        result.Entries.clear();
+        result.Cancelled = true;
+        return result;
+      }
       result.Entries.push_back(std::move(entry));
     }
     zipfiles::closeQuietly(file);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ struct TReadBackEntry {
 
 struct TArchiveReadBack {
   bool Readable = false;
+  bool Cancelled = false;  // the progress callback stopped the read-back (Readable false)
   std::vector<TReadBackEntry> Entries;
 
   /// The intact entry stored under Name ("\" or "/" separators), compared
@@ -33,7 +35,13 @@ struct TArchiveReadBack {
   [[nodiscard]] const TReadBackEntry* intactEntry(const std::string& Name) const;
 };
 
+/// Progress of a read-back: the entry being inflated, the bytes of data
+/// (uncompressed) checked so far and in all; called at the start of every
+/// entry and after every chunk. Answers false to stop the read-back.
+using TReadBackProgress = std::function<bool(const std::string& FileName, int64_t Done, int64_t Total)>;
+
 /// Reads the single-file archive at Path (a Windows path) back from its
 /// medium (flushed, cached pages dropped, then read) and checks every
-/// entry's data.
-[[nodiscard]] TArchiveReadBack ReadBackArchive(const std::string& Path);
+/// entry's data. An archive whose entries overlap is refused by its
+/// catalogue (Readable false) before any entry is inflated.
+[[nodiscard]] TArchiveReadBack ReadBackArchive(const std::string& Path, const TReadBackProgress& Progress = {});

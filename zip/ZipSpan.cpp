@@ -226,7 +226,7 @@ bool TZip::writeSpanSet(SpanJob& job) {
 
   // The catalogue must describe every central header (it does unless a disk
   // prompt was cancelled while reading it).
-  if (Entries.size() < EndRecord.TotalEntries) throw ZipException(zipmsg::kCentralRead);
+  if (Entries.size() < EndRecord.TotalEntries) throw ZipException(zipmsg::format(zipmsg::kCentralUnreadable, zipFileName_));
 
   for (int i = 0; i < EndRecord.TotalEntries; ++i)
     if (!writeSpanEntry(job, Entries[i], sourceSize)) return false;
@@ -307,13 +307,13 @@ bool TZip::writeSpanCentral(SpanJob& job, TEOCHInfo& record) {
     record.CentralOffset = static_cast<uint32_t>(job.target->position());
   }
   if (!source.seek(int64_t{EndRecord.CentralOffset} + job.Shift))
-    throw ZipException(zipmsg::kCentralRead);
+    throw ZipException(zipmsg::format(zipmsg::kCentralUnreadable, zipFileName_));
   for (int i = 0; i < EndRecord.TotalEntries; ++i) {
     uint8_t raw[kCentralHeaderSize];
     if (readSome(source, raw, kCentralHeaderSize) < kCentralHeaderSize)
-      throw ZipException(zipmsg::kCentralRead);
+      throw ZipException(zipmsg::format(zipmsg::kCentralUnreadable, zipFileName_));
     CentralHeader header = CentralHeader::load(raw);
-    if (header.Signature != kCentralHeaderSignature) throw ZipException(zipmsg::kCentralRead);
+    if (header.Signature != kCentralHeaderSignature) throw ZipException(zipmsg::format(zipmsg::kCentralUnreadable, zipFileName_));
 
     const int64_t variable = header.variableLength();
     if (job.Budget < kCentralHeaderSize + variable + kEndRecordSize) {

@@ -63,6 +63,9 @@ std::string stripInlineComment(std::string_view value) {
 Expected<std::vector<DriveEntry>> parseDrivesIni(std::string_view bytes, const std::string& configFolder) {
   std::vector<DriveEntry> drives;
   const IniFile ini = IniFile::fromBytes(bytes);
+  // Its bytes are never echoed: a control byte or NUL would garble the line
+  // that reports it.
+  if (ini.binary()) return failure("DRIVES.INI: " + ini.problem());
   // A section that names no drive would be skipped without a word, and the
   // drive meant by it would be missing later, far from the cause.
   for (const std::string& section : ini.sections()) {

@@ -112,7 +112,10 @@ TEST_F(OperatorTest, FirstActivation) {
 TEST_F(OperatorTest, MissingStationFileGivesBothMessages) {
   auto form = createForm();
   form->FormActivate();
-  EXPECT_EQ(ui.eventsOf("MSG"), (Events{"MSG\tСтанция\t0", kNotPrepared}));
+  EXPECT_EQ(ui.eventsOf("MSG"), (Events{"MSG\tСтанция\t0",
+                                       "MSG\tФайл AE_STN.INI не найден в папке настроек: ожидался раздел "
+                                       "[STATION] с ключом INDEX=индекс станции (от 20000 до 39999).",
+                                       kNotPrepared}));
   EXPECT_TRUE(form->IsClosed());
 }
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "MainForm.h"
 #include "support/StationFixture.h"
 #include "monthdata/MonthPaths.h"
@@ -59,36 +61,80 @@ TEST_F(SettingsTest, WithoutTalveroIniEveryKeyTakesItsDefault) {
   EXPECT_FALSE(fs::exists(tmp.path() / "config" / "TALVERO.INI"));  // nothing written back
 }
 
+// The system's "Станция" box stays, with the index as written; one further
+// box says precisely what is wrong with the file.
 TEST_F(SettingsTest, StationIndex) {
+  using namespace std::string_literals;
   struct Case {
-    const char* file;  // AE_STN.INI contents, nullptr: no file
+    std::optional<std::string> file;  // AE_STN.INI contents, nullopt: no file
     uint32_t index;
     Messages messages;
   };
+  const std::string wanted = "ожидался раздел [STATION] с ключом INDEX=индекс станции (от 20000 до 39999).";
+  const std::string range = " — индекс станции должен быть от 20000 до 39999.";
+  auto utf16le = [](const std::string& ascii, bool mark) {
+    std::string out = mark ? std::string("\xFF\xFE") : std::string();
+    for (char c : ascii) out += std::string{c, '\0'};
+    return out;
+  };
+  const std::string utf16 = utf16le("[STATION]\r\nINDEX=27612\r\n", true);
+  const std::string utf16NoMark = utf16le("[STATION]\r\nINDEX=27612\r\n", false);
   const Case cases[] = {
       {"[STATION]\nINDEX=20480\n", 20480, {}},
       {"[station]\nindex=0x5000\n", 20480, {}},
       {"[STATION]\nINDEX=$4E20\n", 20000, {}},
       {"[STATION]\nINDEX=39999\n", 39999, {}},
-      {"[STATION]\nINDEX=19999\n", 0, {"Станция\t19999"}},
-      {"[STATION]\nINDEX=40000\n", 0, {"Станция\t40000"}},
-      {"[STATION]\nINDEX=-1\n", 0, {"Станция\t4294967295"}},
-      {"[STATION]\nINDEX=27 612\n", 0, {"Станция\t0"}},
-      {"[STATION]\nINDEX=4294987296\n", 0, {"Станция\t0"}},  // beyond 32 bits: no integer
-      {"[STATION]\n", 0, {"Станция\t0"}},
-      {nullptr, 0, {"Станция\t0"}},
+      {"[STATION]\nINDEX=19999\n", 0, {"Станция\t19999", "AE_STN.INI, строка 2: INDEX=19999" + range}},
+      {"[STATION]\nINDEX=40000\n", 0, {"Станция\t40000", "AE_STN.INI, строка 2: INDEX=40000" + range}},
+      {"[STATION]\nINDEX=-1\n", 0, {"Станция\t-1", "AE_STN.INI, строка 2: INDEX=-1" + range}},
+      {"; station\r\n\r\n[STATION]\r\nINDEX=-27612\r\n", 0,
+       {"Станция\t-27612", "AE_STN.INI, строка 4: INDEX=-27612" + range}},
+      {"[STATION]\nINDEX=27 612\n", 0, {"Станция\t0", "AE_STN.INI, строка 2: INDEX=27 612 — не целое число; " + wanted}},
+      {"[STATION]\nINDEX=abc\n", 0, {"Станция\t0", "AE_STN.INI, строка 2: INDEX=abc — не целое число; " + wanted}},
+      {"[STATION]\nINDEX=4294987296\n", 0,  // beyond 32 bits: no integer
+       {"Станция\t0", "AE_STN.INI, строка 2: INDEX=4294987296 — не целое число; " + wanted}},
+      {"[STATION]\n", 0, {"Станция\t0", "AE_STN.INI: в разделе [STATION] нет ключа INDEX; " + wanted}},
+      {"INDEX=27612\n", 0, {"Станция\t0", "AE_STN.INI: нет раздела [STATION]; " + wanted}},
+      {"", 0, {"Станция\t0", "AE_STN.INI: файл пуст; " + wanted}},
+      {"\x7F" "ELF\x02\x01\x01\0\0\0"s, 0,
+       {"Станция\t0", "AE_STN.INI: строка 1: байт 0x02 — это не текстовый файл; " + wanted}},
+      {utf16NoMark, 0,
+       {"Станция\t0", "AE_STN.INI: строка 1: байт 0x00 — это не текстовый файл (похоже на UTF-16 без метки "
+                       "порядка байтов: сохраните его как UTF-8 или ANSI); " + wanted}},
+      {utf16, 27612, {}},  // Notepad's "Unicode", with its mark
+      {std::nullopt, 0, {"Станция\t0", "Файл AE_STN.INI не найден в папке настроек: " + wanted}},
   };
   // Archiving off and saving off: only the station's message remains.
   writeConfig("TALVERO.INI", "[Сохранение]\nСохранение=0\n[Архивация]\nАрхивация=0\n");
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.file ? c.file : "no AE_STN.INI");
+    SCOPED_TRACE(c.file ? *c.file : "no AE_STN.INI");
     fs::remove(tmp.path() / "config" / "AE_STN.INI");
-    if (c.file) writeConfig("AE_STN.INI", c.file);
+    if (c.file) writeConfig("AE_STN.INI", *c.file);
     ui.events.clear();
     auto form = createForm();
     EXPECT_EQ(StationIndex, c.index);
     EXPECT_EQ(messagesOf(ui), c.messages);
   }
+}
+
+// TALVERO.INI saved by Notepad as "Unicode" is read; a binary one is not
+// silently taken for a file of defaults.
+TEST_F(SettingsTest, TalveroIniInUtf16OrBinary) {
+  writeValidStation();
+  std::string utf16 = "\xFF\xFE";
+  for (const char16_t unit : std::u16string(u"[Сохранение]\r\nСохранение=0\r\n[Архивация]\r\nАрхивация=0\r\n[Удаление]\r\nВсе=1\r\n"))
+    utf16 += std::string{char(unit & 0xFF), char(unit >> 8)};
+  writeConfig("TALVERO.INI", utf16);
+  ui.events.clear();
+  EXPECT_TRUE(createForm()->RemoveAll);
+  EXPECT_EQ(messagesOf(ui), Messages{});
+
+  writeConfig("TALVERO.INI", std::string("[Удаление]\nВсе=1\n\0\x01", 30));
+  ui.events.clear();
+  EXPECT_FALSE(createForm()->RemoveAll);
+  const Messages messages = messagesOf(ui);
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.back(), "TALVERO.INI: строка 3: байт 0x00 — это не текстовый файл; все настройки взяты по умолчанию.");
 }
 
 TEST_F(SettingsTest, SaveFolder) {
@@ -192,7 +238,14 @@ TEST_F(SettingsTest, ArchiveFolders) {
        false, "", "C:\\ZIP\\",
        {"Неверная папка для промежуточного архива:C:\\ZIP\\", "C:\\ZIP\\ успешно создана!"}},
       {"intermediate on a removable drive", "Промежуточный=A:\\TMP\nПуть=N:\\ZIP\n", true, false, false, false,
-       "", "N:\\ZIP\\", {"N:\\ZIP\\ успешно создана!"}},
+       "", "N:\\ZIP\\",
+       {"N:\\ZIP\\ успешно создана!",
+        "TALVERO.INI, строка 5: [Архивация] Промежуточный=A:\\TMP\\ — промежуточная папка должна быть на "
+        "локальном диске; пункты «Обновить» и «На съемный диск» архива ZIP скрыты."}},
+      {"intermediate on a drive that is not there", "Промежуточный=Q:\\TMP\n", true, false, false, false, "",
+       "D:\\",
+       {"TALVERO.INI, строка 5: [Архивация] Промежуточный=Q:\\TMP\\ — такого диска нет; пункты «Обновить» и "
+        "«На съемный диск» архива ZIP скрыты."}},
       {"intermediate on network and RAM disk", "Промежуточный=N:\\TMP\nПуть=R:\\Z\\\n", true, false, false,
        false, "N:\\TMP\\", "R:\\Z\\", {"N:\\TMP\\ успешно создана!", "R:\\Z\\ успешно создана!"}},
       {"intermediate not creatable", "Промежуточный=C:\\BLOCK\\TMP\nОчистка=1\n", false, false, false, true,

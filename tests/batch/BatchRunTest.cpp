@@ -78,6 +78,8 @@ TEST_F(BatchRun, WithoutStationFileTheStartUpRefusesToWork) {
   const auto r = batch({"start"}, "ok\ntext 27612\n");
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_EQ(linesOf(r.out), (Lines{"CAPTION\tАрхивация", "MSG\tСтанция\\t0",
+                                   "MSG\tФайл AE_STN.INI не найден в папке настроек: ожидался раздел [STATION] "
+                                   "с ключом INDEX=индекс станции (от 20000 до 39999).",
                                    "MSG\tПрограмма не подготовлена к эксплуатации!"}));
 }
 
@@ -263,6 +265,8 @@ TEST_F(BatchRun, AMediumThatCannotChangeIsAScriptError) {
 
 namespace {
 
+size_t le16(const std::string& b, size_t at) { return size_t(uint8_t(b[at])) | size_t(uint8_t(b[at + 1])) << 8; }
+
 uint32_t le32(const std::string& b, size_t at) {
   return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
          uint32_t(uint8_t(b[at + 3])) << 24;
@@ -304,10 +308,16 @@ TEST_F(BatchRun, AnUpdateOfADamagedArchiveFailsAndChangesNothing) {
              [&](std::string& b) {
                for (int i = 0; i < 4; ++i) b[central + 20 + i] = char((compressed - 1) >> (8 * i));
              },
-             "ERROR\tАрхив повреждён: запись \"" + firstName + "\""},
+             "ERROR\tАрхив \"C:\\\\STATION\\\\ARCHIVE\\\\2004\\\\200403RES.ZIP\" повреждён: запись \"" + firstName + "\""},
         Case{"data that no longer inflates to its CRC",
              [&](std::string& b) { b[30 + firstName.size() + compressed / 2] ^= 0x55; },
-             "ERROR\tАрхив \"C:\\\\STATION\\\\ARCHIVE\\\\2004\\\\200403RES.ZIP\" после записи не прошёл проверку"}}) {
+             "ERROR\tАрхив \"C:\\\\STATION\\\\ARCHIVE\\\\2004\\\\200403RES.ZIP\" после записи не прошёл проверку"},
+        Case{"a second entry pointing at the first one's record",
+             [&](std::string& b) {
+               const size_t second = central + 46 + le16(b, central + 28) + le16(b, central + 30) + le16(b, central + 32);
+               for (int i = 0; i < 4; ++i) b[second + 42 + i] = 0;
+             },
+             "ERROR\t\"C:\\\\STATION\\\\ARCHIVE\\\\2004\\\\200403RES.ZIP\"\\nповреждён: данные записи"}}) {
     SCOPED_TRACE(c.what);
     std::string bytes = good;
     c.damage(bytes);

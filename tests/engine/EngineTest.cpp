@@ -456,7 +456,8 @@ TEST_F(Engine, RefusesAnArchiveWhoseEndRecordDisagreesWithItsDirectory) {
     engine.update = true;
     EXPECT_EQ(engine.run(), -1);
     ASSERT_EQ(engine.messages().size(), 1u);
-    EXPECT_NE(engine.messages()[0].find("Архив повреждён"), std::string::npos) << engine.messages()[0];
+    EXPECT_NE(engine.messages()[0].find("Архив \"C:\\ARCHIVE\\200403RES.ZIP\" повреждён"), std::string::npos)
+        << engine.messages()[0];
     EXPECT_NE(engine.messages()[0].find(c.inMessage), std::string::npos) << engine.messages()[0];
     EXPECT_EQ(testing_support::readHostFile(archiveHost()), c.bytes) << "the archive is left as it was";
     EXPECT_TRUE(tempFolderEmpty());
@@ -514,7 +515,9 @@ TEST_F(Engine, RefusesAnEntryWhoseLocalHeaderOrDescriptorDisagrees) {
     EXPECT_EQ(engine.run(), -1);
     ASSERT_EQ(engine.messages().size(), 1u);
     const std::string message = engine.messages()[0];
-    EXPECT_NE(message.find("Архив повреждён: запись \"" + c.name + "\""), std::string::npos) << message;
+    EXPECT_NE(message.find("Архив \"C:\\ARCHIVE\\200403RES.ZIP\" повреждён: запись \"" + c.name + "\""),
+              std::string::npos)
+        << message;
     EXPECT_NE(message.find(c.inMessage), std::string::npos) << message;
     EXPECT_EQ(testing_support::readHostFile(archiveHost()), c.bytes) << "the archive is left as it was";
     EXPECT_TRUE(tempFolderEmpty());
@@ -528,6 +531,37 @@ TEST_F(Engine, RefusesAnEntryWhoseLocalHeaderOrDescriptorDisagrees) {
   expectSound(archiveHost());
   EXPECT_EQ(names(archiveHost()), (std::vector<std::string>{"RESULT/0403/0403010A.RE1", plainName, describedName,
                                                             "RESULT/0403/0403NEW.RE1"}));
+}
+
+// Entries whose local records share bytes make every reader inflate the
+// same data once per entry (64 entries at one record of zeros took minutes):
+// the update refuses them before writing, whichever headers agree.
+TEST_F(Engine, RefusesEntriesWhoseRecordsOverlap) {
+  const std::string inner = buildArchive({{"RESULT/0403/0403011B.RE1", "inner data"}});
+  const std::string innerRecord = inner.substr(0, 30 + 24 + 10);
+  const std::string holding = buildArchive({{"RESULT/0403/0403011A.RE1", "xx" + innerRecord + "yy"},
+                                            {"RESULT/0403/0403011B.RE1", "inner data"}});
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string named;
+  };
+  for (const Case& c : {Case{"64 entries at one record", entriesAtOneRecord(64, std::string(4000, '\0')),
+                             "данные записи \"BOMB/01.BIN\" перекрываются с данными записи \"BOMB/00.BIN\""},
+                        Case{"a record inside another's data", repointEntry(holding, 1, 30 + 24 + 2),
+                             "данные записи \"RESULT/0403/0403011B.RE1\" перекрываются с данными записи "
+                             "\"RESULT/0403/0403011A.RE1\""}}) {
+    SCOPED_TRACE(c.what);
+    tmp.write("c/ARCHIVE/200403RES.ZIP", c.bytes);
+    put("RESULT/0403/0403NEW.RE1", "new");
+    EngineRun engine = runFor({"..\\RESULT\\0403\\0403NEW.RE1"});
+    engine.update = true;
+    EXPECT_EQ(engine.run(), -1);
+    ASSERT_EQ(engine.messages().size(), 1u);
+    EXPECT_NE(engine.messages()[0].find(c.named), std::string::npos) << engine.messages()[0];
+    EXPECT_EQ(testing_support::readHostFile(archiveHost()), c.bytes) << "the archive is left as it was";
+    EXPECT_TRUE(tempFolderEmpty());
+  }
 }
 
 // Archives Info-ZIP packs from standard input: into a file it adds Zip64 end

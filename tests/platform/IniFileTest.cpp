@@ -119,6 +119,18 @@ TEST(IniFile, StringsFallBackOnlyWhenTheKeyIsMissing) {
 
 TEST(IniFile, ReadsWindows1251AndUtf8Files) {
   const std::string utf8 = "[Установки]\r\nПо годам=1\r\nПапка=C:\\Архив\r\n";
+  // The text (ASCII and Cyrillic) in UTF-16 after its byte-order mark.
+  auto utf16 = [](const std::string& text, bool bigEndian) {
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (size_t i = 0; i < text.size();) {
+      const auto c = static_cast<unsigned char>(text[i]);
+      const unsigned unit = c < 0x80 ? c : (c & 0x1Fu) << 6 | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu);
+      i += c < 0x80 ? 1 : 2;
+      const char high = char(unit >> 8), low = char(unit & 0xFF);
+      out += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return out;
+  };
   const std::string cp1251 = *utf8ToCp1251(utf8);
   struct Case {
     const char* what;
@@ -128,6 +140,8 @@ TEST(IniFile, ReadsWindows1251AndUtf8Files) {
       {"Windows-1251", cp1251},
       {"UTF-8", utf8},
       {"UTF-8 with BOM", "\xEF\xBB\xBF" + utf8},
+      {"UTF-16 LE with BOM (Notepad's Unicode)", utf16(utf8, false)},
+      {"UTF-16 BE with BOM", utf16(utf8, true)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -135,6 +149,19 @@ TEST(IniFile, ReadsWindows1251AndUtf8Files) {
     EXPECT_TRUE(ini.readBool("установки", "по годам", false));
     EXPECT_EQ(ini.readString("Установки", "Папка", ""), "C:\\Архив");
   }
+  // What is wrong with a file is said by its line; a binary one gives
+  // nothing, and a key's line is known.
+  const IniFile lines = IniFile::fromBytes("; top\r\n\r\n[A]\r\nkey=1\nnext=2\n");
+  EXPECT_EQ(lines.problem(), "");
+  EXPECT_EQ(lines.lineOf("A", "key"), 4);
+  EXPECT_EQ(lines.lineOf("A", "next"), 5);
+  EXPECT_EQ(lines.lineOf("A", "none"), std::nullopt);
+  EXPECT_TRUE(lines.hasSection("a"));
+  EXPECT_EQ(IniFile::fromBytes(" \r\n\t\n").problem(), "файл пуст");
+  const IniFile binary = IniFile::fromBytes(std::string("[A]\nkey=1\n\x01\0", 12));
+  EXPECT_TRUE(binary.binary());
+  EXPECT_EQ(binary.problem(), "строка 3: байт 0x01 — это не текстовый файл");
+  EXPECT_EQ(binary.value("A", "key"), std::nullopt);
   // A BOM in front of text that is not UTF-8 does not let broken bytes in.
   const IniFile odd = IniFile::fromBytes("\xEF\xBB\xBF" + cp1251);
   EXPECT_EQ(odd.readString("Установки", "Папка", ""), "C:\\Архив");

@@ -10,6 +10,7 @@
 // takes it with takeUnanswered().
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -53,6 +54,10 @@ class FakeUi : public plat::RefusingUi {
   std::vector<Box> boxes;               // the boxes and shell questions
   std::vector<std::string> unanswered;  // lines of the dialogs nobody answered
   int shown = 0, hidden = 0;            // progress windows shown and hidden
+  int32_t lastPosition = 0;             // the progress bar as last drawn
+  std::string lastProgressText;         // and its text line
+  /// Runs at every repaint of a progress window (may click its cancel).
+  std::function<void(plat::ProgressDialogLogic&)> onProgressUpdate;
   int processed = 0;                    // processMessages calls
 
   /// Events of one kind ("MSG", "BOX", ...), whole lines.
@@ -73,6 +78,11 @@ class FakeUi : public plat::RefusingUi {
   int shellQuestion(const std::string& text, const std::string& caption, unsigned flags) override;
   void progressShow(plat::ProgressDialogLogic&) override { ++shown; }
   void progressHide(plat::ProgressDialogLogic&) override { ++hidden; }
+  void progressUpdate(plat::ProgressDialogLogic& form) override {
+    lastPosition = form.bar.Position;
+    lastProgressText = form.label.Caption;
+    if (onProgressUpdate) onProgressUpdate(form);
+  }
   plat::Rect workArea() override { return work; }
   plat::Rect mainWindowRect() override { return main; }
   void processMessages() override { ++processed; }

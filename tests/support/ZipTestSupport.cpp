@@ -134,6 +134,30 @@ std::string buildArchive(const std::vector<HandEntry>& entries, const std::strin
   return out;
 }
 
+std::string repointEntry(std::string archive, size_t index, uint32_t offset) {
+  auto at = [&](size_t pos, int width) {
+    uint32_t v = 0;
+    for (int i = width - 1; i >= 0; --i) v = v << 8 | uint8_t(archive[pos + size_t(i)]);
+    return v;
+  };
+  size_t end = archive.rfind(std::string("PK\x05\x06", 4));
+  size_t pos = end - at(end + 12, 4);
+  for (size_t i = 0; i < index; ++i) pos += 46 + at(pos + 28, 2) + at(pos + 30, 2) + at(pos + 32, 2);
+  for (int i = 0; i < 4; ++i) archive[pos + 42 + size_t(i)] = char(offset >> (8 * i));
+  return archive;
+}
+
+std::string entriesAtOneRecord(int count, const std::string& data) {
+  std::vector<HandEntry> entries;
+  for (int i = 0; i < count; ++i) {
+    const char name[] = {'B', 'O', 'M', 'B', '/', char('0' + i / 10 % 10), char('0' + i % 10), '.', 'B', 'I', 'N', 0};
+    entries.push_back(HandEntry{name, data});
+  }
+  std::string archive = buildArchive(entries);
+  for (int i = 1; i < count; ++i) archive = repointEntry(std::move(archive), size_t(i), 0);
+  return archive;
+}
+
 std::string randomBytes(size_t count, uint32_t seed) {
   std::string out(count, '\0');
   uint32_t x = seed ? seed : 1;

@@ -67,6 +67,15 @@ struct HandEntry {
 std::string buildArchive(const std::vector<HandEntry>& entries, const std::string& comment = "",
                          const std::string& prefix = "");
 
+/// The archive with entry `index`'s central header pointing at `offset`
+/// (from the archive's start): entries made to share or overlap records.
+std::string repointEntry(std::string archive, size_t index, uint32_t offset);
+
+/// A damaged archive of `count` central entries, names of one length
+/// ("BOMB/00.BIN", ...), every one pointing at the first entry's local
+/// record (`data`, stored).
+std::string entriesAtOneRecord(int count, const std::string& data);
+
 uint32_t crc32Of(const std::string& data);
 
 /// Pseudo-random bytes (fixed seed), incompressible.

@@ -205,7 +205,8 @@ TEST_F(Catalogue, BrokenArchivesRaiseTheirMessages) {
     std::string message;  // "" = opens
   };
   const std::string notZip = "\"C:\\BAD.ZIP" + std::string(kNotZipTail);
-  const std::string central = "Ошибка чтения CentralFileHeader.";
+  const std::string central = "\"C:\\BAD.ZIP\"\nповреждён: заголовки центрального каталога не читаются.\n"
+                              "Архив не может быть прочитан и изменён.";
   const std::string mismatch = "\"C:\\BAD.ZIP\"\nповреждён: центральный каталог не согласуется с конечной "
                                "записью архива.\nАрхив не может быть прочитан и изменён.";
   for (const Case& c : {
@@ -345,9 +346,8 @@ TEST_F(Catalogue, TruncatedAndCorruptedArchivesNeverCrash) {
       check(copy);
     }
   }
-  // A record naming another disk asks for it; nobody answers here, and the
-  // opening gives up.
+  // A record naming another disk is refused by what the file itself holds
+  // before any disk is asked for; a prompt, if any, asks for a disk.
   const std::vector<std::string> prompts = ui.takeUnanswered();
-  EXPECT_FALSE(prompts.empty());
   for (const std::string& line : prompts) EXPECT_NE(line.find("[ Диск "), std::string::npos) << line;
 }

@@ -184,39 +184,33 @@ TEST_F(Span, CentralDirectorySpreadOverDisksIsReadBackWithPrompts) {
 
   ui.boxes.clear();
   insert(3);
-  // The directory starts on disk 2 and goes on on disk 3.
+  // The directory starts on disk 2 and goes on on disk 3: the part on the
+  // last disk is read first, then disk 2 is asked for.
   TZip probe;
   okWithDisk(2);
-  okWithDisk(3);
   probe.SetZipFileName("A:\\SET.ZIP");
   EXPECT_EQ(probe.Count(), 1500);
+  EXPECT_EQ(probe.Entries[0].FileName, "FOLDER\\0000\\" + std::string(139, '0') + "0.TXT");
+  EXPECT_EQ(probe.Entries[1499].FileName, "FOLDER\\1499\\" + std::string(136, '0') + "1499.TXT");
   EXPECT_EQ(probe.EndRecord.CentralDisk, 1);
   EXPECT_EQ(probe.EndRecord.ThisDisk, 2);
   EXPECT_GT(probe.EndRecord.EntriesOnDisk, 0);
   EXPECT_LT(probe.EndRecord.EntriesOnDisk, 1500);
   EXPECT_TRUE(ui.unanswered.empty());
-  ASSERT_EQ(ui.boxes.size(), 2u);
+  ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_NE(ui.boxes[0].text.find("[ Диск 2 ]"), std::string::npos);
-  EXPECT_NE(ui.boxes[1].text.find("[ Диск 3 ]"), std::string::npos);
 
-  // Cancel at the first-directory-disk prompt: an empty catalogue, no error.
+  // A cancelled prompt is a failure naming the disk, not an empty catalogue.
   insert(3);
   TZip cancelled;
-  cancelled.SetZipFileName("A:\\SET.ZIP");
-  EXPECT_EQ(cancelled.Count(), 0);
-  EXPECT_EQ(refusedPrompts(), std::vector<std::string>{"[ Диск 2 ]"});
-  // Cancel at the next-disk prompt inside the directory: an error.
-  insert(3);
-  okWithDisk(2);
-  TZip broken;
   try {
-    broken.SetZipFileName("A:\\SET.ZIP");
+    cancelled.SetZipFileName("A:\\SET.ZIP");
     ADD_FAILURE() << "no exception";
   } catch (const ZipException& e) {
-    EXPECT_STREQ(e.what(), "Ошибка чтения CentralFileHeader.");
+    EXPECT_STREQ(e.what(), "[ Диск 2 ] многотомного архива Zip\n\"A:\\SET.ZIP\"\nне вставлен: архив не прочитан.");
   }
-  EXPECT_EQ(broken.Count(), 0);
-  EXPECT_EQ(refusedPrompts(), std::vector<std::string>{"[ Диск 3 ]"});
+  EXPECT_EQ(cancelled.Count(), 0);
+  EXPECT_EQ(refusedPrompts(), std::vector<std::string>{"[ Диск 2 ]"});
 
   expectSevenZipReads(splitSet(3));
 }
@@ -345,7 +339,8 @@ TEST_F(Span, SourceAndReadFailures) {
   const size_t central = good.find("PK\x01\x02");
   for (const Case& c : {Case{"local header signature", 0, "Невозможно прочитать LocalHeader"},
                         Case{"central header signature", central,
-                             "Ошибка чтения CentralFileHeader."}}) {
+                             "\"C:\\SRC.ZIP\"\nповреждён: заголовки центрального каталога не читаются.\n"
+                             "Архив не может быть прочитан и изменён."}}) {
     SCOPED_TRACE(c.what);
     tmp.write("c/SRC.ZIP", good);
     TZip zip;

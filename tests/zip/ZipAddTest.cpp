@@ -184,6 +184,75 @@ TEST_F(Add, CancelLeavesTheArchiveByteForByteAndTheNextRunClearsIt) {
   }
 }
 
+// The read-back after a run inflates every entry: of much data it shows the
+// run's progress dialog again up to its end, and its cancel puts the old
+// archive back as a cancel during the packing does. A small archive is
+// checked without a dialog of its own.
+TEST_F(Add, ALongReadBackShowsProgressAndItsCancelPutsTheOldArchiveBack) {
+  writeMonth();
+  put("DATA/0403/0403BIG.TL1", std::string(size_t(TZip::kReadBackProgressBytes) + 100000, 'z'));
+  {
+    TZip first;
+    first.SetZipFileName(kArchive);
+    first.FileSpecs = {"..\\RESULT\\0403\\0403011A.RE1"};
+    ASSERT_EQ(first.Add(), 1);
+    EXPECT_EQ(ui.shown, 1) << "a small read-back shows no dialog";
+  }
+  const std::string before = readHostFile(archiveHost());
+
+  ui.shown = ui.hidden = 0;
+  bool cancelled = false;
+  ui.onProgressUpdate = [&](plat::ProgressDialogLogic& form) {
+    if (!cancelled && form.label.Caption.rfind("Проверка ", 0) == 0 && form.bar.Position > 30000) {
+      cancelled = true;
+      form.bnCancelClick();
+    }
+  };
+  TZip zip;
+  zip.SetZipFileName(kArchive);
+  zip.FileSpecs = {"..\\DATA\\0403\\0403BIG.TL1"};
+  (void)zip.Add();
+  EXPECT_TRUE(cancelled) << "the read-back showed no progress";
+  EXPECT_TRUE(zip.AddFailed);
+  EXPECT_EQ(ui.shown, 2) << "the engine's dialog, then the read-back's";
+  EXPECT_EQ(ui.hidden, 2);
+  EXPECT_EQ(zip.ProgressForm, nullptr);
+  EXPECT_EQ(readHostFile(archiveHost()), before);
+  EXPECT_EQ(zip.Count(), 1);
+  EXPECT_TRUE(tempFiles().empty());
+
+  ui.onProgressUpdate = nullptr;
+  ui.shown = ui.hidden = 0;
+  zip.FileSpecs = {"..\\DATA\\0403\\0403BIG.TL1"};
+  EXPECT_EQ(zip.Add(), 1);
+  EXPECT_FALSE(zip.AddFailed);
+  EXPECT_EQ(ui.shown, 2);
+  EXPECT_EQ(ui.lastPosition, 65535) << "the bar reaches its end";
+  EXPECT_EQ(ui.lastProgressText, "Проверка DATA\\0403\\0403BIG.TL1");
+  ASSERT_TRUE(zip.LastReadBack);
+  EXPECT_NE(zip.LastReadBack->intactEntry("DATA/0403/0403BIG.TL1"), nullptr);
+}
+
+// An archive whose entries share a record is refused when it is opened,
+// before the engine runs or anything is inflated.
+TEST_F(Add, AnArchiveWhoseEntriesOverlapIsRefusedBeforeTheEngineRuns) {
+  writeMonth();
+  const std::string bomb = entriesAtOneRecord(64, std::string(4000, '\0'));
+  tmp.write("c/ARCHIVE/2004/200403RES.ZIP", bomb);
+  TZip zip;
+  try {
+    zip.SetZipFileName(kArchive);
+    ADD_FAILURE() << "opened";
+  } catch (const ZipException& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "\"C:\\ARCHIVE\\2004\\200403RES.ZIP\"\nповреждён: данные записи \"BOMB\\01.BIN\" перекрываются с "
+              "данными записи \"BOMB\\00.BIN\".\nАрхив не может быть прочитан и изменён.");
+  }
+  EXPECT_EQ(zip.Count(), 0);
+  EXPECT_FALSE(ReadBackArchive(kArchive).Readable);
+  EXPECT_EQ(readHostFile(archiveHost()), bomb);
+}
+
 TEST_F(Add, AFailedRunIsRaisedWithTheEnginesReasonAndNothingIsFound) {
   // A: holds 300000 bytes: the month's results do not fit beside the old
   // archive. A failed run must not pass for one that found nothing to add.
@@ -233,9 +302,30 @@ TEST_F(Add, NoBackupNoRun) {
   EXPECT_EQ(zip.Add(), 0);
   ASSERT_EQ(ui.boxes.size(), 1u);
   EXPECT_NE(ui.boxes[0].text.find("резервную копию"), std::string::npos) << ui.boxes[0].text;
+  EXPECT_NE(ui.boxes[0].text.find(": в ней невозможно создать файл."), std::string::npos) << ui.boxes[0].text;
   EXPECT_EQ(ui.boxes[0].flags, plat::MB_ICONERROR);
   EXPECT_TRUE(libraries->loads.empty()) << "the engine did not run";
   EXPECT_EQ(readHostFile(archiveHost()), before);
+}
+
+// A temporary folder with no room for the backup copy: the box says where
+// and why, and the engine does not run.
+TEST_F(Add, ABackupThatDoesNotFitTheTemporaryFolderIsNamedWithItsReason) {
+  writeMonth();
+  const std::string old = ziptest::buildArchive({{"RESULT/0403/0403010A.RE1", randomBytes(100000, 9)}});
+  tmp.write("c/ARCHIVE/2004/200403RES.ZIP", old);
+  tmp.write("disk1/FILLER.BIN", randomBytes(250000, 4));
+  ::setenv("TMPDIR", tmp.make("disk1/TEMP").c_str(), 1);
+  TZip zip;
+  zip.SetZipFileName(kArchive);
+  zip.FileSpecs = {"..\\RESULT\\0403\\*.*"};
+  EXPECT_EQ(zip.Add(), 0);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text,
+            "Невозможно создать резервную копию архива\n\"C:\\ARCHIVE\\2004\\200403RES.ZIP\"\n"
+            "во временной папке \"A:\\TEMP\\\": недостаточно места на диске.\nФайлы не добавлены.");
+  EXPECT_EQ(readHostFile(archiveHost()), old);
+  EXPECT_TRUE(fs::is_empty(disk(1) / "TEMP"));
 }
 
 TEST_F(Add, PreconditionsShowTheirBoxAndTouchNothing) {

@@ -91,6 +91,39 @@ TEST(PosixDrivesIni, BadValuesAreNamed) {
   }
 }
 
+// Windows' Notepad saves "Unicode" as UTF-16 with a byte-order mark: read.
+// A binary file is refused by the line and byte that make it no text,
+// none of its bytes echoed into the message.
+TEST(PosixDrivesIni, Utf16IsReadAndABinaryFileIsNamedWithoutItsBytes) {
+  const std::string text = "[C:]\r\nPath=/srv/станция\r\n";
+  std::u16string wide;
+  for (size_t i = 0; i < text.size();) {  // ASCII and two-byte UTF-8 only
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      wide += char16_t(c);
+      ++i;
+    } else {
+      wide += char16_t((c & 0x1F) << 6 | (static_cast<unsigned char>(text[i + 1]) & 0x3F));
+      i += 2;
+    }
+  }
+  for (const bool bigEndian : {false, true}) {
+    SCOPED_TRACE(bigEndian ? "UTF-16 BE" : "UTF-16 LE");
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : wide) {
+      const char high = char(unit >> 8), low = char(unit & 0xFF);
+      bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    auto parsed = plat::posix::parseDrivesIni(bytes, "/cfg");
+    ASSERT_TRUE(succeeded(parsed));
+    ASSERT_EQ(parsed->size(), 1u);
+    EXPECT_EQ((*parsed)[0].hostPath, "/srv/станция");
+  }
+  auto binary = plat::posix::parseDrivesIni(std::string("[C:]\nPath=/x\n\x01\x02\0\x1B[2J", 14), "/cfg");
+  ASSERT_FALSE(binary.ok());
+  EXPECT_EQ(binary.error().message, "DRIVES.INI: строка 3: байт 0x01 — это не текстовый файл");
+}
+
 TEST(PosixDrivesIni, ALetterWithoutColonNamesItsDrive) {
   auto parsed = plat::posix::parseDrivesIni("[c]\nPath=/x\n[A]\nPath=/f\nType=removable\n", "/cfg");
   ASSERT_TRUE(succeeded(parsed));

@@ -1,5 +1,8 @@
 // talvero-zip from the command line: list, comment and span with scripted
 // answers, as an operator or a test script uses it.
+#include <algorithm>
+#include <cstdio>
+
 #include "support/DriveTable.h"
 #include "support/ZipTestSupport.h"
 
@@ -131,7 +134,7 @@ TEST_F(Tool, AddToADamagedArchiveFailsAndLeavesItAsItWas) {
   };
   for (const Case& c :
        {Case{"central size understated", understated,
-             {"Архив повреждён: запись \"OLD/B.RE1\"", "сжатый размер: в центральном каталоге 399"}},
+             {"Архив \"C:\\\\ARC.ZIP\" повреждён: запись \"OLD/B.RE1\"", "сжатый размер: в центральном каталоге 399"}},
         Case{"data that no longer inflates to its CRC", corrupted,
              {"после записи не прошёл проверку: запись \"OLD\\\\B.RE1\"", "Возвращён прежний архив"}}}) {
     SCOPED_TRACE(c.what);
@@ -142,4 +145,100 @@ TEST_F(Tool, AddToADamagedArchiveFailsAndLeavesItAsItWas) {
     for (const std::string& part : c.inError) EXPECT_NE(output.find(part), std::string::npos) << output;
     EXPECT_EQ(testing_support::readHostFile(tmp.path() / "c" / "ARC.ZIP"), c.bytes);
   }
+}
+
+// Entries sharing one record (a few bytes making every reader inflate the
+// same data once per entry) are a damaged archive: listed or updated, it is
+// refused, named by the entry, and left byte for byte.
+TEST_F(Tool, AnArchiveWhoseEntriesOverlapIsRefusedAndLeftAsItWas) {
+  const std::string bomb = entriesAtOneRecord(64, std::string(4000, '\0'));
+  tmp.write("c/ARC.ZIP", bomb);
+  tmp.write("c/DATA/0403011A.TL1", "new raw data");
+  for (const char* arguments : {"list 'C:\\ARC.ZIP'", "add 'C:\\ARC.ZIP' 'DATA\\*.*'"}) {
+    SCOPED_TRACE(arguments);
+    EXPECT_EQ(tool(arguments), 1) << output;
+    EXPECT_EQ(output.rfind("ERROR\t", 0), 0u) << output;
+    EXPECT_NE(output.find("данные записи \"BOMB\\\\01.BIN\" перекрываются с данными записи \"BOMB\\\\00.BIN\""),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("ENTRIES"), std::string::npos) << output;
+    EXPECT_EQ(testing_support::readHostFile(tmp.path() / "c" / "ARC.ZIP"), bomb);
+  }
+}
+
+// Two sets of one layout (same names and sizes, other contents) spanned by
+// the tool onto their own diskettes: a disk of the other set put in for
+// this one's disk 2 is recognised by the records on it and asked for
+// again; a cancelled prompt, or a last disk cut short, fails the listing
+// instead of listing nothing or prompting without end.
+TEST_F(Tool, ADiskOfAnotherSetIsRecognisedAndAskedForAgain) {
+  auto setSource = [](const char* words, uint32_t seed) {
+    std::vector<HandEntry> entries{{"FILL.BIN", randomBytes(260000, seed), 3, 30}};
+    for (int i = 0; i < 1000; ++i) {
+      char name[200], data[40];
+      std::snprintf(name, sizeof name, "FOLDER/%04d/%0140d.TXT", i, i);
+      std::snprintf(data, sizeof data, "%s %04d", words, i);
+      entries.push_back({name, data, 3, 30});
+    }
+    return buildArchive(entries);
+  };
+  auto diskOf = [&](int set, int n) { return tmp.make("set" + std::to_string(set) + "disk" + std::to_string(n)); };
+  for (int set : {1, 2}) {
+    SCOPED_TRACE(set);
+    tmp.write("c/SRC.ZIP", setSource(set == 1 ? "data of entry" : "DATA OF ENTRY", uint32_t(set)));
+    std::string answers;
+    for (int n = 1; n <= 3; ++n) answers += "medium A: " + diskOf(set, n).string() + "\nok\n";
+    ASSERT_EQ(tool("span 'C:\\SRC.ZIP' 'A:\\SET.ZIP'", answers), 0) << output;
+    ASSERT_TRUE(fs::exists(diskOf(set, 3) / "SET.ZIP")) << output;
+    ASSERT_FALSE(fs::exists(diskOf(set, 4) / "SET.ZIP")) << output;
+  }
+  // The drive holds what the table names (disk1) until an answer changes it.
+  auto inDrive = [&](const fs::path& disk, const std::string& bytes) {
+    fs::remove_all(tmp.path() / "disk1");
+    fs::copy(disk, tmp.path() / "disk1", fs::copy_options::recursive);
+    tmp.write("disk1/SET.ZIP", bytes);
+  };
+  const std::string lastOfSet2 = testing_support::readHostFile(diskOf(2, 3) / "SET.ZIP");
+  const std::string medium1 = "medium A: " + diskOf(1, 2).string() + "\n";
+  const std::string medium2 = "medium A: " + diskOf(2, 2).string() + "\n";
+  const std::string wrongDisk = "\tДиск в дисководе не является [ Диском 2 ] многотомного архива Zip\\n\"A:\\\\SET.ZIP\"";
+
+  inDrive(diskOf(2, 3), lastOfSet2);
+  ASSERT_EQ(tool("list 'A:\\SET.ZIP'", medium1 + "ok\n" + medium2 + "ok\n"), 0) << output;
+  EXPECT_NE(output.find(wrongDisk), std::string::npos) << output;
+  EXPECT_NE(output.find("ENTRIES\t1001\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("FOLDER\\\\0999\\\\" + std::string(137, '0') + "999.TXT\t18\t18\t" +
+                        [] {
+                          char crc[9];
+                          std::snprintf(crc, sizeof crc, "%08x", crc32Of("DATA OF ENTRY 0999"));
+                          return std::string(crc);
+                        }()),
+            std::string::npos)
+      << "listed from set 2";
+  EXPECT_EQ(output.find("data of entry"), std::string::npos);
+
+  struct Case {
+    const char* what;
+    fs::path disk;
+    std::string bytes;
+    std::string answers;
+    std::string error;
+  };
+  for (const Case& c :
+       {Case{"the wrong disk's prompt cancelled", diskOf(2, 3), lastOfSet2, medium1 + "ok\ncancel\n",
+             "ERROR\t[ Диск 2 ] многотомного архива Zip\\n\"A:\\\\SET.ZIP\"\\nне вставлен: архив не прочитан.\n"},
+        Case{"the last disk's prompt cancelled", diskOf(2, 1),
+             testing_support::readHostFile(diskOf(2, 1) / "SET.ZIP"), "cancel\n",
+             "ERROR\tПоследний диск многотомного архива Zip\\n\"A:\\\\SET.ZIP\"\\nне вставлен: архив не прочитан.\n"},
+        Case{"a last disk cut short", diskOf(2, 3), lastOfSet2.substr(0, lastOfSet2.size() - 30), "ok\nok\nok\n",
+             "ERROR\t[ Диск 3 ] многотомного архива Zip\\n\"A:\\\\SET.ZIP\"\\nвставлен как последний, но на нём нет "
+             "конечной записи архива: диск повреждён (обрезан) или это не последний диск.\\nАрхив не прочитан.\n"}}) {
+    SCOPED_TRACE(c.what);
+    inDrive(c.disk, c.bytes);
+    EXPECT_EQ(tool("list 'A:\\SET.ZIP'", c.answers), 1) << output;
+    EXPECT_EQ(output.find("ENTRIES"), std::string::npos) << output;
+    ASSERT_GE(output.size(), c.error.size());
+    EXPECT_EQ(output.substr(output.size() - c.error.size()), c.error) << output;
+  }
+  EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 2) << "one prompt, then the error: " << output;
 }
