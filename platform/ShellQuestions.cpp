@@ -1,5 +1,7 @@
 #include "platform/ShellQuestions.h"
 
+#include <algorithm>
+
 #include "platform/Ports.h"
 #include "platform/ShellTexts.h"
 #include "platform/WinPath.h"
@@ -140,6 +142,22 @@ bool treeHolds(const std::string& folder, const std::string& relative,
 bool checkedTreeHolds(const std::string& folder, const std::map<std::string, FileIdentity>& below) {
   size_t seen = 0;
   return treeHolds(folder, "", below, seen) && seen == below.size();
+}
+
+std::optional<std::map<std::string, FileIdentity>> WholeFolders::below(const std::string& folder,
+                                                                       const std::vector<CheckedEntry>& checked) {
+  const auto self = std::find_if(checked.begin(), checked.end(),
+                                 [&](const CheckedEntry& e) { return sameText(e.path, folder); });
+  auto below = checkedBelow(folder, checked);
+  if (self == checked.end() || !below || checkedEntryChanged(*self) || !checkedTreeHolds(folder, *below))
+    return std::nullopt;
+  return below;
+}
+
+void WholeFolders::gone(const std::string& folder, const std::map<std::string, FileIdentity>& below) {
+  const std::string prefix = upperLatin(includeTrailingBackslash(folder));
+  gone_.insert(upperLatin(folder));
+  for (const auto& [relative, identity] : below) gone_.insert(prefix + upperLatin(relative));
 }
 
 std::optional<std::string> checkedEntryChanged(const CheckedEntry& entry) {

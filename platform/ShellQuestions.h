@@ -169,6 +169,24 @@ std::optional<std::map<std::string, FileIdentity>> checkedBelow(const std::strin
 /// unchanged, and nothing more. Such a folder may go whole.
 bool checkedTreeHolds(const std::string& folder, const std::map<std::string, FileIdentity>& below);
 
+/// The entries a checked deletion dealt with as one: a folder the sources
+/// name that is still the folder checked and holds exactly what was checked
+/// below it may go whole, as the shell takes a folder (into the trash or
+/// the Recycle Bin as one entry, to be restored as one).
+class WholeFolders {
+ public:
+  /// checkedBelow(folder), when the folder may go whole; nullopt otherwise.
+  static std::optional<std::map<std::string, FileIdentity>> below(const std::string& folder,
+                                                                  const std::vector<CheckedEntry>& checked);
+  /// Records that a folder went whole with what it held.
+  void gone(const std::string& folder, const std::map<std::string, FileIdentity>& below);
+  /// Whether a checked entry went with its folder.
+  bool wentWhole(const CheckedEntry& entry) const { return gone_.count(upperLatin(entry.path)) != 0; }
+
+ private:
+  std::set<std::string> gone_;
+};
+
 /// Whether a checked entry may still go: nullopt when it is the entry
 /// checked (and its mark, where it held one, still holds); otherwise why it
 /// stays, an empty reason when it is gone already.

@@ -18,15 +18,13 @@
 
 #include <cerrno>
 #include <ctime>
-#include <algorithm>
 #include <filesystem>
 #include <map>
-#include <set>
 
 #include "platform/DateTime.h"
 #include "platform/FaultPoint.h"
-#include "platform/WinPath.h"
 #include "platform/Ports.h"
+#include "platform/WinPath.h"
 #include "platform/WinTypes.h"
 #include "platform/posix/HostFiles.h"
 #include "platform/posix/ShellSupport.h"
@@ -181,14 +179,10 @@ bool deleteChecked(const ShellRequest& request, const std::vector<ShellItem>& it
   session.setTotal(request.checked.size());
   if (!session.progress(0)) return false;
   Deletion deletion(toTrash);
-  std::set<std::string> gone;  // checked entries that went with their folder
+  WholeFolders whole;
   for (const auto& item : items) {
-    if (!item.folder) continue;
-    const auto self = std::find_if(request.checked.begin(), request.checked.end(),
-                                   [&](const CheckedEntry& e) { return sameText(e.path, item.path); });
-    const auto below = checkedBelow(item.path, request.checked);
-    if (self == request.checked.end() || !below || checkedEntryChanged(*self) || !checkedTreeHolds(item.path, *below))
-      continue;
+    const auto below = item.folder ? WholeFolders::below(item.path, request.checked) : std::nullopt;
+    if (!below) continue;
     if (!deletion.moveAside(item)) return failed(deletion, item.name);
     // Where no program reaches it by its name any more, once again.
     size_t seen = 0;
@@ -197,9 +191,7 @@ bool deleteChecked(const ShellRequest& request, const std::vector<ShellItem>& it
       deletion.undoLast();
       continue;
     }
-    const std::string prefix = upperLatin(includeTrailingBackslash(item.path));
-    gone.insert(upperLatin(item.path));
-    for (const auto& [relative, identity] : *below) gone.insert(prefix + upperLatin(relative));
+    whole.gone(item.path, *below);
     if (!session.progress(below->size() + 1)) {
       deletion.undo();
       return false;
@@ -207,7 +199,7 @@ bool deleteChecked(const ShellRequest& request, const std::vector<ShellItem>& it
   }
   std::vector<const CheckedEntry*> folders;
   for (const auto& entry : request.checked) {
-    if (gone.count(upperLatin(entry.path))) continue;
+    if (whole.wentWhole(entry)) continue;
     if (entry.identity.folder) {
       folders.push_back(&entry);
       continue;

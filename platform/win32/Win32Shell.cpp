@@ -8,9 +8,6 @@
 // wait for an operator who is not there.
 #include "platform/win32/Win32Platform.h"
 
-#include <algorithm>
-#include <set>
-
 // The platform's headers come before <windows.h> (see Win32Libraries.cpp).
 #include "platform/ShellDialogs.h"
 #include "platform/ShellQuestions.h"
@@ -80,23 +77,17 @@ bool deleteChecked(const ShellRequest& request, const std::vector<ShellEntry>& i
   if (!session.progress(0)) return false;
   // Each entry goes by itself, and what went cannot come back: once the
   // deletion runs, a cancel no longer stops it, as the shell's own one.
-  std::set<std::string> gone;  // checked entries that went with their folder
+  WholeFolders whole;
   for (const auto& item : items) {
-    if (!item.folder) continue;
-    const auto self = std::find_if(request.checked.begin(), request.checked.end(),
-                                   [&](const CheckedEntry& e) { return sameText(e.path, item.path); });
-    const auto below = checkedBelow(item.path, request.checked);
-    if (self == request.checked.end() || !below || checkedEntryChanged(*self) || !checkedTreeHolds(item.path, *below))
-      continue;
+    const auto below = item.folder ? WholeFolders::below(item.path, request.checked) : std::nullopt;
+    if (!below) continue;
     if (!runShell(FO_DELETE, {item.path}, {}, undo)) return failed(item.path);
-    const std::string prefix = upperLatin(includeTrailingBackslash(item.path));
-    gone.insert(upperLatin(item.path));
-    for (const auto& [relative, identity] : *below) gone.insert(prefix + upperLatin(relative));
+    whole.gone(item.path, *below);
     (void)session.progress(below->size() + 1);
   }
   std::vector<const CheckedEntry*> folders;
   for (const auto& entry : request.checked) {
-    if (gone.count(upperLatin(entry.path))) continue;
+    if (whole.wentWhole(entry)) continue;
     if (entry.identity.folder) {
       folders.push_back(&entry);
       continue;

@@ -13,6 +13,32 @@
 
 namespace faulttest {
 
+void makeSampleStation(const fs::path& station) {
+  testing_support::ProcessRequest make;
+  make.argv = {testing_support::programPath("talvero-make-station"), station.string(), "--months", "1",
+               "--last-month", "2004-03"};
+  const ProcessResult made = testing_support::runProcess(make);
+  ASSERT_EQ(made.status, 0) << made.err;
+}
+
+ProcessResult runOnSampleStation(const fs::path& station, const fs::path& scratch, const std::string& command,
+                                 const std::string& answers, const std::string& stopAt) {
+  testing_support::ProcessRequest request;
+  request.argv = {testing_support::programPath("talvero-batch"), "--config-dir", (station / "config").string(),
+                  "--answers", "-", command};
+  request.workingDir = station / "root/STATION/BACKUP";
+  request.env = {{"XDG_CONFIG_HOME", (scratch / "no-xdg").string()},
+                 {"XDG_DATA_HOME", (scratch / "data").string()},
+                 {"HOME", (scratch / "home").string()}};
+  request.unsetEnv = {"TALVERO_CONFIG_DIR"};
+  if (stopAt.empty())
+    request.unsetEnv.push_back("TALVERO_STOP_AT");
+  else
+    request.env.push_back({"TALVERO_STOP_AT", stopAt});
+  request.input = answers;
+  return testing_support::runProcess(request);
+}
+
 Mount::Mount(const fs::path& at, const std::string& type, const std::string& options) : at_(at) {
   fs::create_directories(at);
   ok_ = ::mount(type.c_str(), at.c_str(), type.c_str(), 0, options.empty() ? nullptr : options.c_str()) == 0;

@@ -52,6 +52,14 @@ int expectOnlyStaleStrays(const fs::path& folder, const std::set<std::string>& e
 /// (`unzip -t` fails).
 std::set<std::string> soundEntries(const fs::path& archive);
 
+/// A new sample station of March 2004 (talvero-make-station) at `station`.
+void makeSampleStation(const fs::path& station);
+/// talvero-batch COMMAND on a sample station (its settings, in its program
+/// folder) with `answers` on its standard input, stopped dead at `stopAt`
+/// when given; the run's home folders lie in `scratch`.
+ProcessResult runOnSampleStation(const fs::path& station, const fs::path& scratch, const std::string& command,
+                                 const std::string& answers, const std::string& stopAt = "");
+
 class FaultFixture : public ::testing::Test {
  protected:
   void SetUp() override;

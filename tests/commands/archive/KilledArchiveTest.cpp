@@ -12,28 +12,13 @@ class KilledArchive : public ::testing::Test {
  protected:
   fs::path makeStation(const std::string& name) {
     const fs::path station = tmp.path() / name;
-    testing_support::ProcessRequest make;
-    make.argv = {testing_support::programPath("talvero-make-station"), station.string(), "--months", "1",
-                 "--last-month", "2004-03"};
-    const ProcessResult made = testing_support::runProcess(make);
-    EXPECT_EQ(made.status, 0) << made.err;
+    makeSampleStation(station);
     return station;
   }
 
   ProcessResult create(const fs::path& station, const std::string& answers, const std::string& stopAt = "") {
-    testing_support::ProcessRequest request;
-    request.argv = {testing_support::programPath("talvero-batch"), "--config-dir", (station / "config").string(),
-                    "--answers", "-", "idBackupZip"};
-    request.workingDir = station / "root/STATION/BACKUP";
-    request.env = {{"XDG_CONFIG_HOME", (tmp.path() / "no-xdg").string()},
-                   {"HOME", (tmp.path() / "no-home").string()}};
-    request.unsetEnv = {"TALVERO_CONFIG_DIR"};
-    if (stopAt.empty())
-      request.unsetEnv.push_back("TALVERO_STOP_AT");
-    else
-      request.env.push_back({"TALVERO_STOP_AT", stopAt});
-    request.input = "ok\ntext 27612\nmonth 2004-03\n" + answers;
-    return testing_support::runProcess(request);
+    return runOnSampleStation(station, tmp.path(), "idBackupZip", "ok\ntext 27612\nmonth 2004-03\n" + answers,
+                              stopAt);
   }
 
   testing_support::TempDir tmp;

@@ -12,27 +12,11 @@ class KilledSave : public ::testing::Test {
  protected:
   void SetUp() override {
     station = tmp.path() / "station";
-    testing_support::ProcessRequest make;
-    make.argv = {testing_support::programPath("talvero-make-station"), station.string(), "--months", "1",
-                 "--last-month", "2004-03"};
-    const ProcessResult made = testing_support::runProcess(make);
-    ASSERT_EQ(made.status, 0) << made.err;
+    makeSampleStation(station);
   }
 
   ProcessResult save(const std::string& answers, const std::string& stopAt = "") {
-    testing_support::ProcessRequest request;
-    request.argv = {testing_support::programPath("talvero-batch"), "--config-dir", (station / "config").string(),
-                    "--answers", "-", "idBackUp"};
-    request.workingDir = station / "root/STATION/BACKUP";
-    request.env = {{"XDG_CONFIG_HOME", (tmp.path() / "no-xdg").string()},
-                   {"HOME", (tmp.path() / "no-home").string()}};
-    request.unsetEnv = {"TALVERO_CONFIG_DIR"};
-    if (stopAt.empty())
-      request.unsetEnv.push_back("TALVERO_STOP_AT");
-    else
-      request.env.push_back({"TALVERO_STOP_AT", stopAt});
-    request.input = answers;
-    return testing_support::runProcess(request);
+    return runOnSampleStation(station, tmp.path(), "idBackUp", answers, stopAt);
   }
 
   /// Every source marked as saved has its whole copy on the diskette.

@@ -23,12 +23,8 @@ class KilledDeletion : public ::testing::Test {
     fs::remove_all(station);
     fs::remove_all(tmp.path() / "data");
     before.clear();
-    testing_support::ProcessRequest make;
-    make.argv = {testing_support::programPath("talvero-make-station"), station.string(), "--months", "1",
-                 "--last-month", "2004-03"};
-    const ProcessResult made = testing_support::runProcess(make);
-    ASSERT_EQ(made.status, 0) << made.err;
-    // The raw data saved to the diskette: every file marked.
+    makeSampleStation(station);
+    if (HasFatalFailure()) return;
     // A drive A: that takes the whole month (the sample's diskette is too
     // small for its raw data).
     const fs::path drives = station / "config/DRIVES.INI";
@@ -56,20 +52,7 @@ class KilledDeletion : public ::testing::Test {
   }
 
   ProcessResult run(const std::string& command, const std::string& answers, const std::string& stopAt = "") {
-    testing_support::ProcessRequest request;
-    request.argv = {testing_support::programPath("talvero-batch"), "--config-dir", (station / "config").string(),
-                    "--answers", "-", command};
-    request.workingDir = station / "root/STATION/BACKUP";
-    request.env = {{"XDG_CONFIG_HOME", (tmp.path() / "no-xdg").string()},
-                   {"XDG_DATA_HOME", (tmp.path() / "data").string()},
-                   {"HOME", (tmp.path() / "home").string()}};
-    request.unsetEnv = {"TALVERO_CONFIG_DIR"};
-    if (stopAt.empty())
-      request.unsetEnv.push_back("TALVERO_STOP_AT");
-    else
-      request.env.push_back({"TALVERO_STOP_AT", stopAt});
-    request.input = answers;
-    return testing_support::runProcess(request);
+    return runOnSampleStation(station, tmp.path(), command, answers, stopAt);
   }
 
   std::vector<std::string> stagingFolders() const {
