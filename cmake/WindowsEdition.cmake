@@ -51,7 +51,7 @@ if(NOT TALVERO_WINDOWS_TESTS)
 endif()
 find_package(GTest REQUIRED)
 talvero_include_root(test_support FROM tests FOLDERS support)
-set(WIN32_TESTS MachineStoreTest.cpp WideNamesTest.cpp Win32ClockTest.cpp Win32FileSystemTest.cpp Win32Fixture.cpp
+set(WIN32_TESTS ApiPathsTest.cpp MachineStoreTest.cpp WideNamesTest.cpp Win32ClockTest.cpp Win32FileSystemTest.cpp Win32Fixture.cpp
                 Win32ShellTest.cpp Win32VolumesTest.cpp ZipDllModuleTest.cpp)
 list(TRANSFORM WIN32_TESTS PREPEND ${CMAKE_SOURCE_DIR}/tests/platform/win32/)
 add_executable(test_windows

@@ -17,6 +17,7 @@ add_executable(test_scenarios
   ${SCENARIO_TESTS}/ScenarioRunner.cpp
   ${SCENARIO_TESTS}/ScenarioStation.cpp
   ${SCENARIO_TESTS}/DriverWay.cpp
+  ${SCENARIO_TESTS}/win32/DeepStationScenarios.cpp
   ${SCENARIO_TESTS}/win32/Win32Station.cpp
   ${CMAKE_SOURCE_DIR}/tests/support/DialogLines.cpp
   ${CMAKE_SOURCE_DIR}/tests/support/ExpectedRun.cpp

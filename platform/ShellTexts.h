@@ -62,12 +62,34 @@ inline constexpr const char* kChangedSinceCheck = "изменён после п�
 inline constexpr const char* kMarkGone = "отметка о сохранении больше не действует";
 inline constexpr const char* kFolderGained = "папка не пуста: в ней осталось или появилось то, что не удаляется";
 inline constexpr const char* kBadRequest = "Неверные параметры операции с файлами.";
+// A path of MAX_PATH (260) characters or more: Windows' Recycle Bin keeps no
+// such path ("%2" its length).
+inline constexpr const char* kTooLongForTrash =
+    "Не удается отправить \"%1\" в корзину: путь длиной %2 символов, а корзина Windows принимает только "
+    "пути короче 260 символов.";
+inline constexpr const char* kTooLongForTrashLeft =
+    "путь длиной %2 символов, а корзина Windows принимает только пути короче 260 символов";
 
 /// The pattern with every "%1" replaced by `arg`.
 inline std::string fill(const char* pattern, const std::string& arg) {
   std::string text = pattern;
   for (auto at = text.find("%1"); at != std::string::npos; at = text.find("%1", at + arg.size()))
     text.replace(at, 2, arg);
+  return text;
+}
+
+/// The pattern with "%1" replaced by `arg` and "%2" by `second` (in one
+/// pass: a name may hold "%2" itself).
+inline std::string fill(const char* pattern, const std::string& arg, const std::string& second) {
+  std::string text;
+  for (const char* at = pattern; *at; ++at) {
+    if (at[0] == '%' && (at[1] == '1' || at[1] == '2')) {
+      text += at[1] == '1' ? arg : second;
+      ++at;
+    } else {
+      text += *at;
+    }
+  }
   return text;
 }
 

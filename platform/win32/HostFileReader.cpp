@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/win32/ApiPaths.h"
 #include "platform/win32/Win32Errors.h"
-#include "platform/win32/WideNames.h"
 
 namespace plat {
 
@@ -17,7 +17,7 @@ HANDLE handleOf(intptr_t value) { return reinterpret_cast<HANDLE>(value); }
 }  // namespace
 
 HostFileReader::HostFileReader(const std::string& hostPath) : handle_(-1) {
-  std::optional<std::wstring> name = win32::toWide(hostPath);
+  std::optional<std::wstring> name = win32::apiForm(hostPath);
   if (!name) {
     error_ = EINVAL;
     return;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cwchar>
 
+#include "platform/win32/ApiPaths.h"
+
 namespace plat::win32 {
 
 namespace {
@@ -32,7 +34,8 @@ std::wstring machineStore(const wchar_t* name) {
 }
 
 std::wstring comparedPath(const std::wstring& fullPath) {
-  std::wstring key = fullPath;
+  // A long path reaches here in the API's extended form too: one file still.
+  std::wstring key = plainForm(fullPath);
   if (!key.empty()) ::CharUpperBuffW(key.data(), DWORD(key.size()));
   while (key.size() > 3 && key.back() == L'\\') key.pop_back();
   return key;

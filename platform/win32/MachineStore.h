@@ -12,8 +12,9 @@ namespace plat::win32 {
 /// data, else the user's own, else TEMP. "" when none can be made.
 std::wstring machineStore(const wchar_t* name);
 
-/// A full path as Windows compares it: upper-cased in every script, without
-/// trailing backslashes (a drive's root "C:\" keeps its own).
+/// A full path as Windows compares it: without the extended prefix ("\\?\"),
+/// upper-cased in every script, without trailing backslashes (a drive's root
+/// "C:\" keeps its own).
 std::wstring comparedPath(const std::wstring& fullPath);
 
 /// The file in `store` that stands for a compared path: FNV-1a over its

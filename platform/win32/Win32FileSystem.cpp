@@ -7,6 +7,7 @@
 #include "platform/CodePage.h"
 #include "platform/ErrorCodes.h"
 #include "platform/WinPath.h"
+#include "platform/win32/ApiPaths.h"
 #include "platform/win32/FileContent.h"
 #include "platform/win32/FileTimes.h"
 #include "platform/win32/SavedMarks.h"
@@ -40,8 +41,8 @@ std::string currentDirectory() {
 
 /// A path the logic gives, expanded and in the API's form.
 struct ApiPath {
-  std::string full;    // full Windows path, UTF-8
-  std::wstring wide;   // the same in UTF-16
+  std::string full;    // full Windows path, UTF-8: what messages name
+  std::wstring wide;   // what the API is given (ApiPaths.h: extended when long)
 };
 
 std::optional<ApiPath> apiPath(const std::string& path) {
@@ -52,7 +53,7 @@ std::optional<ApiPath> apiPath(const std::string& path) {
     failWith(EINVAL, path, "\"" + path + "\" is not a valid file name");
     return std::nullopt;
   }
-  api.wide = std::move(*wide);
+  api.wide = apiForm(*wide);
   return api;
 }
 
@@ -206,13 +207,8 @@ class Win32FileSystem final : public FileSystem {
       failWith(ENOENT, full, "no file name or mask in \"" + full + "\"");
       return found;
     }
-    if (utf8Length(full) >= MAX_PATH) {
-      failWith(ENAMETOOLONG, full,
-               "path longer than " + std::to_string(MAX_PATH - 1) + " characters (ERROR_FILENAME_EXCED_RANGE)");
-      return found;
-    }
     const std::string folder = extractFilePath(full);
-    auto wideFolder = toWide(folder);
+    auto wideFolder = apiForm(folder);
     if (!wideFolder) {
       failWith(EINVAL, full, "\"" + full + "\" is not a valid file name");
       return found;
@@ -494,7 +490,7 @@ class Win32FileSystem final : public FileSystem {
       if (source->wide == target->wide) return true;
       // A new case of the same name. Wine takes the target for the entry
       // itself and keeps the old case: the name goes through another first.
-      const std::wstring aside = target->wide + L".~case";
+      const std::wstring aside = apiForm(plainForm(target->wide) + L".~case");
       if (!::MoveFileExW(source->wide.c_str(), aside.c_str(), 0)) return failWindows(source->full, "cannot rename");
       if (!::MoveFileExW(aside.c_str(), target->wide.c_str(), 0)) {
         ::MoveFileExW(aside.c_str(), source->wide.c_str(), 0);
@@ -573,7 +569,7 @@ class Win32FileSystem final : public FileSystem {
   std::optional<std::string> readProfile(std::string_view bareName) override {
     const std::string& folder = installedConfigDir();
     if (folder.empty()) return std::nullopt;
-    auto wide = toWide(includeTrailingBackslash(folder) + std::string(bareName));
+    auto wide = apiForm(includeTrailingBackslash(folder) + std::string(bareName));
     if (!wide) return std::nullopt;
     HANDLE file = ::CreateFileW(wide->c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return std::nullopt;
@@ -599,7 +595,7 @@ class Win32FileSystem final : public FileSystem {
       length = ::GetFullPathNameW(wide->c_str(), DWORD(full.size()), full.data(), nullptr);
     }
     full.resize(length);
-    std::string result = toUtf8(full);
+    std::string result = toUtf8(plainForm(full));
     return result.size() > 3 ? excludeTrailingBackslash(result) : result;
   }
 };

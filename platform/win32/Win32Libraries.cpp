@@ -9,6 +9,9 @@
 
 #include <windows.h>
 
+#include <cerrno>
+#include <string>
+
 namespace plat::win32 {
 
 namespace {
@@ -46,7 +49,15 @@ class Win32Libraries final : public Libraries {
     // folder first (the platform layer beside the engine).
     const bool hasFolder = path.find_first_of("\\/:") != std::string::npos;
     HMODULE module = ::LoadLibraryExW(name->c_str(), nullptr, hasFolder ? LOAD_WITH_ALTERED_SEARCH_PATH : 0);
-    if (!module) recordFailure(path, "cannot load " + path);
+    // The loader takes no path of MAX_PATH characters or more: say so
+    // rather than that the file is missing.
+    if (!module && name->size() >= MAX_PATH)
+      setLastError(PlatformError{ENAMETOOLONG, path,
+                                 "cannot load " + path + ": its path is " + std::to_string(name->size()) +
+                                     " characters long, and Windows loads no library from a path of " +
+                                     std::to_string(MAX_PATH) + " characters or more"});
+    else if (!module)
+      recordFailure(path, "cannot load " + path);
     return reinterpret_cast<void*>(module);
   }
 

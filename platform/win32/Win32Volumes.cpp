@@ -6,6 +6,7 @@
 // The platform's headers come before <windows.h> (see Win32Libraries.cpp).
 #include "platform/CodePage.h"
 #include "platform/WinPath.h"
+#include "platform/win32/ApiPaths.h"
 #include "platform/win32/WideNames.h"
 #include "platform/win32/Win32Errors.h"
 
@@ -54,11 +55,12 @@ bool processRuns(DWORD id) {
   return running;
 }
 
-/// The names in a folder (its files and folders, not "." and "..").
+/// The names in a folder (its files and folders, not "." and ".."), the
+/// folder a full path.
 std::vector<std::string> namesIn(const std::wstring& folder) {
   std::vector<std::string> names;
   WIN32_FIND_DATAW data{};
-  HANDLE search = ::FindFirstFileW((folder + L"\\*").c_str(), &data);
+  HANDLE search = ::FindFirstFileW(apiForm(folder + L"\\*").c_str(), &data);
   if (search == INVALID_HANDLE_VALUE) return names;
   do {
     const std::wstring name = data.cFileName;
@@ -157,7 +159,7 @@ class Win32Volumes final : public Volumes {
 
   std::string tempFileName(const std::string& folder, const std::string& prefix) override {
     const std::string full = excludeTrailingBackslash(win32FileSystem().expandFileName(folder));
-    auto wideFolder = toWide(full);
+    auto wideFolder = apiForm(full);
     const DWORD stored = wideFolder ? ::GetFileAttributesW(wideFolder->c_str()) : INVALID_FILE_ATTRIBUTES;
     if (stored == INVALID_FILE_ATTRIBUTES || !(stored & FILE_ATTRIBUTE_DIRECTORY)) {
       failWith(ENOENT, full, "folder \"" + full + "\" not found");
@@ -167,16 +169,12 @@ class Win32Volumes final : public Volumes {
     const std::string owner = "-" + std::to_string(::GetCurrentProcessId());
     const std::string head = utf8Prefix(prefix, 3);
     const std::string start = includeTrailingBackslash(full) + head;
-    if (utf8Length(start) + 8 + owner.size() >= MAX_PATH) {
-      failWith(ENAMETOOLONG, full, "temporary file name would exceed 259 characters");
-      return "";
-    }
     const unsigned seed = unsigned(::GetCurrentProcessId()) ^ unsigned(::GetTickCount()) ^ counter_++;
     for (unsigned i = 0; i < 0x10000; ++i) {
       const unsigned value = (seed + i) & 0xFFFF;
       if (value == 0) continue;  // GetTempFileName never uses 0
       const std::string name = start + hex4(value) + owner + ".TMP";
-      auto wide = toWide(name);
+      auto wide = apiForm(name);
       if (!wide) break;
       HANDLE file = ::CreateFileW(wide->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
       if (file != INVALID_HANDLE_VALUE) {
@@ -201,7 +199,7 @@ class Win32Volumes final : public Volumes {
     for (const auto& name : namesIn(*wideFolder)) {
       const DWORD owner = temporaryFileOwner(name);
       if (!owner || processRuns(owner)) continue;
-      auto wide = toWide(full + "\\" + name);
+      auto wide = apiForm(full + "\\" + name);
       if (!wide) continue;
       const DWORD stored = ::GetFileAttributesW(wide->c_str());
       if (stored != INVALID_FILE_ATTRIBUTES && !(stored & FILE_ATTRIBUTE_DIRECTORY) && ::DeleteFileW(wide->c_str()))

@@ -10,8 +10,12 @@
 #include <vector>
 
 #include "Win32Fixture.h"
+#include "platform/DateTime.h"
+#include "platform/WinPath.h"
 #include "platform/WinTypes.h"
+#include "platform/win32/ApiPaths.h"
 #include "platform/win32/WideNames.h"
+#include "platform/win32/Win32Platform.h"
 
 #include <windows.h>
 
@@ -280,6 +284,72 @@ TEST_F(Win32FileSystemTest, LocksAndProfilesAndPaths) {
   EXPECT_EQ(fs().expandFileName(base_ + "\\A\\..\\B.TXT"), base_ + "\\B.TXT");
   EXPECT_EQ(fs().windowsPath(base_ + "\\.\\B.TXT"), base_ + "\\B.TXT");
   EXPECT_EQ(fs().hostPath(base_ + "\\B.TXT"), base_ + "\\B.TXT");
+}
+
+// A station deep enough that its files' paths pass MAX_PATH (260
+// characters): every call reaches the files all the same, the saved mark's
+// record is one for every way of naming the file, and only what is not
+// there is reported missing.
+TEST_F(Win32FileSystemTest, PathsOfMaxPathAndMoreWorkThroughout) {
+  // Past CreateDirectory's own limit (248) with the folder alone.
+  const std::string folder = deepFolder(250);
+  const std::string name = folder + "\\0403011A.CR1";
+  const std::string path = at(name);
+  ASSERT_EQ(win32::windowsLength(path), 263u);
+  const std::string bytes = "27612 raw sounding";
+  write(name, bytes);
+  EXPECT_EQ(read(name), bytes);
+  EXPECT_TRUE(fs().directoryExists(at(folder)));
+  EXPECT_TRUE(fs().fileExists(path));
+  EXPECT_TRUE(fs().fileExists(at(folder + "\\0403????.CR?")));
+  EXPECT_EQ(fs().fileSize(path), int64_t(bytes.size()));
+  EXPECT_EQ(fs().getAttributes(path), FILE_ATTRIBUTE_ARCHIVE);
+
+  ASSERT_TRUE(fs().markSaved(path, ContentEvidence{int64_t(bytes.size()), crcOf(bytes)})) << lastError().message;
+  EXPECT_TRUE(fs().savedMarkHolds(path)) << lastError().message;
+  // The listing finds the same record as the file's own path.
+  const auto found = fs().findFiles(at(folder + "\\0403????.CR?"), faAnyFile);
+  ASSERT_EQ(namesOf(found), std::vector<std::string>{"0403011A.CR1"});
+  EXPECT_EQ(found.front().attr, FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(fs().getAttributes(path), FILE_ATTRIBUTE_NORMAL);
+  // A name that climbs and turns ("/", "..", ".") is the same file.
+  const std::string climbing = at(folder + "/../" + extractFileName(folder) + "/./0403011A.CR1");
+  EXPECT_EQ(fs().getAttributes(climbing), FILE_ATTRIBUTE_NORMAL) << lastError().message;
+  ASSERT_TRUE(fs().setFileAge(path, dateTimeToFileDate(encodeDateTime({2004, 3, 11, 12, 0, 0, 0}))));
+  EXPECT_TRUE(fs().savedMarkHolds(path)) << lastError().message;
+  auto identity = fs().identify(path);
+  ASSERT_TRUE(identity) << lastError().message;
+  EXPECT_EQ(identity->size, int64_t(bytes.size()));
+  auto evidence = fs().readBack(path);
+  ASSERT_TRUE(evidence) << lastError().message;
+  EXPECT_EQ(evidence->crc32, crcOf(bytes));
+  EXPECT_TRUE(fs().lockExclusive(path)) << lastError().message;
+
+  ASSERT_TRUE(fs().copyFile(path, at(folder + "\\КОПИЯ.CR1"), true)) << lastError().message;
+  EXPECT_EQ(read(folder + "\\КОПИЯ.CR1"), bytes);
+  EXPECT_FALSE(fs().savedMarkHolds(at(folder + "\\КОПИЯ.CR1")));
+  ASSERT_TRUE(fs().renameFile(at(folder + "\\КОПИЯ.CR1"), at(folder + "\\копия.cr1"))) << lastError().message;
+  EXPECT_EQ(namesOf(fs().findFiles(at(folder + "\\*.cr1"), faArchive)),
+            (std::vector<std::string>{"0403011A.CR1", "копия.cr1"}));
+  ASSERT_TRUE(fs().deleteFile(at(folder + "\\копия.cr1"))) << lastError().message;
+  auto file = fs().open(path, OpenMode::Append);
+  ASSERT_TRUE(file) << lastError().message;
+  ASSERT_EQ(file->write("+", 1), 1);
+  ASSERT_TRUE(file->close());
+  EXPECT_EQ(fs().getAttributes(path), FILE_ATTRIBUTE_ARCHIVE);
+  EXPECT_FALSE(fs().savedMarkHolds(path));
+
+  // The engine's temporary files beside a deep archive.
+  const std::string temporary = win32::win32Volumes().tempFileName(at(folder), "zdl");
+  ASSERT_FALSE(temporary.empty()) << lastError().message;
+  EXPECT_TRUE(fs().deleteFile(temporary)) << lastError().message;
+  ASSERT_TRUE(fs().createDir(at(folder + "\\ПОДПАПКА"))) << lastError().message;
+  EXPECT_TRUE(fs().removeDir(at(folder + "\\ПОДПАПКА"))) << lastError().message;
+
+  EXPECT_EQ(fs().fileSize(at(folder + "\\НЕТ.CR1")), -1);
+  EXPECT_EQ(lastError().code, ENOENT);
+  EXPECT_TRUE(fs().findFiles(at(folder + "\\*.ST?"), faAnyFile).empty());
+  EXPECT_EQ(lastError().code, ENOENT);
 }
 
 // Another program holding a lock: this one is refused until the holder

@@ -4,6 +4,7 @@
 
 #include "platform/Ports.h"
 #include "platform/WinTypes.h"
+#include "platform/win32/ApiPaths.h"
 #include "platform/win32/WideNames.h"
 #include "platform/win32/Win32Platform.h"
 
@@ -44,6 +45,28 @@ std::string Win32Fixture::read(const std::string& relative) {
   std::string bytes(size_t(file->size()), '\0');
   if (file->read(bytes.data(), int64_t(bytes.size())) != int64_t(bytes.size())) return "";
   return bytes;
+}
+
+std::string Win32Fixture::deepFolder(size_t length) {
+  std::string relative;
+  size_t have = plat::win32::windowsLength(base_);
+  for (int level = 1; have < length; ++level) {
+    // Levels of 60 characters; the last takes what is left, and the one
+    // before it leaves the last at least one character.
+    const size_t remaining = length - have;
+    size_t nameLength = remaining - 1;
+    if (remaining > 61) nameLength = remaining - 61 >= 2 ? 60 : 58;
+    std::string name = "Уровень-" + std::to_string(100 + level).substr(1) + "-";
+    if (nameLength > 11)
+      name += std::string(nameLength - 11, 'x');
+    else
+      name = std::string(nameLength, 'z');
+    relative += (relative.empty() ? "" : "\\") + name;
+    have = plat::win32::windowsLength(at(relative));
+  }
+  EXPECT_TRUE(fs().forceDirectories(at(relative))) << plat::lastError().message;
+  EXPECT_EQ(plat::win32::windowsLength(at(relative)), length);
+  return relative;
 }
 
 uint32_t crcOf(const std::string& bytes) {

@@ -24,6 +24,10 @@ class Win32Fixture : public ::testing::Test {
   void write(const std::string& relative, const std::string& bytes);
   /// Reads a file through the port ("" when it cannot be read).
   std::string read(const std::string& relative);
+  /// Makes, through the port, a folder whose full path is `length`
+  /// characters long as Windows counts them (levels of Cyrillic names);
+  /// answers it relative to the test's folder.
+  std::string deepFolder(size_t length);
 
   testing_support::TempDir dir_;
   std::string base_;  // the folder, a full Windows path
