@@ -176,7 +176,7 @@ bool deleteChecked(const ShellRequest& request, const std::vector<ShellEntry>& i
     // A tree the shell cannot take whole goes entry by entry.
     if (!shellTakes(item.path) ||
         std::any_of(below->begin(), below->end(),
-                    [&](const auto& entry) { return !shellTakes(item.path + "\" + entry.first); }))
+                    [&](const auto& entry) { return !shellTakes(item.path + "\\" + entry.first); }))
       continue;
     if (!runShell(FO_DELETE, {item.path}, {}, undo)) return failed(item.path);
     whole.gone(item.path, *below);
