@@ -2,6 +2,8 @@
 
 #include "app/frmBack.h"
 
+#include <functional>
+
 namespace {
 
 MenuItem item(std::string name, std::string caption, std::function<void()> onClick = {}) {
@@ -30,15 +32,15 @@ bool findPath(MenuItem& from, const std::string& name, std::vector<MenuItem*>& p
 }
 
 // Every command lets go of its month when it ends, however it ends.
-void releaseAfterEachCommand(MenuItem& from, std::unique_ptr<plat::FileLock>& held) {
+void releaseAfterEachCommand(MenuItem& from, const std::function<void()>& end) {
   for (MenuItem& child : from.items) {
-    releaseAfterEachCommand(child, held);
+    releaseAfterEachCommand(child, end);
     if (!child.onClick) continue;
-    child.onClick = [command = std::move(child.onClick), &held] {
+    child.onClick = [command = std::move(child.onClick), end] {
       struct Release {
-        std::unique_ptr<plat::FileLock>& held;
-        ~Release() { held.reset(); }
-      } release{held};
+        const std::function<void()>& end;
+        ~Release() { end(); }
+      } release{end};
       command();
     };
   }
@@ -77,6 +79,8 @@ void TBackFrm::buildMenu() {
                       item("idRemovePaths", "Папки", [this] { idRemovePathsClick(); }),
                       item("idZIPRemove", "Архив ZIP", [this] { idZIPRemoveClick(); }),
                   }),
+          item("idCheckCopies", "Проверить…", [this] { idCheckCopiesClick(); }),
+          item("idWhereKept", "Где хранится…", [this] { idWhereKeptClick(); }),
           item("N9", "-"),
           item("idExit1", "Вы&ход", [this] { idExit1Click(); }),
       });
@@ -87,7 +91,7 @@ void TBackFrm::buildMenu() {
   mainMenu_.items.push_back(std::move(idMonth));
   mainMenu_.items.push_back(item("About1", "О программе", [this] { About1Click(); }));
 
-  releaseAfterEachCommand(mainMenu_, monthLock_);
+  releaseAfterEachCommand(mainMenu_, [this] { endCommand(); });
 
   MenuItem* exit = FindItem("idExit1");
   exit->hint = "Выход из программы";

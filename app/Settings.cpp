@@ -24,6 +24,7 @@ constexpr const char* kSetup = "Установки";
 constexpr const char* kSave = "Сохранение";
 constexpr const char* kZip = "Архивация";
 constexpr const char* kRemove = "Удаление";
+constexpr const char* kRegister = "Реестр";
 
 constexpr uint32_t kLowestIndex = 20000, kHighestIndex = 39999;
 
@@ -155,6 +156,7 @@ void TBackFrm::readSettings() {
   readSaveSettings(ini);
   readZipSettings(ini);
   readRemoveSettings(ini);
+  readRegisterSettings(ini);
 
   std::string causes;
   for (const std::string& cause : settingsCauses_) causes += (causes.empty() ? "" : "\n") + cause;
@@ -287,4 +289,13 @@ void TBackFrm::readRemoveSettings(const plat::IniFile& ini) {
   showItem(*this, "idRemovePaths", RemoveRawAllowed);
 
   RecycleFlag = ini.readBool(kRemove, "Корзина", true) ? plat::FOF_ALLOWUNDO : 0;
+}
+
+// The register of copies lives beside the journals unless the station
+// keeps it elsewhere (on another disk, to survive this one).
+void TBackFrm::readRegisterSettings(const plat::IniFile& ini) {
+  const std::string file = ini.readString(kRegister, "Файл", "");
+  RegisterPath = plat::fs().expandFileName(file.empty() ? RootDir + "ARCHIVE\\TALVERO.DB" : file);
+  showItem(*this, "idCheckCopies", ini.readBool(kRegister, "Проверка", true));
+  showItem(*this, "idWhereKept", ini.readBool(kRegister, "Копии", true));
 }

@@ -5,10 +5,24 @@
 #include "app/frmBack.h"
 
 #include "app/Settings.h"
+#include "commands/register/RegisterSession.h"
 #include "monthdata/MonthPaths.h"
 #include "platform/Ports.h"
 
 TBackFrm::TBackFrm() { buildMenu(); }
+
+TBackFrm::~TBackFrm() = default;
+
+RegisterSession& TBackFrm::CopyRegister() {
+  if (!registerSession_) registerSession_ = std::make_unique<RegisterSession>(*this);
+  return *registerSession_;
+}
+
+void TBackFrm::endCommand() {
+  // The facts are written while the month is still held.
+  registerSession_.reset();
+  monthLock_.reset();
+}
 
 void TBackFrm::FormCreate() {
   FirstActivation = true;

@@ -18,10 +18,12 @@
 namespace plat {
 class IniFile;
 }
+class RegisterSession;
 
 class TBackFrm {
  public:
   TBackFrm();
+  ~TBackFrm();
   TBackFrm(const TBackFrm&) = delete;
   TBackFrm& operator=(const TBackFrm&) = delete;
 
@@ -53,6 +55,8 @@ class TBackFrm {
   void idRemoveFilesClick();                            // delete results and raw data
   void idRemovePathsClick();                            // delete month folders
   void idZIPRemoveClick();                              // delete month archives
+  void idCheckCopiesClick();                            // read the month's copies back from their media
+  void idWhereKeptClick();                              // the month's copies and the media due for a check
   void idExit1Click();
   void About1Click();
 
@@ -85,6 +89,9 @@ class TBackFrm {
   /// The guarded deletion of WorkMonth's intermediate archive of that half
   /// (after BeginOperation): true only when it was deleted.
   bool RemoveMonthZips(bool results);
+  /// The register of copies as the command under way uses it: what it
+  /// records is written when the command ends.
+  RegisterSession& CopyRegister();
 
   // --- state ----------------------------------------------------------------
   bool FirstActivation = false;
@@ -110,6 +117,7 @@ class TBackFrm {
   std::string ZipDir;
   std::string ZipIntermediateDir;
   uint16_t RecycleFlag = 0;
+  std::string RegisterPath;  // the register of copies (TALVERO.INI [Реестр] Файл)
 
   std::string JournalFileName;
   /// Set by a command that failed in whole or in part (files it could not
@@ -126,6 +134,9 @@ class TBackFrm {
   void readZipSettings(const plat::IniFile& ini);   // [Архивация]
   void readZipFolders(const plat::IniFile& ini);
   void readRemoveSettings(const plat::IniFile& ini);  // [Удаление]
+  void readRegisterSettings(const plat::IniFile& ini);  // [Реестр]
+  /// Ends the command under way: its register facts written, its month let go.
+  void endCommand();
 
   MenuItem mainMenu_;
   // What precisely is wrong with the settings files, gathered while they
@@ -133,6 +144,7 @@ class TBackFrm {
   std::vector<std::string> settingsCauses_;
   // The month a writing or deleting command works on, held until it ends.
   std::unique_ptr<plat::FileLock> monthLock_;
+  std::unique_ptr<RegisterSession> registerSession_;
   std::string caption_ = "KORVENTA";
   bool closed_ = false;
   bool journalFailureTold_ = false;  // in the command under way

@@ -121,7 +121,8 @@ std::vector<std::string> SaveableSources(const std::string& Mask) {
   return paths;
 }
 
-bool MarkSavedFiles(const std::string& Mask, const SavedCopyOf& CopyOf, std::vector<UnsavedFile>& Unsaved) {
+bool MarkSavedFiles(const std::string& Mask, const SavedCopyOf& CopyOf, std::vector<UnsavedFile>& Unsaved,
+                    std::vector<VerifiedFile>* Verified) {
   const std::string folder = plat::extractFilePath(Mask);
   bool all = true;
   std::vector<UnsavedFile> refused;
@@ -135,8 +136,14 @@ bool MarkSavedFiles(const std::string& Mask, const SavedCopyOf& CopyOf, std::vec
     const std::string path = folder + name;
     UnsavedFile unsaved{name, {}, false, false};
     if (copy) {
-      if (plat::fs().markSaved(path, *copy)) continue;
-      unsaved = UnmarkedFile(name);
+      const bool marked = plat::fs().markSaved(path, *copy);
+      if (!marked) unsaved = UnmarkedFile(name);
+      // The copy holds the file as it is (the mark checked that), also
+      // where only the mark could not be stored.
+      if (Verified && (marked || unsaved.CopyVerified))
+        Verified->push_back({name, copy->size, plat::fs().fileAge(path), copy->crc32,
+                             marked ? plat::fs().savedDigest(path) : std::nullopt});
+      if (marked) continue;
     }
     // A mark from an earlier save no longer stands either: that copy may
     // just have been replaced (a case twin on the same medium).

@@ -73,6 +73,16 @@ std::vector<UnsavedFile> UnsaveableFiles(const std::string& Mask);
 /// saved (none when the mask matches no file).
 std::vector<std::string> SaveableSources(const std::string& Mask);
 
+/// A file whose copy or archive entry was just found to hold what it
+/// holds: the facts a register of copies keeps of it.
+struct VerifiedFile {
+  std::string Name;
+  int64_t Size = 0;
+  int32_t Time = 0;                // packed MS-DOS local last-write time
+  uint32_t Crc32 = 0;
+  std::optional<uint64_t> Digest;  // of its saved mark; none when the mark could not be stored
+};
+
 /// Marks as saved each ordinary file of the mask (no folders, hidden or
 /// system files) whose saved copy holds exactly what the file holds now
 /// (the file is read again: one written since its copy was made is not
@@ -81,9 +91,10 @@ std::vector<std::string> SaveableSources(const std::string& Mask);
 /// Unsaved, with the reason when it is known; symbolic links are never
 /// marked (nor through them) and are appended as links. True when every
 /// file (links aside) was marked. Shows nothing: the command tells the
-/// operator once about all of them (UnsavedFilesText).
+/// operator once about all of them (UnsavedFilesText). Verified, when
+/// given, receives each file the copy was found to hold.
 [[nodiscard]] bool MarkSavedFiles(const std::string& Mask, const SavedCopyOf& CopyOf,
-                                  std::vector<UnsavedFile>& Unsaved);
+                                  std::vector<UnsavedFile>& Unsaved, std::vector<VerifiedFile>* Verified = nullptr);
 
 /// The operator's notice of files a command could not mark as saved: how
 /// many, and the first few names, one paragraph for each reason: files

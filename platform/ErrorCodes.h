@@ -20,4 +20,10 @@ inline constexpr int kErrorNoMedium = 0x4E4D;  // beyond every errno of the Wind
 /// good, only the record of it is missing.
 inline constexpr int kErrorMarkNotStored = 0x4D4E;  // beyond every errno, as kErrorNoMedium
 
+/// savedMarkHolds found the file's time and size those marked but its
+/// content no longer the one marked: nobody who keeps time stamps wrote it,
+/// so it may have decayed on its disk.
+inline constexpr int kErrorContentDecayed = 0x4443;  // beyond every errno, as kErrorNoMedium
+inline constexpr const char* kDecayedText = "файл изменился, а время записи прежнее: возможно, он повреждён";
+
 }  // namespace plat

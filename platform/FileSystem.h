@@ -139,8 +139,14 @@ class FileSystem {
   [[nodiscard]] virtual bool markSaved(const std::string& path, const ContentEvidence& saved) = 0;
   /// Whether a file's saved mark still holds: it was marked by markSaved and
   /// its time, size and content (read now) are those stored with the mark.
-  /// A cleared ARCHIVE without that stored state never holds.
+  /// A cleared ARCHIVE without that stored state never holds. A file whose
+  /// time and size are those marked but whose content is not answers false
+  /// with lastError().code kErrorContentDecayed.
   virtual bool savedMarkHolds(const std::string& path) = 0;
+  /// The digest of the content stored with the file's saved mark (a 64-bit
+  /// hash of its bytes), when it has one and its time and size are still
+  /// those marked; the content is not read. nullopt otherwise.
+  virtual std::optional<uint64_t> savedDigest(const std::string& path) = 0;
 
   /// The identity of a file, folder or link as it is now; nullopt
   /// (lastError set) when there is none.

@@ -76,6 +76,17 @@ struct TFileInfo {
   int32_t SpanOffset = 0;           // its offset on that disk after WriteSpan
 };
 
+/// One volume of a set (or the one plain file) WriteSpan wrote, as read
+/// back from its disk before it took its name.
+struct TSpanVolume {
+  int32_t Disk = 1;                // 1..N
+  std::string Label;               // the disk's label ("" for a plain archive)
+  std::optional<uint32_t> Serial;  // the disk's volume serial number, where it has one
+  std::string Path;                // the volume's Windows path on the disk
+  int64_t Size = 0;
+  uint32_t Crc32 = 0;
+};
+
 class TZip;
 using TNotifyEvent = std::function<void(TZip& Sender)>;
 using TZEDBeginFileEvent = std::function<void(TZip& Sender, const std::string& Filename,
@@ -187,6 +198,8 @@ class TZip {
   /// The archive as read back after the last Add that wrote it; empty when
   /// the engine wrote nothing.
   std::optional<TArchiveReadBack> LastReadBack;
+  /// The volumes of the last WriteSpan that wrote its whole set.
+  std::vector<TSpanVolume> LastSpanVolumes;
   bool ShowProgressDialog = true;
   TNotifyEvent OnContentsChanged;
 

@@ -63,6 +63,7 @@ struct TZip::SpanJob {
   // What went onto the volume now in the drive.
   int64_t volumeBytes = 0;
   uLong volumeCrc = crc32(0L, Z_NULL, 0);
+  std::vector<TSpanVolume> completed;  // the volumes finished, in order
 
   ~SpanJob() {
     closeQuietly(target);
@@ -108,6 +109,8 @@ struct TZip::SpanJob {
     if (!onDisk || onDisk->size != volumeBytes || onDisk->crc32 != static_cast<uint32_t>(volumeCrc))
       throw ZipException(zipmsg::format(zipmsg::kVolumeReadBack, Target));
     if (!plat::fs().renameFile(Volume, Target, true)) throw ZipException(closeError);
+    completed.push_back({Disk, plat::volumes().volumeLabel(Root).value_or(""), std::nullopt, Target, volumeBytes,
+                       static_cast<uint32_t>(volumeCrc)});
     Volume.clear();
     volumeBytes = 0;
     volumeCrc = crc32(0L, Z_NULL, 0);
@@ -176,6 +179,7 @@ bool TZip::NextVolume(SpanJob& job) {
 }
 
 bool TZip::WriteSpan(const std::string& Target, int32_t MaxVolumeSize, int32_t FirstDiskReserve) {
+  LastSpanVolumes.clear();
   if (zipFileName_.empty() || Target.empty()) return false;
   // A set holds what the archive holds: of a missing or empty archive it
   // would be an empty set, replacing an older one on the disk.
@@ -212,6 +216,7 @@ bool TZip::WriteSpan(const std::string& Target, int32_t MaxVolumeSize, int32_t F
     if (!writeSpanSet(job)) return false;
   }
   job.finishVolume(zipmsg::kEndWrite);
+  LastSpanVolumes = std::move(job.completed);
   return true;
 }
 

@@ -8,10 +8,14 @@
 
 #include "app/frmBack.h"
 #include "commands/archive/MonthArchives.h"
+#include "commands/register/RegisterSession.h"
+#include "commands/register/VerifiedCopies.h"
+#include "monthdata/MonthPaths.h"
 #include "monthdata/arcdata.h"
 #include "platform/DateTime.h"
 #include "platform/Ports.h"
 #include "platform/WinPath.h"
+#include "zip/Zip.h"
 
 bool TBackFrm::CopyZipToRemovable(bool results) {
   const std::string relative = archives::archiveRelativePath(WorkMonth, results);
@@ -42,6 +46,19 @@ bool TBackFrm::CopyZipToRemovable(bool results) {
     // month's files it holds are still marked (or named) after it.
     if (!unmarked.CopyVerified) return false;
   }
+  // The copy holds the archive byte for byte: it holds the entries the
+  // archive's catalogue lists.
+  reg::CopyFacts facts = copyfacts::verifiedNow(WorkMonth, results, reg::CopyKind::ArchiveCopy);
+  facts.volumes.push_back({1, copyfacts::mediumOf(target), target, copy->size, copy->crc32});
+  try {
+    TZip zip(this);
+    zip.OpenExistingArchive(source);
+    facts.files = copyfacts::entriesOf(zip, MonthFolder(results, WorkMonth));
+  } catch (const std::exception&) {
+    // A catalogue that cannot be read now was read when it was packed; the
+    // copy is recorded with the archive's own bytes alone.
+  }
+  CopyRegister().addCopy(std::move(facts));
   JournalWrite(title + archives::kOk);
   return true;
 }

@@ -10,6 +10,8 @@
 
 #include "app/frmBack.h"
 #include "commands/archive/MonthArchives.h"
+#include "commands/register/RegisterSession.h"
+#include "commands/register/VerifiedCopies.h"
 #include "monthdata/MonthPaths.h"
 #include "monthdata/arcdata.h"
 #include "monthdata/selmonth.h"
@@ -74,7 +76,14 @@ HalfOutcome saveHalf(TBackFrm& w, const SaveHalf& half, bool askForDisk, std::ve
   const std::string copies = w.SaveDir + MonthFolder(half.results, w.WorkMonth);
   const SavedCopyOf copyOf = [&copies](const std::string& name) { return plat::fs().readBack(copies + name); };
   bool allSaved = true;
-  for (const char* mask : masks) allSaved = MarkSavedFiles(prefix + mask, copyOf, unsaved) && allSaved;
+  std::vector<VerifiedFile> verified;
+  for (const char* mask : masks) allSaved = MarkSavedFiles(prefix + mask, copyOf, unsaved, &verified) && allSaved;
+  if (!verified.empty()) {
+    reg::CopyFacts copy = copyfacts::verifiedNow(w.WorkMonth, half.results, reg::CopyKind::SavedFolder);
+    copy.volumes.push_back({1, copyfacts::mediumOf(copies), copies, std::nullopt, std::nullopt});
+    copy.files = copyfacts::filesOf(verified);
+    w.CopyRegister().addCopy(std::move(copy));
+  }
   if (!allSaved) return HalfOutcome::NotSaved;
   if (!WriteBackupMark(backupMarkPath(half.results, w.WorkMonth))) return HalfOutcome::EndCommand;
 

@@ -10,6 +10,9 @@
 
 #include "app/frmBack.h"
 #include "commands/archive/MonthArchives.h"
+#include "commands/register/RegisterSession.h"
+#include "commands/register/VerifiedCopies.h"
+#include "monthdata/MonthPaths.h"
 #include "platform/DateTime.h"
 #include "platform/Ports.h"
 #include "platform/WinPath.h"
@@ -40,6 +43,12 @@ bool TBackFrm::SpanMonthArchive(bool results) {
   // The writer has read every volume back from its disk and compared it
   // with what it wrote (the set is on its disks whatever happens to the
   // mark, so the result stays true).
+  reg::CopyFacts facts = copyfacts::verifiedNow(WorkMonth, results, reg::CopyKind::VolumeSet);
+  for (const TSpanVolume& v : zip.LastSpanVolumes)
+    facts.volumes.push_back({v.Disk, reg::Medium{v.Label, v.Serial}, v.Path, v.Size, v.Crc32});
+  facts.files = copyfacts::entriesOf(zip, MonthFolder(results, WorkMonth));
+  CopyRegister().addCopy(std::move(facts));
+
   const auto archive = plat::fs().readBack(source);
   if (!archive)
     archives::reportUnsaved(*this, {UnsavedFile{plat::extractFileName(source), {}}});

@@ -21,6 +21,8 @@
 
 #include "app/frmBack.h"
 #include "commands/archive/MonthArchives.h"
+#include "commands/register/RegisterSession.h"
+#include "commands/register/VerifiedCopies.h"
 #include "monthdata/MonthPaths.h"
 #include "monthdata/arcdata.h"
 #include "monthdata/selmonth.h"
@@ -78,9 +80,11 @@ class MonthZipRun {
   std::string targetFolder_;
   bool resultsFlag_ = false;
   bool rawFlag_ = false;
-  // Each half's archive as read back after packing.
+  // Each half's archive as read back after packing, and where it is.
   TArchiveReadBack resultsArchive_;
   TArchiveReadBack rawArchive_;
+  std::string resultsPath_;
+  std::string rawPath_;
   std::vector<UnsavedFile> unsaved_;
 };
 
@@ -163,8 +167,10 @@ Packing MonthZipRun::pack(TZip& zip, const ZipHalf& half, bool diskPrompt) {
   const bool packed = !zip.AddFailed && (exists || added > 0);
   // Read back now: with a diskette per half, this one leaves the drive
   // before the files are marked.
-  if (packed)
+  if (packed) {
     (half.results ? resultsArchive_ : rawArchive_) = zip.LastReadBack ? *zip.LastReadBack : ReadBackArchive(path);
+    (half.results ? resultsPath_ : rawPath_) = path;
+  }
 
   const std::string counts =
       "Добавлено файлов:" + std::to_string(added) + "\r\n" + "Всего в архиве:" + std::to_string(zip.Count());
@@ -210,8 +216,17 @@ bool MonthZipRun::mark(const ZipHalf& half, bool& allSaved) {
   };
   const std::string prefix = RootDir + MonthFilePrefix(half.results, w_.WorkMonth);
   allSaved = true;
+  std::vector<VerifiedFile> verified;
   for (const char* mask : monthDataMasks(half.results))
-    allSaved = MarkSavedFiles(prefix + mask, entryOf, unsaved_) && allSaved;
+    allSaved = MarkSavedFiles(prefix + mask, entryOf, unsaved_, &verified) && allSaved;
+  // The archive is a copy where it was packed while it is still there (an
+  // intermediate one carried on may have been deleted since).
+  if (auto volume = copyfacts::fileVolume(half.results ? resultsPath_ : rawPath_); volume && !verified.empty()) {
+    reg::CopyFacts copy = copyfacts::verifiedNow(w_.WorkMonth, half.results, reg::CopyKind::MonthArchive);
+    copy.volumes.push_back(std::move(*volume));
+    copy.files = copyfacts::filesOf(verified);
+    w_.CopyRegister().addCopy(std::move(copy));
+  }
   return !allSaved || WriteBackupMark(backupMarkPath(half.results, w_.WorkMonth));
 }
 

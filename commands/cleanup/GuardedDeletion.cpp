@@ -5,6 +5,7 @@
 
 #include "app/frmBack.h"
 #include "commands/cleanup/CleanupTexts.h"
+#include "commands/register/DeletionRecord.h"
 #include "monthdata/CheckedFiles.h"
 #include "monthdata/MonthPaths.h"
 #include "monthdata/arcdata.h"
@@ -68,8 +69,11 @@ GroupOutcome guardedDeletion(TBackFrm& w, const FileGroup& group) {
 
   if (w.AskAndLog(kLastChanceFiles, op + kAllReady, kQuestion) != plat::IDYES) return GroupOutcome::Refused;
 
+  DeletionRecord record(w, group.results, op, checked);
   std::vector<plat::LeftEntry> left;
-  if (!ShellDeleteChecked(w.RecycleFlag, checked, op + monthLabel(w.WorkMonth), left)) {
+  const bool deleted = ShellDeleteChecked(w.RecycleFlag, checked, op + monthLabel(w.WorkMonth), left);
+  record.recordGone();
+  if (!deleted) {
     w.AskAndLog(op + kDeleteError, w.Caption(), plat::MB_ICONERROR);
     return GroupOutcome::Failed;
   }

@@ -254,9 +254,19 @@ class PosixFileSystem final : public FileSystem {
     if (!mark->matches(st)) return fail(0, resolved->windows, "файл изменён после сохранения");
     ContentReading reading;
     if (!readForMark(*resolved, reading)) return false;
-    if (!mark->matches(reading.status) || reading.digest != *mark->digest)
-      return fail(0, resolved->windows, "файл изменён после сохранения");
+    if (!mark->matches(reading.status)) return fail(0, resolved->windows, "файл изменён после сохранения");
+    if (reading.digest != *mark->digest)
+      return fail(kErrorContentDecayed, resolved->windows, kDecayedText);
     return true;
+  }
+
+  std::optional<uint64_t> savedDigest(const std::string& path) override {
+    auto resolved = resolvePath(path);
+    if (!resolved) return std::nullopt;
+    auto mark = savedMarkOf(resolved->host);
+    struct stat st{};
+    if (!mark || !statHost(resolved->host, st) || !mark->matches(st)) return std::nullopt;
+    return mark->digest;
   }
 
   // The host status of a file (not a folder) named by a Windows path; false

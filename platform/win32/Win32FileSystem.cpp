@@ -335,9 +335,20 @@ class Win32FileSystem final : public FileSystem {
       return failWith(0, api->full, "файл изменён после сохранения");
     FileContent content;
     if (!readForMark(*api, content)) return false;
-    if (!(content.stamp == record->stamp) || content.digest != *record->digest)
-      return failWith(0, api->full, "файл изменён после сохранения");
+    if (!(content.stamp == record->stamp)) return failWith(0, api->full, "файл изменён после сохранения");
+    if (content.digest != *record->digest) return failWith(kErrorContentDecayed, api->full, kDecayedText);
     return true;
+  }
+
+  std::optional<uint64_t> savedDigest(const std::string& path) override {
+    auto api = apiPath(path);
+    if (!api) return std::nullopt;
+    auto record = loadSavedRecord(api->wide);
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!record || !record->digest || !::GetFileAttributesExW(api->wide.c_str(), GetFileExInfoStandard, &data) ||
+        !(record->stamp == stampOf(data)))
+      return std::nullopt;
+    return record->digest;
   }
 
   // The attribute data of a file (not a folder) named by a Windows path;

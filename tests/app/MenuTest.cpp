@@ -17,7 +17,8 @@ using MenuTest = StationTest;
 const char* const kCommands[] = {"idBackUp",      "idBackupZip",      "idUpdateZip", "idZIPCopy",
                                  "idClearEmpty",  "idClearSimul",     "idRemoveComments",
                                  "idRemoveRaw",   "idRemoveFiles",    "idRemovePaths",
-                                 "idZIPRemove",   "idExit1",          "About1"};
+                                 "idZIPRemove",   "idCheckCopies",    "idWhereKept",
+                                 "idExit1",       "About1"};
 
 // The menu as the operator walks it, depth first in display order: each
 // item as the path of names that leads to it ("idMonth/N1/idBackUp").
@@ -63,7 +64,8 @@ TEST_F(MenuTest, TheOperatorSeesTheCommandsGroupedInThisOrder) {
   std::vector<std::string> seen;
   walk(form.MainMenu1(), "", seen);
   // Saving first, then clearing, then deleting, each a submenu of the month
-  // menu; a separator keeps Exit away from them; About on the bar itself.
+  // menu, then the register's check and view; a separator keeps Exit away
+  // from them; About on the bar itself.
   EXPECT_EQ(seen, (std::vector<std::string>{
                       "idMonth",
                       "idMonth/N1",
@@ -81,6 +83,8 @@ TEST_F(MenuTest, TheOperatorSeesTheCommandsGroupedInThisOrder) {
                       "idMonth/N5/idRemoveFiles",
                       "idMonth/N5/idRemovePaths",
                       "idMonth/N5/idZIPRemove",
+                      "idMonth/idCheckCopies",
+                      "idMonth/idWhereKept",
                       "idMonth/N9",
                       "idMonth/idExit1",
                       "About1",

@@ -1,0 +1,40 @@
+#include "commands/register/DeletionRecord.h"
+
+#include "app/frmBack.h"
+#include "commands/register/RegisterSession.h"
+#include "commands/register/VerifiedCopies.h"
+#include "monthdata/CheckedFiles.h"
+#include "platform/Ports.h"
+#include "platform/WinPath.h"
+
+DeletionRecord::DeletionRecord(TBackFrm& w, bool results, std::string command, const CheckedFiles& checked) : w_(w) {
+  facts_.month = copyfacts::monthKey(w.WorkMonth);
+  facts_.group = copyfacts::groupOf(results);
+  facts_.command = std::move(command);
+  reg::Register* known = w.CopyRegister().get();
+  for (const plat::CheckedEntry& entry : checked.entries) {
+    if (entry.identity.folder || entry.identity.link) continue;
+    reg::DeletedFile file;
+    file.file.name = plat::extractFileName(entry.path);
+    file.file.size = entry.identity.size;
+    file.file.dosTime = plat::fs().fileAge(entry.path);
+    // Only a mark that holds says which content the copies must hold; an
+    // unmarked file goes with no copy vouching for it.
+    if (entry.marked) file.file.digest = plat::fs().savedDigest(entry.path);
+    if (known && file.file.digest) {
+      auto vouching = known->copiesHolding(facts_.month, facts_.group, file.file);
+      if (vouching.ok()) file.vouchingCopies = std::move(*vouching);
+    }
+    facts_.files.push_back(std::move(file));
+    paths_.push_back(entry.path);
+  }
+}
+
+void DeletionRecord::recordGone() {
+  reg::DeletionFacts gone = facts_;
+  gone.files.clear();
+  gone.deletedAt = reg::secondsOf(plat::clock().now());
+  for (size_t i = 0; i < paths_.size(); ++i)
+    if (!plat::fs().identify(paths_[i])) gone.files.push_back(facts_.files[i]);
+  if (!gone.files.empty()) w_.CopyRegister().addDeletion(std::move(gone));
+}

@@ -1,0 +1,26 @@
+// What a guarded deletion removes, for the register: taken of the checked
+// files before the shell runs (each with the copies that vouch for it at
+// that moment: the answer to "why was this deleted?"), recorded afterwards
+// for those that are gone.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "register/RegisterFacts.h"
+
+class TBackFrm;
+struct CheckedFiles;
+
+class DeletionRecord {
+ public:
+  /// Takes the checked files (folders and links aside) of WorkMonth's group.
+  DeletionRecord(TBackFrm& w, bool results, std::string command, const CheckedFiles& checked);
+  /// Records, in the command's register facts, the files that are gone now.
+  void recordGone();
+
+ private:
+  TBackFrm& w_;
+  reg::DeletionFacts facts_;
+  std::vector<std::string> paths_;  // beside facts_.files
+};

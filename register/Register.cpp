@@ -1,0 +1,354 @@
+#include "register/Register.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+#include "platform/DateTime.h"
+#include "platform/Ports.h"
+#include "platform/WinPath.h"
+#include "register/RegisterSchema.h"
+
+namespace reg {
+
+namespace {
+
+// A statement's failure answered from a function whose value is T.
+#define REG_TRY(expr)                     \
+  do {                                    \
+    auto reg_status_ = (expr);            \
+    if (!reg_status_.ok()) return reg_status_.error(); \
+  } while (false)
+
+plat::Expected<Database> openChecked(const std::string& host, bool& damaged) {
+  damaged = false;
+  auto db = Database::open(host, true);
+  if (!db.ok()) return db.error();
+  REG_TRY(db->exec("PRAGMA foreign_keys = ON"));
+  {
+    auto check = db->prepare("PRAGMA quick_check");
+    if (!check.ok()) {
+      const int code = db->error("").code & 0xff;
+      damaged = code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+      return check.error();
+    }
+    auto row = check->step();
+    if (!row.ok() || !*row || check->text(0) != "ok") {
+      damaged = true;
+      return plat::PlatformError{0, host, row.ok() ? "реестр повреждён: " + check->text(0) : row.error().message};
+    }
+  }
+  REG_TRY(migrate(*db));
+  return db;
+}
+
+std::optional<uint32_t> optionalU32(const std::optional<int64_t>& value) {
+  if (!value) return std::nullopt;
+  return static_cast<uint32_t>(*value);
+}
+
+}  // namespace
+
+plat::Expected<std::unique_ptr<Register>> Register::open(const std::string& path, std::string* keptAside) {
+  auto& fs = plat::fs();
+  const std::string folder = plat::extractFilePath(path);
+  if (!folder.empty() && !fs.directoryExists(folder) && !fs.forceDirectories(folder))
+    return plat::PlatformError{plat::lastError().code, folder, "не удалось создать папку реестра"};
+  const std::string host = fs.hostPath(path);
+  if (host.empty()) return plat::failure("путь реестра не лежит ни на одном диске", path);
+
+  bool damaged = false;
+  auto db = openChecked(host, damaged);
+  if (!db.ok() && damaged) {
+    // Kept aside, never deleted: what it still holds may be read by hand.
+    const std::string aside = path + ".damaged-" + plat::formatDateTime("yyyymmddhhnnss", plat::clock().now());
+    if (!fs.renameFile(path, aside))
+      return plat::PlatformError{plat::lastError().code, path, "реестр повреждён и не может быть отложен"};
+    (void)fs.renameFile(path + "-journal", aside + "-journal");
+    if (keptAside) *keptAside = aside;
+    db = openChecked(host, damaged);
+  }
+  if (!db.ok()) return db.error();
+  return std::unique_ptr<Register>(new Register(std::move(*db), path));
+}
+
+plat::Status Register::begin() { return db_.exec("BEGIN IMMEDIATE"); }
+plat::Status Register::commit() { return db_.exec("COMMIT"); }
+void Register::rollback() { (void)db_.exec("ROLLBACK"); }
+
+plat::Expected<int64_t> Register::mediumId(const Medium& medium) {
+  auto find = db_.prepare("SELECT id FROM media WHERE label = ?1 AND serial IS ?2");
+  if (!find.ok()) return find.error();
+  find->bind(1, medium.label).bind(2, medium.serial);
+  auto row = find->step();
+  if (!row.ok()) return row.error();
+  if (*row) return find->integer(0);
+  auto insert = db_.prepare("INSERT INTO media (label, serial) VALUES (?1, ?2)");
+  if (!insert.ok()) return insert.error();
+  REG_TRY(insert->bind(1, medium.label).bind(2, medium.serial).run());
+  return db_.lastInsertId();
+}
+
+plat::Expected<int64_t> Register::addCopy(const CopyFacts& copy) {
+  auto insert = db_.prepare("INSERT INTO copies (month, grp, kind, verified_at) VALUES (?1, ?2, ?3, ?4)");
+  if (!insert.ok()) return insert.error();
+  REG_TRY(insert->bind(1, copy.month)
+              .bind(2, std::string(groupName(copy.group)))
+              .bind(3, std::string(kindName(copy.kind)))
+              .bind(4, copy.verifiedAt)
+              .run());
+  const int64_t id = db_.lastInsertId();
+
+  auto volume = db_.prepare(
+      "INSERT INTO copy_volumes (copy_id, number, medium_id, path, size, crc32) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+  if (!volume.ok()) return volume.error();
+  for (const Volume& v : copy.volumes) {
+    auto medium = mediumId(v.medium);
+    if (!medium.ok()) return medium.error();
+    REG_TRY(volume->bind(1, id).bind(2, v.number).bind(3, *medium).bind(4, v.path).bind(5, v.size).bind(6, v.crc32).run());
+  }
+
+  auto file = db_.prepare(
+      "INSERT OR REPLACE INTO copy_files (copy_id, name, size, dos_time, crc32, digest) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+  if (!file.ok()) return file.error();
+  for (const FileFact& f : copy.files) {
+    std::optional<int64_t> digest;
+    if (f.digest) digest = static_cast<int64_t>(*f.digest);
+    REG_TRY(file->bind(1, id).bind(2, f.name).bind(3, f.size).bind(4, f.dosTime).bind(5, int64_t{f.crc32}).bind(6, digest).run());
+  }
+  return id;
+}
+
+plat::Status Register::addDeletion(const DeletionFacts& deletion) {
+  auto insert = db_.prepare("INSERT INTO deletions (month, grp, command, deleted_at) VALUES (?1, ?2, ?3, ?4)");
+  if (!insert.ok()) return insert.error();
+  REG_TRY(insert->bind(1, deletion.month)
+              .bind(2, std::string(groupName(deletion.group)))
+              .bind(3, deletion.command)
+              .bind(4, deletion.deletedAt)
+              .run());
+  const int64_t id = db_.lastInsertId();
+  auto file = db_.prepare(
+      "INSERT OR REPLACE INTO deleted_files (deletion_id, name, size, dos_time, crc32, digest) "
+      "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+  auto voucher = db_.prepare("INSERT OR IGNORE INTO deletion_vouchers (deletion_id, name, copy_id) VALUES (?1, ?2, ?3)");
+  if (!file.ok()) return file.error();
+  if (!voucher.ok()) return voucher.error();
+  for (const DeletedFile& d : deletion.files) {
+    std::optional<int64_t> crc, digest;
+    if (d.file.crc32 != 0) crc = int64_t{d.file.crc32};  // a deletion knows it only from a copy
+    if (d.file.digest) digest = static_cast<int64_t>(*d.file.digest);
+    REG_TRY(file->bind(1, id).bind(2, d.file.name).bind(3, d.file.size).bind(4, d.file.dosTime).bind(5, crc).bind(6, digest).run());
+    for (int64_t copyId : d.vouchingCopies) REG_TRY(voucher->bind(1, id).bind(2, d.file.name).bind(3, copyId).run());
+  }
+  return {};
+}
+
+plat::Expected<int64_t> Register::addCheck(const CheckFacts& check) {
+  auto medium = mediumId(check.medium);
+  if (!medium.ok()) return medium.error();
+  auto insert = db_.prepare("INSERT INTO checks (copy_id, medium_id, checked_at, outcome) VALUES (?1, ?2, ?3, ?4)");
+  if (!insert.ok()) return insert.error();
+  std::optional<int64_t> copyId;
+  if (check.copyId != 0) copyId = check.copyId;
+  REG_TRY(insert->bind(1, copyId).bind(2, *medium).bind(3, check.checkedAt).bind(4, std::string(outcomeName(check.outcome))).run());
+  const int64_t id = db_.lastInsertId();
+  auto file = db_.prepare("INSERT INTO check_files (check_id, name, outcome, detail) VALUES (?1, ?2, ?3, ?4)");
+  if (!file.ok()) return file.error();
+  for (const CheckedFile& f : check.files)
+    REG_TRY(file->bind(1, id).bind(2, f.name).bind(3, std::string(outcomeName(f.outcome))).bind(4, f.detail).run());
+  return id;
+}
+
+plat::Status Register::loadCopy(CopyRecord& record) {
+  auto volumes = db_.prepare(
+      "SELECT v.number, m.label, m.serial, v.path, v.size, v.crc32 FROM copy_volumes v JOIN media m ON m.id = v.medium_id "
+      "WHERE v.copy_id = ?1 ORDER BY v.number");
+  if (!volumes.ok()) return volumes.error();
+  volumes->bind(1, record.id);
+  for (;;) {
+    auto row = volumes->step();
+    if (!row.ok()) return row.error();
+    if (!*row) break;
+    Volume v;
+    v.number = static_cast<int32_t>(volumes->integer(0));
+    v.medium = Medium{volumes->text(1), optionalU32(volumes->optionalInteger(2))};
+    v.path = volumes->text(3);
+    v.size = volumes->optionalInteger(4);
+    v.crc32 = optionalU32(volumes->optionalInteger(5));
+    record.facts.volumes.push_back(std::move(v));
+  }
+  auto files = db_.prepare("SELECT name, size, dos_time, crc32, digest FROM copy_files WHERE copy_id = ?1 ORDER BY name");
+  if (!files.ok()) return files.error();
+  files->bind(1, record.id);
+  for (;;) {
+    auto row = files->step();
+    if (!row.ok()) return row.error();
+    if (!*row) break;
+    FileFact f;
+    f.name = files->text(0);
+    f.size = files->integer(1);
+    f.dosTime = static_cast<int32_t>(files->integer(2));
+    f.crc32 = static_cast<uint32_t>(files->integer(3));
+    if (auto digest = files->optionalInteger(4)) f.digest = static_cast<uint64_t>(*digest);
+    record.facts.files.push_back(std::move(f));
+  }
+  auto check = db_.prepare("SELECT checked_at, outcome FROM checks WHERE copy_id = ?1 ORDER BY checked_at DESC, id DESC LIMIT 1");
+  if (!check.ok()) return check.error();
+  check->bind(1, record.id);
+  auto row = check->step();
+  if (!row.ok()) return row.error();
+  if (*row) {
+    record.lastCheckedAt = check->integer(0);
+    record.lastOutcome = outcomeFromName(check->text(1));
+  }
+  return {};
+}
+
+namespace {
+constexpr const char* kCopyColumns = "SELECT id, month, grp, kind, verified_at FROM copies ";
+
+CopyRecord copyRow(const Statement& s) {
+  CopyRecord record;
+  record.id = s.integer(0);
+  record.facts.month = static_cast<MonthKey>(s.integer(1));
+  record.facts.group = groupFromName(s.text(2)).value_or(Group::Results);
+  record.facts.kind = kindFromName(s.text(3)).value_or(CopyKind::SavedFolder);
+  record.facts.verifiedAt = s.integer(4);
+  return record;
+}
+}  // namespace
+
+plat::Expected<std::vector<CopyRecord>> Register::copiesOf(MonthKey month) {
+  auto select = db_.prepare(std::string(kCopyColumns) + "WHERE month = ?1 ORDER BY verified_at DESC, id DESC");
+  if (!select.ok()) return select.error();
+  select->bind(1, month);
+  std::vector<CopyRecord> copies;
+  for (;;) {
+    auto row = select->step();
+    if (!row.ok()) return row.error();
+    if (!*row) break;
+    copies.push_back(copyRow(*select));
+  }
+  for (CopyRecord& record : copies) REG_TRY(loadCopy(record));
+  return copies;
+}
+
+plat::Expected<std::optional<CopyRecord>> Register::copy(int64_t id) {
+  auto select = db_.prepare(std::string(kCopyColumns) + "WHERE id = ?1");
+  if (!select.ok()) return select.error();
+  select->bind(1, id);
+  auto row = select->step();
+  if (!row.ok()) return row.error();
+  if (!*row) return std::optional<CopyRecord>{};
+  CopyRecord record = copyRow(*select);
+  REG_TRY(loadCopy(record));
+  return std::optional<CopyRecord>(std::move(record));
+}
+
+plat::Expected<std::vector<int64_t>> Register::copiesHolding(MonthKey month, Group group, const FileFact& file) {
+  auto select = db_.prepare(
+      "SELECT c.id FROM copies c JOIN copy_files f ON f.copy_id = c.id "
+      "WHERE c.month = ?1 AND c.grp = ?2 AND f.name = ?3 AND f.size = ?4 "
+      // A copy known only by its CRC (an archive's entry) holds the content
+      // of that digest when a copy that knows both gives that CRC for it.
+      "AND (CASE WHEN ?6 IS NULL THEN f.crc32 = ?5 ELSE f.digest = ?6 OR (f.digest IS NULL AND f.crc32 IN "
+      "(SELECT g.crc32 FROM copy_files g JOIN copies d ON d.id = g.copy_id WHERE d.month = ?1 AND d.grp = ?2 "
+      "AND g.name = ?3 AND g.size = ?4 AND g.digest = ?6)) END) "
+      "AND COALESCE((SELECT k.outcome FROM checks k WHERE k.copy_id = c.id ORDER BY k.checked_at DESC, k.id DESC LIMIT 1), "
+      "'intact') = 'intact' ORDER BY c.id");
+  if (!select.ok()) return select.error();
+  std::optional<int64_t> digest;
+  if (file.digest) digest = static_cast<int64_t>(*file.digest);
+  select->bind(1, month).bind(2, std::string(groupName(group))).bind(3, file.name).bind(4, file.size).bind(5, int64_t{file.crc32});
+  select->bind(6, digest);
+  std::vector<int64_t> ids;
+  for (;;) {
+    auto row = select->step();
+    if (!row.ok()) return row.error();
+    if (!*row) break;
+    ids.push_back(select->integer(0));
+  }
+  return ids;
+}
+
+plat::Expected<std::vector<MediumRecord>> Register::mediaByOldestCheck() {
+  auto select = db_.prepare(
+      "SELECT m.label, m.serial, COUNT(DISTINCT c.id), MAX(c.verified_at), "
+      "(SELECT MAX(k.checked_at) FROM checks k WHERE k.medium_id = m.id) AS checked, "
+      "(SELECT k.outcome FROM checks k WHERE k.medium_id = m.id ORDER BY k.checked_at DESC, k.id DESC LIMIT 1), "
+      "GROUP_CONCAT(DISTINCT c.month) "
+      "FROM media m JOIN copy_volumes v ON v.medium_id = m.id JOIN copies c ON c.id = v.copy_id "
+      "GROUP BY m.id ORDER BY checked IS NOT NULL, COALESCE(checked, MAX(c.verified_at)), m.label");
+  if (!select.ok()) return select.error();
+  std::vector<MediumRecord> media;
+  for (;;) {
+    auto row = select->step();
+    if (!row.ok()) return row.error();
+    if (!*row) break;
+    MediumRecord m;
+    m.medium = Medium{select->text(0), optionalU32(select->optionalInteger(1))};
+    m.copies = static_cast<int32_t>(select->integer(2));
+    m.lastVerifiedAt = select->integer(3);
+    m.lastCheckedAt = select->optionalInteger(4);
+    if (m.lastCheckedAt) m.lastOutcome = outcomeFromName(select->text(5));
+    const std::string months = select->text(6);
+    for (size_t at = 0; at < months.size();) {
+      const size_t comma = months.find(',', at);
+      m.months.push_back(std::stoi(months.substr(at, comma - at)));
+      at = comma == std::string::npos ? months.size() : comma + 1;
+    }
+    std::sort(m.months.begin(), m.months.end());
+    media.push_back(std::move(m));
+  }
+  return media;
+}
+
+plat::Expected<std::vector<DeletionFacts>> Register::deletionsOf(MonthKey month) {
+  auto select = db_.prepare(
+      "SELECT id, grp, command, deleted_at FROM deletions WHERE month = ?1 ORDER BY deleted_at DESC, id DESC");
+  auto files = db_.prepare("SELECT name, size, dos_time, crc32, digest FROM deleted_files WHERE deletion_id = ?1 ORDER BY name");
+  auto vouchers = db_.prepare("SELECT copy_id FROM deletion_vouchers WHERE deletion_id = ?1 AND name = ?2 ORDER BY copy_id");
+  if (!select.ok()) return select.error();
+  if (!files.ok()) return files.error();
+  if (!vouchers.ok()) return vouchers.error();
+  select->bind(1, month);
+  std::vector<DeletionFacts> deletions;
+  for (;;) {
+    auto row = select->step();
+    if (!row.ok()) return row.error();
+    if (!*row) break;
+    DeletionFacts d;
+    const int64_t id = select->integer(0);
+    d.month = month;
+    d.group = groupFromName(select->text(1)).value_or(Group::Results);
+    d.command = select->text(2);
+    d.deletedAt = select->integer(3);
+    files->bind(1, id);
+    for (;;) {
+      auto fileRow = files->step();
+      if (!fileRow.ok()) return fileRow.error();
+      if (!*fileRow) break;
+      DeletedFile f;
+      f.file.name = files->text(0);
+      f.file.size = files->integer(1);
+      f.file.dosTime = static_cast<int32_t>(files->integer(2));
+      f.file.crc32 = static_cast<uint32_t>(files->optionalInteger(3).value_or(0));
+      if (auto digest = files->optionalInteger(4)) f.file.digest = static_cast<uint64_t>(*digest);
+      vouchers->bind(1, id).bind(2, f.file.name);
+      for (;;) {
+        auto v = vouchers->step();
+        if (!v.ok()) return v.error();
+        if (!*v) break;
+        f.vouchingCopies.push_back(vouchers->integer(0));
+      }
+      vouchers->reset();
+      d.files.push_back(std::move(f));
+    }
+    files->reset();
+    deletions.push_back(std::move(d));
+  }
+  return deletions;
+}
+
+}  // namespace reg

@@ -1,0 +1,199 @@
+// The register of copies on real SQLite files in a temporary station: what
+// goes in comes back, the copies that vouch for a file, the media due for a
+// check, and what becomes of a register that is damaged, read-only or
+// written by a newer program.
+#include "register/Register.h"
+
+#include <fstream>
+#include <iterator>
+
+#include <gtest/gtest.h>
+
+#include "platform/Ports.h"
+#include "support/StationFixture.h"
+
+namespace {
+
+constexpr const char* kPath = "C:\\STATION\\ARCHIVE\\TALVERO.DB";
+
+reg::CopyFacts copyOf(reg::CopyKind kind, std::string label, int64_t at, std::vector<reg::FileFact> files) {
+  reg::CopyFacts c;
+  c.month = 200403;
+  c.group = reg::Group::Raw;
+  c.kind = kind;
+  c.verifiedAt = at;
+  c.volumes.push_back({1, reg::Medium{std::move(label), 0x1A2B3C4Du}, "A:\\DATA\\0403\\", std::nullopt, std::nullopt});
+  c.files = std::move(files);
+  return c;
+}
+
+const reg::FileFact kFile{"04030101.CR1", 1200, 0x30641000, 0xDEADBEEF, 0x0123456789ABCDEFull};
+const reg::FileFact kOther{"04030102.CR1", 800, 0x30641000, 0x12345678, std::nullopt};
+
+class RegisterTest : public StationTest {
+ protected:
+  std::unique_ptr<reg::Register> open(std::string* aside = nullptr) {
+    auto r = reg::Register::open(kPath, aside);
+    EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().message);
+    return r.ok() ? std::move(*r) : nullptr;
+  }
+  std::filesystem::path file() const { return onC("STATION/ARCHIVE/TALVERO.DB"); }
+  std::string bytes() const {
+    std::ifstream in(file(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+};
+
+TEST_F(RegisterTest, KeepsCopiesDeletionsAndChecksAcrossOpenings) {
+  int64_t folderId = 0, archiveId = 0;
+  {
+    auto r = open();
+    ASSERT_TRUE(r);
+    ASSERT_TRUE(r->begin().ok());
+    folderId = *r->addCopy(copyOf(reg::CopyKind::SavedFolder, "DISK7", 100, {kFile, kOther}));
+    reg::CopyFacts archive = copyOf(reg::CopyKind::VolumeSet, "PKBACK# 001", 200, {kFile});
+    archive.volumes.push_back({2, reg::Medium{"PKBACK# 002", std::nullopt}, "A:\\200403RAW.ZIP", 5000, 0xCAFEu});
+    archiveId = *r->addCopy(archive);
+    ASSERT_TRUE(r->addDeletion({200403, reg::Group::Raw, "Удаление", 300, {{kFile, {folderId, archiveId}}}}).ok());
+    ASSERT_TRUE(r->commit().ok());
+  }
+  auto r = open();
+  ASSERT_TRUE(r);
+  auto copies = r->copiesOf(200403);
+  ASSERT_TRUE(copies.ok());
+  ASSERT_EQ(copies->size(), 2u);
+  const reg::CopyRecord& newest = (*copies)[0];
+  EXPECT_EQ(newest.id, archiveId);
+  EXPECT_EQ(newest.facts.kind, reg::CopyKind::VolumeSet);
+  ASSERT_EQ(newest.facts.volumes.size(), 2u);
+  EXPECT_EQ(newest.facts.volumes[1].medium, (reg::Medium{"PKBACK# 002", std::nullopt}));
+  EXPECT_EQ(newest.facts.volumes[1].crc32, 0xCAFEu);
+  ASSERT_EQ((*copies)[1].facts.files.size(), 2u);
+  EXPECT_EQ((*copies)[1].facts.files[0].digest, kFile.digest);  // 64 bits survive SQLite's signed integers
+  EXPECT_EQ((*copies)[1].facts.files[0].crc32, kFile.crc32);
+  EXPECT_FALSE(newest.lastCheckedAt);
+
+  auto deletions = r->deletionsOf(200403);
+  ASSERT_TRUE(deletions.ok());
+  ASSERT_EQ(deletions->size(), 1u);
+  EXPECT_EQ((*deletions)[0].files[0].vouchingCopies, (std::vector<int64_t>{folderId, archiveId}));
+  EXPECT_TRUE(r->copiesOf(200404)->empty());
+}
+
+TEST_F(RegisterTest, OnlyCopiesNotFoundDamagedVouch) {
+  auto r = open();
+  ASSERT_TRUE(r);
+  const int64_t a = *r->addCopy(copyOf(reg::CopyKind::SavedFolder, "DISK1", 100, {kFile, kOther}));
+  const int64_t b = *r->addCopy(copyOf(reg::CopyKind::SavedFolder, "DISK2", 200, {kFile}));
+  reg::FileFact entry = kFile;  // as an archive's catalogue gives it: no digest
+  entry.digest.reset();
+  const int64_t crcOnly = *r->addCopy(copyOf(reg::CopyKind::ArchiveCopy, "DISK3", 250, {entry}));
+  reg::FileFact changed = kFile;
+  changed.digest = 42;
+  struct Case {
+    const char* what;
+    reg::FileFact file;
+    std::vector<int64_t> vouching;
+  } cases[] = {
+      {"the same content", kFile, {a, b, crcOnly}},
+      {"other content, same size", changed, {}},
+      {"no digest: by CRC", kOther, {a}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(*r->copiesHolding(200403, reg::Group::Raw, c.file), c.vouching) << c.what;
+  EXPECT_TRUE(r->copiesHolding(200403, reg::Group::Results, kFile)->empty());
+
+  ASSERT_TRUE(r->addCheck({a, reg::Medium{"DISK1", 0x1A2B3C4Du}, 300, reg::Outcome::Damaged,
+                           {{kFile.name, reg::Outcome::Damaged, "CRC"}}})
+                  .ok());
+  EXPECT_EQ(*r->copiesHolding(200403, reg::Group::Raw, kFile), (std::vector<int64_t>{b, crcOnly}));
+  // A later check that finds it intact makes it vouch again.
+  ASSERT_TRUE(r->addCheck({a, reg::Medium{"DISK1", 0x1A2B3C4Du}, 400, reg::Outcome::Intact, {}}).ok());
+  EXPECT_EQ(*r->copiesHolding(200403, reg::Group::Raw, kFile), (std::vector<int64_t>{a, b, crcOnly}));
+}
+
+TEST_F(RegisterTest, MediaDueForACheckComeFirst) {
+  auto r = open();
+  ASSERT_TRUE(r);
+  const int64_t old = *r->addCopy(copyOf(reg::CopyKind::SavedFolder, "OLD", 100, {kFile}));
+  (void)*r->addCopy(copyOf(reg::CopyKind::SavedFolder, "NEVER", 500, {kFile}));
+  const int64_t fresh = *r->addCopy(copyOf(reg::CopyKind::SavedFolder, "FRESH", 50, {kFile}));
+  ASSERT_TRUE(r->addCheck({old, reg::Medium{"OLD", 0x1A2B3C4Du}, 600, reg::Outcome::Intact, {}}).ok());
+  ASSERT_TRUE(r->addCheck({fresh, reg::Medium{"FRESH", 0x1A2B3C4Du}, 900, reg::Outcome::Missing, {}}).ok());
+  auto media = r->mediaByOldestCheck();
+  ASSERT_TRUE(media.ok());
+  ASSERT_EQ(media->size(), 3u);
+  EXPECT_EQ((*media)[0].medium.label, "NEVER");
+  EXPECT_FALSE((*media)[0].lastCheckedAt);
+  EXPECT_EQ((*media)[1].medium.label, "OLD");
+  EXPECT_EQ((*media)[2].medium.label, "FRESH");
+  EXPECT_EQ((*media)[2].lastOutcome, reg::Outcome::Missing);
+  EXPECT_EQ((*media)[2].months, std::vector<reg::MonthKey>{200403});
+}
+
+TEST_F(RegisterTest, ADamagedRegisterIsKeptAsideAndANewOneStarted) {
+  {
+    auto r = open();
+    ASSERT_TRUE(r);
+    ASSERT_TRUE(r->begin().ok());
+    for (int i = 0; i < 200; ++i) (void)*r->addCopy(copyOf(reg::CopyKind::SavedFolder, "D" + std::to_string(i), i, {kFile, kOther}));
+    ASSERT_TRUE(r->commit().ok());
+  }
+  const std::string good = bytes();
+  ASSERT_GT(good.size(), 8192u);
+  struct Case {
+    const char* what;
+    std::string content;
+  } cases[] = {
+      {"not a database at all", "Тальвира: это не база данных\n" + std::string(5000, 'x')},
+      {"pages overwritten", good.substr(0, 4096) + std::string(good.size() - 4096, '\x5A')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(file(), std::ios::binary | std::ios::trunc) << c.content;
+    std::string aside;
+    auto r = open(&aside);
+    ASSERT_TRUE(r);
+    ASSERT_FALSE(aside.empty());
+    EXPECT_EQ(aside.rfind(std::string(kPath) + ".damaged-", 0), 0u) << aside;
+    std::ifstream kept(plat::fs().hostPath(aside), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), c.content);  // kept as it was
+    EXPECT_TRUE(r->copiesOf(200403)->empty());
+    EXPECT_TRUE(r->addCopy(copyOf(reg::CopyKind::SavedFolder, "NEW", 1, {kFile})).ok());
+    r.reset();
+    std::filesystem::remove(plat::fs().hostPath(aside));  // the next case's name may be the same second's
+  }
+}
+
+TEST_F(RegisterTest, ARegisterThatCannotBeHadIsRefusedAndLeftAlone) {
+  {
+    auto r = open();
+    ASSERT_TRUE(r);
+  }
+  // Written by a newer program: refused, never rewritten or kept aside.
+  {
+    auto r = reg::Register::open(kPath);
+    ASSERT_TRUE(r.ok());
+  }
+  std::string before;
+  {
+    // Raise the schema version by hand, as a newer program would have.
+    auto raw = reg::Database::open(file().string(), false);
+    ASSERT_TRUE(raw.ok());
+    ASSERT_TRUE(raw->exec("PRAGMA user_version = 99").ok());
+  }
+  before = bytes();
+  std::string aside;
+  auto newer = reg::Register::open(kPath, &aside);
+  ASSERT_FALSE(newer.ok());
+  EXPECT_NE(newer.error().message.find("более новой версией"), std::string::npos) << newer.error().message;
+  EXPECT_TRUE(aside.empty());
+  EXPECT_EQ(bytes(), before);
+
+  // A folder that cannot be made (a file stands in its place).
+  std::ofstream(onC("STATION/BLOCKED"), std::ios::binary) << "x";
+  auto blocked = reg::Register::open("C:\\STATION\\BLOCKED\\TALVERO.DB");
+  EXPECT_FALSE(blocked.ok());
+}
+
+}  // namespace
