@@ -10,6 +10,7 @@
 
 #include "app/frmBack.h"
 #include "commands/archive/MonthArchives.h"
+#include "commands/register/DecayedFiles.h"
 #include "commands/register/RegisterSession.h"
 #include "commands/register/VerifiedCopies.h"
 #include "monthdata/MonthPaths.h"
@@ -52,6 +53,15 @@ HalfOutcome saveHalf(TBackFrm& w, const SaveHalf& half, bool askForDisk, std::ve
   if (sources.empty()) {
     w.AskAndLog(title + ":Файл(ы) не найден(ы)", w.Caption(), plat::MB_ICONERROR);
     return HalfOutcome::NotSaved;
+  }
+
+  // A file that may have decayed on the station's disk does not replace
+  // its verified copy unless the operator says so: it stays unmarked, and
+  // the copy on the disk stays as it was.
+  const std::vector<std::string> decayed = DecayedFilesWithCopies(w, half.results);
+  if (!decayed.empty() && !ReplaceCopiesOfDecayed(w, decayed, title)) {
+    sources = WithoutFiles(sources, decayed);
+    if (sources.empty()) return HalfOutcome::NotSaved;
   }
 
   if (askForDisk &&

@@ -21,6 +21,7 @@
 
 #include "app/frmBack.h"
 #include "commands/archive/MonthArchives.h"
+#include "commands/register/DecayedFiles.h"
 #include "commands/register/RegisterSession.h"
 #include "commands/register/VerifiedCopies.h"
 #include "monthdata/MonthPaths.h"
@@ -153,6 +154,16 @@ Packing MonthZipRun::pack(TZip& zip, const ZipHalf& half, bool diskPrompt) {
   // empty or partial archive under the month's name (it would turn the
   // next "Создать" into an "already exists" question, and the next
   // "Обновить" would take it as the month's archive).
+  // An archive that holds a verified copy of a file that may have decayed
+  // keeps that entry unless the operator says otherwise.
+  if (exists) {
+    const std::vector<std::string> decayed = DecayedFilesWithCopies(w_, half.results);
+    if (!decayed.empty() && !ReplaceCopiesOfDecayed(w_, decayed, title)) {
+      specs = WithoutFiles(specs, decayed);
+      if (specs.empty()) return Packing::NotPacked;
+    }
+  }
+
   zip.SetZipFileName(path);
   // The comment goes in with the entries: a run the engine refuses leaves
   // the archive byte for byte as it was.

@@ -1,0 +1,133 @@
+// The register through the commands: every copy a command verified is
+// recorded with its files, every deletion with the copies that vouched for
+// each file; a file that may have decayed does not replace its verified
+// copy unasked; a register that cannot be had never stops a command.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "archive/SavedMarkHarness.h"
+#include "register/Register.h"
+
+namespace scenarios {
+namespace {
+
+namespace fsys = std::filesystem;
+constexpr const char* kRegister = "C:\\STATION\\ARCHIVE\\TALVERO.DB";
+constexpr const char* kDecayNotice = "изменился, а время записи прежнее: возможно, он повреждён";
+
+const char* const kFiles[] = {"RESULT\\0403\\0403011A.RE1", "RESULT\\0403\\0403011A.ED1", "DATA\\0403\\0403011A.ST1",
+                              "DATA\\0403\\0403011A.CR1", "DATA\\0403\\0403021A.CR1"};
+
+std::string contentOf(const fsys::path& host) {
+  std::ifstream in(host, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+void putMonth(MarkedStation& s) {
+  for (const char* name : kFiles) s.station.put(name, std::string("content of ") + name);
+}
+
+std::unique_ptr<reg::Register> openRegister() {
+  auto r = reg::Register::open(kRegister);
+  EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().message);
+  return r.ok() ? std::move(*r) : nullptr;
+}
+
+// kind/group -> number of files of each copy, newest first.
+std::vector<std::string> copiesSeen(reg::Register& r) {
+  std::vector<std::string> seen;
+  const auto copies = r.copiesOf(200403);
+  for (const auto& c : *copies)
+    seen.push_back(std::string(reg::kindName(c.facts.kind)) + " " + reg::groupName(c.facts.group) + " " +
+                   std::to_string(c.facts.files.size()));
+  return seen;
+}
+
+class RegisterScenarios : public ScenarioTable {};
+
+TEST_P(RegisterScenarios, VerifiedCopiesAndDeletionsAreRecorded) {
+  MarkedStation s(GetParam());
+  putMonth(s);
+  s.run("idBackUp", std::string(kMonth) + "ok\nyes\nok\n");
+  s.run("idBackupZip", std::string(kMonth) + "yes\nyes\nyes\n");
+  auto r = openRegister();
+  ASSERT_TRUE(r);
+  EXPECT_EQ(copiesSeen(*r), (std::vector<std::string>{"archive raw 3", "archive results 2", "archive-copy raw 3",
+                                                      "archive-copy results 2", "folder raw 3", "folder results 2"}));
+  const auto copies = r->copiesOf(200403);
+  for (const auto& c : *copies) {
+    ASSERT_EQ(c.facts.volumes.size(), 1u);
+    // An archive is known by its own bytes too; a folder by its files.
+    EXPECT_EQ(c.facts.volumes[0].crc32.has_value(), c.facts.kind != reg::CopyKind::SavedFolder);
+  }
+
+  s.run("idRemoveRaw", std::string(kCheckedMonth) + "yes\nyes\nok\n");
+  auto deletions = r->deletionsOf(200403);
+  ASSERT_TRUE(deletions.ok());
+  ASSERT_EQ(deletions->size(), 1u);
+  const reg::DeletionFacts& d = (*deletions)[0];
+  EXPECT_EQ(d.group, reg::Group::Raw);
+  ASSERT_EQ(d.files.size(), 3u);
+  // The saved folder, the archive and its copy each held every file.
+  for (const auto& f : d.files) EXPECT_EQ(f.vouchingCopies.size(), 3u) << f.file.name;
+}
+
+TEST_P(RegisterScenarios, AFileThatMayHaveDecayedReplacesItsCopyOnlyWhenTheOperatorSaysSo) {
+  struct Case {
+    const char* what;
+    const char* answer;  // to the question about the decayed file
+    bool replaced;
+  };
+  for (const Case& c : {Case{"kept", "no", false}, Case{"replaced", "yes", true}}) {
+    SCOPED_TRACE(c.what);
+    MarkedStation s(GetParam());
+    putMonth(s);
+    s.run("idBackUp", std::string(kMonth) + "ok\nyes\nok\n");
+    const fsys::path file = s.hostOf("DATA/0403/0403011A.CR1");
+    const fsys::path copy = s.station.host("a/DATA/0403/0403011A.CR1");
+    const std::string good = contentOf(copy);
+    // One byte changes; size and time stay: nobody wrote it who keeps time.
+    const auto time = fsys::last_write_time(file);
+    std::string bytes = contentOf(file);
+    bytes[0] ^= 0x20;
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    fsys::last_write_time(file, time);
+
+    const std::string dialog =
+        s.run("idBackUp", std::string(kMonth) + "ok\nyesall\n" + c.answer + "\nyesall\n");
+    EXPECT_NE(dialog.find(kDecayNotice), std::string::npos) << dialog;
+    EXPECT_EQ(contentOf(copy), c.replaced ? bytes : good);
+    EXPECT_EQ(s.marked("DATA/0403/0403011A.CR1"), c.replaced);
+    EXPECT_TRUE(s.marked("DATA/0403/0403021A.CR1"));  // the others are saved as ever
+  }
+}
+
+TEST_P(RegisterScenarios, ARegisterThatCannotBeHadIsToldOnceAndTheCommandRuns) {
+  MarkedStation s(GetParam());
+  putMonth(s);
+  // A folder where the register's file should be: no register at all.
+  fsys::create_directories(s.hostOf("ARCHIVE/TALVERO.DB"));
+  const std::string dialog = s.run("idBackUp", std::string(kMonth) + "ok\nyes\nok\nok\n");
+  size_t told = 0;
+  for (size_t at = dialog.find("Реестр копий недоступен"); at != std::string::npos;
+       at = dialog.find("Реестр копий недоступен", at + 1))
+    ++told;
+  EXPECT_EQ(told, 1u) << dialog;
+  EXPECT_NE(dialog.find("Сохранение файлов ПО ВЕРГА:OK"), std::string::npos) << dialog;
+  for (const char* name : kFiles) {
+    std::string relative = name;
+    for (auto& ch : relative)
+      if (ch == '\\') ch = '/';
+    EXPECT_TRUE(s.marked(relative)) << name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, RegisterScenarios, testing::ValuesIn(scenarioWays()), wayName);
+
+}  // namespace
+}  // namespace scenarios
