@@ -28,6 +28,7 @@ add_subdirectory(engine)
 # The logic and the console programs, from the same folders as on Linux.
 add_subdirectory(monthdata)
 add_subdirectory(zip)
+add_subdirectory(register)
 add_subdirectory(headless)
 add_subdirectory(app)
 add_subdirectory(commands)
@@ -42,10 +43,11 @@ add_subdirectory(gui-win32)
 # The portable ZIP package of the programs (cpack in this build folder).
 include(${CMAKE_SOURCE_DIR}/packaging/WindowsPackage.cmake)
 
-# The tests that need no Windows ports yet: the engine's own parts and the
-# Win32 layer's files, run under Wine by scripts/test-windows.sh. The
-# 32-bit build leaves them out: it is there for the exec block's layout,
-# and this machine's Wine runs 64-bit programs only.
+# The tests that need no Windows ports yet: the engine's own parts, the
+# Win32 layer's files and the SQLite library, run under Wine by
+# scripts/test-windows.sh. The 32-bit build leaves them out: it is there
+# for the exec block's layout, and this machine's Wine runs 64-bit
+# programs only.
 if(NOT TALVERO_WINDOWS_TESTS)
   return()
 endif()
@@ -57,11 +59,14 @@ list(TRANSFORM WIN32_TESTS PREPEND ${CMAKE_SOURCE_DIR}/tests/platform/win32/)
 add_executable(test_windows
   ${CMAKE_SOURCE_DIR}/tests/engine/DeflateReblockTest.cpp
   ${CMAKE_SOURCE_DIR}/tests/platform/HostFileReaderTest.cpp
+  ${CMAKE_SOURCE_DIR}/tests/register/SqliteLinkTest.cpp
   ${CMAKE_SOURCE_DIR}/tests/support/TempDir.cpp
   ${WIN32_TESTS})
-# The re-blocker test links the engine's static library (the module hides it).
+# The re-blocker test links the engine's static library (the module hides
+# it); the SQLite test the static libsqlite3.a of the deps folder.
 target_include_directories(test_windows PRIVATE ${TALVERO_ROOT_test_support} ${TALVERO_ROOT_win32})
-target_link_libraries(test_windows PRIVATE talvero_engine talvero_rules talvero_zip_abi ZLIB::ZLIB GTest::gtest GTest::gtest_main)
+target_link_libraries(test_windows PRIVATE talvero_engine talvero_rules talvero_zip_abi ZLIB::ZLIB Talvero::SQLite3 GTest::gtest
+                                           GTest::gtest_main)
 add_dependencies(test_windows zipdll)
 # The second program of the lock test (beside test_windows.exe): holds a
 # lock until it is ended.

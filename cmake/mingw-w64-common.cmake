@@ -31,6 +31,6 @@ endif()
 # "ALL": CMake hands a DLL's own objects to the linker as an archive too).
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT
-    "-static -Wl,--exclude-libs=libwinpthread.a:libpthread.a:libstdc++.a:libgcc.a:libgcc_eh.a:libz.a:libdeflate.a")
+    "-static -Wl,--exclude-libs=libwinpthread.a:libpthread.a:libstdc++.a:libgcc.a:libgcc_eh.a:libz.a:libdeflate.a:libsqlite3.a")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "${CMAKE_SHARED_LINKER_FLAGS_INIT}")
 set(ZLIB_USE_STATIC_LIBS ON)

@@ -1,5 +1,5 @@
-// Port: volumes of the drive table: labels, free space, media, temporary
-// files.
+// Port: volumes of the drive table: labels, serial numbers, free space,
+// media, temporary files.
 //
 // A removable drive whose medium is missing (its host folder does not
 // exist) fails every volume query, as an empty diskette drive does.
@@ -18,6 +18,10 @@ class Volumes {
   /// GetVolumeInformation's label of a root ("A:\"); nullopt when the drive
   /// has no readable medium. An unlabelled medium answers "".
   virtual std::optional<std::string> volumeLabel(const std::string& root) = 0;
+  /// GetVolumeInformation's volume serial number of a root's medium ("A:\"),
+  /// which it keeps until it is formatted again; nullopt when the drive has
+  /// no readable medium.
+  virtual std::optional<uint32_t> volumeSerial(const std::string& root) = 0;
   /// SetVolumeLabel; an empty label clears it.
   [[nodiscard]] virtual bool setVolumeLabel(const std::string& root, const std::string& label) = 0;
   /// Free bytes on the drive of a root (capped by the drive's Capacity);

@@ -7,14 +7,17 @@
 #                 where the compiler checks the exec block's layout byte for
 #                 byte (no test program: Wine here runs 64-bit programs only)
 # Installs the cross toolchain first (scripts/install-windows-deps.sh, as
-# root) and builds libdeflate and GoogleTest for each target into
-# <build>/deps, kept between runs. Folders: $TALVERO_WIN_BUILD_DIR and
+# root) and builds libdeflate, SQLite and GoogleTest for each target into
+# <build>/deps, kept between runs; SQLite's amalgamation (sqlite3.c) is made
+# once, in the 64-bit build folder, for both. Folders: $TALVERO_WIN_BUILD_DIR and
 # $TALVERO_WIN32_BUILD_DIR override the two; TALVERO_WARNINGS_AS_ERRORS=ON|OFF,
 # when set, decides whether a compiler warning fails the build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 bash scripts/install-windows-deps.sh
+export TALVERO_SQLITE_AMALGAMATION
+TALVERO_SQLITE_AMALGAMATION=$(realpath -m "${TALVERO_WIN_BUILD_DIR:-build-win}/sqlite3-amalgamation")
 
 build_for() {
   local arch=$1 dir=$2 tests=$3

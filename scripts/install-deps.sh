@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev # tests and benchmarks
   libdeflate-dev zlib1g-dev                 # the compression engine
   libxxhash-dev                             # content digests of saved marks
-  libsqlite3-dev                            # the register of copies
+  libsqlite3-dev                            # the register of verified copies: an embedded database, one file per station
   qt6-base-dev libxcb1-dev                  # the desktop program
   xvfb xauth fonts-dejavu-core               # desktop tests and screenshots under X
   zip unzip p7zip-full attr python3         # real tools the tests check archives and attributes with

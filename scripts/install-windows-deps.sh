@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the Windows edition is cross-built and tested
 # with, beside the plain Linux set-up (scripts/install-deps.sh), and fetches
-# the Debian source of libdeflate, which Debian ships for Linux only.
+# the Debian sources of libdeflate and SQLite, which Debian ships for Linux
+# only.
 # Runs as root; skips the download when everything is already there.
 #   g++-mingw-w64-x86-64-posix  64-bit Windows compiler, POSIX thread model (std::thread in the engine)
 #   g++-mingw-w64-i686-posix    32-bit Windows compiler: the exec block's layout is checked on its real target
@@ -12,7 +13,8 @@
 #   x11-apps netpbm xdotool     screenshots of those windows (xwd, xwdtopnm/pnmtopng) and the operator's keys
 #   libxxhash-dev               xxHash's header, compiled into the Win32 layer (saved marks' digests)
 #   googletest                  GoogleTest's sources (/usr/src/googletest), built for the Windows target
-#   dpkg-dev                    unpacks libdeflate's Debian source package (apt-get source)
+#   dpkg-dev                    unpacks libdeflate's and SQLite's Debian source packages (apt-get source)
+#   tcl                         tclsh, with which SQLite's build joins its sources into sqlite3.c
 #   nsis                        makensis and its 64-bit stubs: the setup program (cpack -G NSIS)
 #   librsvg2-bin icoutils       the program's Windows icon, drawn from its SVG icon (rsvg-convert, icotool)
 set -euo pipefail
@@ -26,6 +28,7 @@ packages=(
   x11-apps netpbm xdotool
   googletest
   dpkg-dev
+  tcl
   nsis
   librsvg2-bin icoutils
 )

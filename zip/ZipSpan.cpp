@@ -109,7 +109,7 @@ struct TZip::SpanJob {
     if (!onDisk || onDisk->size != volumeBytes || onDisk->crc32 != static_cast<uint32_t>(volumeCrc))
       throw ZipException(zipmsg::format(zipmsg::kVolumeReadBack, Target));
     if (!plat::fs().renameFile(Volume, Target, true)) throw ZipException(closeError);
-    completed.push_back({Disk, plat::volumes().volumeLabel(Root).value_or(""), std::nullopt, Target, volumeBytes,
+    completed.push_back({Disk, plat::volumes().volumeLabel(Root).value_or(""), plat::volumes().volumeSerial(Root), Target, volumeBytes,
                        static_cast<uint32_t>(volumeCrc)});
     Volume.clear();
     volumeBytes = 0;

@@ -11,7 +11,7 @@ reg::MonthKey monthKey(plat::TDateTime month) { return std::stoi(plat::formatDat
 
 reg::Medium mediumOf(const std::string& path) {
   const std::string root = plat::includeTrailingBackslash(plat::extractFileDrive(path));
-  return reg::Medium{plat::volumes().volumeLabel(root).value_or(""), std::nullopt};
+  return reg::Medium{plat::volumes().volumeLabel(root).value_or(""), plat::volumes().volumeSerial(root)};
 }
 
 reg::CopyFacts verifiedNow(plat::TDateTime month, bool results, reg::CopyKind kind) {

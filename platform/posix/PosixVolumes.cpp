@@ -23,6 +23,7 @@
 #include "platform/posix/DriveTable.h"
 #include "platform/posix/HostFiles.h"
 #include "platform/posix/MediumCapacity.h"
+#include "platform/posix/MediumSerial.h"
 #include "platform/posix/PathResolver.h"
 #include "platform/posix/ProgramFolder.h"
 #include "platform/posix/TemporaryFolder.h"
@@ -79,6 +80,17 @@ class PosixVolumes final : public Volumes {
     std::string label = text.str();
     while (!label.empty() && (label.back() == '\n' || label.back() == '\r')) label.pop_back();
     return label;
+  }
+
+  std::optional<uint32_t> volumeSerial(const std::string& root) override {
+    auto drive = mountedDrive(root);
+    if (!drive) return std::nullopt;
+    uint32_t serial = 0;
+    if (const int error = mediumSerial(drive->hostPath, serial)) {
+      failErrno(error, root, "cannot read the volume serial number of");
+      return std::nullopt;
+    }
+    return serial;
   }
 
   bool setVolumeLabel(const std::string& root, const std::string& label) override {

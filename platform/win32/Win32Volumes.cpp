@@ -115,6 +115,20 @@ class Win32Volumes final : public Volumes {
     return toUtf8(label);
   }
 
+  std::optional<uint32_t> volumeSerial(const std::string& root) override {
+    auto wide = rootOf(root);
+    if (!wide) return std::nullopt;
+    DWORD serial = 0;
+    const UINT mode = ::SetErrorMode(SEM_FAILCRITICALERRORS);  // as volumeLabel
+    const BOOL ok = ::GetVolumeInformationW(wide->c_str(), nullptr, 0, &serial, nullptr, nullptr, nullptr, 0);
+    ::SetErrorMode(mode);
+    if (!ok) {
+      failWindows(root, "cannot read the volume of");
+      return std::nullopt;
+    }
+    return uint32_t(serial);
+  }
+
   bool setVolumeLabel(const std::string& root, const std::string& label) override {
     auto wide = rootOf(root);
     if (!wide) return false;

@@ -43,6 +43,31 @@ TEST_F(PosixDrives, FreeSpaceIsCappedByCapacity) {
   EXPECT_EQ(volumes().freeSpace("Q:\\"), std::nullopt);
 }
 
+TEST_F(PosixDrives, AMediumKeepsItsSerialUntilItIsMadeAgain) {
+  const auto first = volumes().volumeSerial("A:\\");
+  ASSERT_TRUE(first) << lastError().message;
+  EXPECT_EQ(volumes().volumeSerial("a:"), first);
+  EXPECT_NE(volumes().volumeSerial("C:\\"), first);
+
+  // Another diskette in the drive, then the first one back.
+  ASSERT_TRUE(volumes().changeMedium('A', temp.make("disk2").string()));
+  const auto second = volumes().volumeSerial("A:\\");
+  ASSERT_TRUE(second) << lastError().message;
+  EXPECT_NE(second, first);
+  ASSERT_TRUE(volumes().changeMedium('A', disk1.string()));
+  EXPECT_EQ(volumes().volumeSerial("A:\\"), first);
+
+  // Taken out: no serial; formatted again (the folder made anew): a new one.
+  std::filesystem::remove_all(disk1);
+  EXPECT_EQ(volumes().volumeSerial("A:\\"), std::nullopt);
+  EXPECT_EQ(lastError().code, ENOMEDIUM);
+  temp.make("disk1");
+  const auto remade = volumes().volumeSerial("A:\\");
+  ASSERT_TRUE(remade) << lastError().message;
+  EXPECT_NE(remade, first);
+  EXPECT_EQ(volumes().volumeSerial("Q:\\"), std::nullopt);
+}
+
 TEST_F(PosixDrives, MissingMediumFailsEverythingOnTheDrive) {
   temp.write("disk2/DISK2.TXT", "second diskette");
   std::filesystem::remove_all(disk1);  // diskette taken out

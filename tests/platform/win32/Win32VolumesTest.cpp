@@ -34,6 +34,16 @@ TEST_F(Win32VolumesTest, DriveCHasAVolumeAndRoom) {
   EXPECT_TRUE(volumes().freeSpace(base_).has_value());
 }
 
+TEST_F(Win32VolumesTest, DriveCHasTheSerialItsFilesCarry) {
+  const auto serial = volumes().volumeSerial("C:\\");
+  ASSERT_TRUE(serial) << lastError().message;
+  EXPECT_EQ(volumes().volumeSerial(base_), serial);
+  // The volume of a file's identity (the deletions' checks) is the same number.
+  const auto identity = fs().identify(base_);
+  ASSERT_TRUE(identity) << lastError().message;
+  EXPECT_EQ(identity->volume, *serial);
+}
+
 TEST_F(Win32VolumesTest, ADriveWithoutARootFailsEveryQuery) {
   // Letters from the far end of the alphabet, the first one not mapped.
   std::string root;
@@ -43,6 +53,7 @@ TEST_F(Win32VolumesTest, ADriveWithoutARootFailsEveryQuery) {
   }
   ASSERT_FALSE(root.empty());
   EXPECT_FALSE(volumes().volumeLabel(root));
+  EXPECT_FALSE(volumes().volumeSerial(root));
   EXPECT_FALSE(volumes().freeSpace(root));
   EXPECT_FALSE(volumes().changeMedium(root[0], "C:\\"));
 }
