@@ -283,6 +283,13 @@ uint64_t localRecordLength(plat::File& file, const ExistingArchive& archive, con
     throw EngineError(entryDamaged(entry, disagreement("длина имени", entry.rawName.size(), nameLen)));
   if (get16(&header[8]) != entry.method)
     throw EngineError(entryDamaged(entry, disagreement("метод сжатия", entry.method, get16(&header[8]))));
+  // Readers that check the local name (Python's zipfile) refuse an entry
+  // whose two names differ: carried over, it would stay unreadable to them.
+  const std::string localName = read(entry.localOffset + kLocalHeaderSize, nameLen);
+  if (localName != entry.rawName)
+    throw EngineError(entryDamaged(entry, disagreement("имя", "\"" + entry.name + "\"",
+                                                       "\"" + decodeStoredName(localName, archive.oemNames,
+                                                                               entry.flags) + "\"")));
   std::string extra = read(entry.localOffset + kLocalHeaderSize + nameLen, extraLen);
 
   // Without a data descriptor the local header states what the central one

@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -16,7 +17,9 @@
 #include "fuzz/FuzzStation.h"
 #include "fuzz/FuzzTargets.h"
 #include "fuzz/IndependentZipReader.h"
+#include "platform/Ports.h"
 #include "zip/Zip.h"
+#include "zip/ZipDlls.h"
 
 namespace fuzz {
 
@@ -30,7 +33,7 @@ constexpr const char* kNewStoredName = "FUZZNEW/NEW.TXT";
 const std::string kNewContent = "new raw data of 15 March 2004\n";
 
 /// The update works in C:\ (its temporary files in C:\~TEMP): the
-/// process's folder and the new file are set once.
+/// process's folder, the new file and the engine module are set once.
 void prepare(FuzzStation& station) {
   static const bool prepared = [&station] {
     fs::create_directories(station.cFolder() / "FUZZNEW");
@@ -39,6 +42,11 @@ void prepare(FuzzStation& station) {
     const utimbuf times{1079352000, 1079352000};
     if (::utime((station.cFolder() / "FUZZNEW" / "NEW.TXT").c_str(), &times) != 0) std::abort();
     fs::current_path(station.cFolder());
+    // The component unloads the engine module after every run: held once
+    // more here, it stays mapped, and libFuzzer's counters of its coverage
+    // with it.
+    const std::string module = plat::libraries().besideProgram(kZipDllName);
+    if (module.empty() || !plat::libraries().load(module)) std::abort();
     return true;
   }();
   (void)prepared;
@@ -73,9 +81,14 @@ void checkAccepted(const std::string& input, const std::string& output, const TZ
   for (const ReadEntry& entry : after.entries)
     check(entry.intact, "entry " + shown(entry.name) + " of the updated archive is damaged: " + entry.damage);
 
+  // The engine knows an entry by its name with '/' for a backslash (ASCII
+  // reads alike in every code page): the first of the new file's name is replaced.
   size_t replaced = before.entries.size();
-  for (size_t i = 0; i < before.entries.size() && replaced == before.entries.size(); ++i)
-    if (before.entries[i].name == kNewStoredName) replaced = i;
+  for (size_t i = 0; i < before.entries.size() && replaced == before.entries.size(); ++i) {
+    std::string name = before.entries[i].name;
+    std::replace(name.begin(), name.end(), '\\', '/');
+    if (name == kNewStoredName) replaced = i;
+  }
   const size_t expected = before.entries.size() + (replaced == before.entries.size() ? 1 : 0);
   check(after.entries.size() == expected, "the updated archive holds " + std::to_string(after.entries.size()) +
                                               " entries, the old one " + std::to_string(before.entries.size()) +

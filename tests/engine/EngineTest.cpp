@@ -499,6 +499,9 @@ TEST_F(Engine, RefusesAnEntryWhoseLocalHeaderOrDescriptorDisagrees) {
                 "(размер: в центральном каталоге 301, в локальном заголовке 300)"},
            Case{"central CRC differs", patched(plainCentral + 16, crc32Of("another")), plainName, "CRC-32"},
            Case{"local name length differs", patched(plainLocal + 26, 23, 2), plainName, "длина имени"},
+           Case{"local name differs", patched(plainLocal + 30 + 23, '2', 1), plainName,
+                "(имя: в центральном каталоге \"RESULT/0403/0403011A.RE1\", в локальном заголовке "
+                "\"RESULT/0403/0403011A.RE2\")"},
            Case{"local method differs", patched(plainLocal + 8, 8, 2), plainName, "метод сжатия"},
            Case{"descriptor understated by the central size", patched(describedCentral + 20, 150), describedName,
                 "дескриптором данных"},
