@@ -18,20 +18,23 @@ std::string readAt(plat::File& file, int64_t offset, size_t count) {
   return bytes;
 }
 
+/// The end record, or -1 when the file has none. Python's zipfile and
+/// Info-ZIP take the last signature of the file's tail for it: a record
+/// that is not that one (a signature inside its comment or in bytes after
+/// it), or one cut short or whose comment runs past the end, is an archive
+/// they read otherwise, or not at all, and is refused as damaged.
 int64_t findEndRecord(plat::File& file, int64_t size) {
   if (size < int64_t(kEndRecordSize)) return -1;
-  int64_t window = std::min<int64_t>(size, kMaxComment + kEndRecordSize);
-  std::string tail = readAt(file, size - window, size_t(window));
-  // Prefer a record whose comment reaches exactly to the end of the file;
-  // else the last signature, as the component finds it.
-  int64_t lastHit = -1;
-  for (int64_t i = window - int64_t(kEndRecordSize); i >= 0; --i) {
-    if (get32(tail.data() + i) != kEndSignature) continue;
-    if (i + int64_t(kEndRecordSize) + get16(tail.data() + i + 20) == window)
-      return size - window + i;
-    if (lastHit < 0) lastHit = size - window + i;
-  }
-  return lastHit;
+  const int64_t window = std::min<int64_t>(size, kMaxComment + kEndRecordSize);
+  const std::string tail = readAt(file, size - window, size_t(window));
+  const size_t last = tail.rfind(std::string_view("PK\x05\x06", 4));
+  if (last == std::string::npos) return -1;
+  if (last + kEndRecordSize > tail.size() || last + kEndRecordSize + get16(&tail[last + 20]) > tail.size())
+    throw EngineError("Архив повреждён: конечная запись архива обрезана.");
+  for (size_t i = 0; i < last; ++i)
+    if (get32(&tail[i]) == kEndSignature && i + kEndRecordSize + get16(&tail[i + 20]) == tail.size())
+      throw EngineError("Архив повреждён: за конечной записью архива стоит ещё одна её сигнатура.");
+  return size - window + int64_t(last);
 }
 
 }  // namespace
