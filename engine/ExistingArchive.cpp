@@ -171,6 +171,10 @@ void refuseOverlaps(const ExistingArchive& archive) {
 
 }  // namespace
 
+namespace {
+void refuseOtherLocalNames(plat::File& file, const ExistingArchive& archive);
+}  // namespace
+
 ExistingArchive readExistingArchive(plat::File& file) {
   ExistingArchive archive;
   int64_t size = file.size();
@@ -231,6 +235,7 @@ ExistingArchive readExistingArchive(plat::File& file) {
   // copies it or replaces it: a damaged archive is never rewritten.
   for (auto& entry : archive.entries) entry.recordLength = localRecordLength(file, archive, entry);
   refuseOverlaps(archive);
+  refuseOtherLocalNames(file, archive);
   return archive;
 }
 
@@ -253,6 +258,20 @@ std::string hex32(uint32_t value) {
   std::string text(8, '0');
   for (int i = 7; i >= 0; --i, value >>= 4) text[size_t(i)] = digits[value & 0xF];
   return text;
+}
+
+/// Readers that check the local name (Python's zipfile) refuse an entry
+/// whose local header names another file: carried over, it would stay
+/// unreadable to them. Checked once no records overlap (entries sharing
+/// one record are told as such).
+void refuseOtherLocalNames(plat::File& file, const ExistingArchive& archive) {
+  for (const ExistingEntry& entry : archive.entries) {
+    const std::string localName = readAt(file, int64_t(entry.localOffset) + int64_t(kLocalHeaderSize), entry.rawName.size());
+    if (localName != entry.rawName)
+      throw EngineError(entryDamaged(
+          entry, disagreement("имя", "\"" + entry.name + "\"",
+                              "\"" + decodeStoredName(localName, archive.oemNames, entry.flags) + "\"")));
+  }
 }
 
 /// The Zip64 extra field's sizes of a local header (uncompressed, then
@@ -286,13 +305,6 @@ uint64_t localRecordLength(plat::File& file, const ExistingArchive& archive, con
     throw EngineError(entryDamaged(entry, disagreement("длина имени", entry.rawName.size(), nameLen)));
   if (get16(&header[8]) != entry.method)
     throw EngineError(entryDamaged(entry, disagreement("метод сжатия", entry.method, get16(&header[8]))));
-  // Readers that check the local name (Python's zipfile) refuse an entry
-  // whose two names differ: carried over, it would stay unreadable to them.
-  const std::string localName = read(entry.localOffset + kLocalHeaderSize, nameLen);
-  if (localName != entry.rawName)
-    throw EngineError(entryDamaged(entry, disagreement("имя", "\"" + entry.name + "\"",
-                                                       "\"" + decodeStoredName(localName, archive.oemNames,
-                                                                               entry.flags) + "\"")));
   std::string extra = read(entry.localOffset + kLocalHeaderSize + nameLen, extraLen);
 
   // Without a data descriptor the local header states what the central one

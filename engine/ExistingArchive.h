@@ -42,12 +42,13 @@ struct ExistingArchive {
 };
 
 /// Reads the catalogue of an open archive file, every entry's local record
-/// checked (recordLength) and no two records sharing a byte.
+/// checked (recordLength), no two records sharing a byte, and every local
+/// header naming its entry's file.
 ExistingArchive readExistingArchive(plat::File& file);
 
 /// The length of an entry's local record (header, name, extra field, data and
 /// data descriptor), read from its local header. EngineError naming the
-/// entry when the local header (name, method, CRC-32, sizes) or the
+/// entry when the local header (name length, method, CRC-32, sizes) or the
 /// data descriptor disagrees with the central header: copying the record
 /// by the central sizes would cut or overrun its data.
 uint64_t localRecordLength(plat::File& file, const ExistingArchive& archive, const ExistingEntry& entry);
