@@ -206,6 +206,12 @@ class Run {
     for (size_t f : appended) plan_.push_back({true, f});
     if (plan_.size() > kMaxEntries) throw EngineError(kTooLargeMessage);
     if (text(block_.comment).size() > kMaxComment) throw EngineError("Комментарий архива слишком длинный.");
+    // Python's zipfile and Info-ZIP take the last end-record signature of
+    // the file for the end record: one inside the comment would hide the
+    // archive from them (a comment carried over from an archive so made).
+    if (text(block_.comment).find("PK\x05\x06") != std::string::npos)
+      throw EngineError("Комментарий архива содержит сигнатуру конечной записи Zip: "
+                        "другие программы не прочли бы такой архив.");
   }
 
   // An entry is out of date when its file's time or size differs in either

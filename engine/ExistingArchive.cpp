@@ -18,20 +18,23 @@ std::string readAt(plat::File& file, int64_t offset, size_t count) {
   return bytes;
 }
 
+/// The end record, or -1 when the file has none. Python's zipfile and
+/// Info-ZIP take the last signature of the file's tail for it: a record
+/// that is not that one (a signature inside its comment or in bytes after
+/// it), or one cut short or whose comment runs past the end, is an archive
+/// they read otherwise, or not at all, and is refused as damaged.
 int64_t findEndRecord(plat::File& file, int64_t size) {
   if (size < int64_t(kEndRecordSize)) return -1;
-  int64_t window = std::min<int64_t>(size, kMaxComment + kEndRecordSize);
-  std::string tail = readAt(file, size - window, size_t(window));
-  // Prefer a record whose comment reaches exactly to the end of the file;
-  // else the last signature, as the component finds it.
-  int64_t lastHit = -1;
-  for (int64_t i = window - int64_t(kEndRecordSize); i >= 0; --i) {
-    if (get32(tail.data() + i) != kEndSignature) continue;
-    if (i + int64_t(kEndRecordSize) + get16(tail.data() + i + 20) == window)
-      return size - window + i;
-    if (lastHit < 0) lastHit = size - window + i;
-  }
-  return lastHit;
+  const int64_t window = std::min<int64_t>(size, kMaxComment + kEndRecordSize);
+  const std::string tail = readAt(file, size - window, size_t(window));
+  const size_t last = tail.rfind(std::string_view("PK\x05\x06", 4));
+  if (last == std::string::npos) return -1;
+  if (last + kEndRecordSize > tail.size() || last + kEndRecordSize + get16(&tail[last + 20]) > tail.size())
+    throw EngineError("Архив повреждён: конечная запись архива обрезана.");
+  for (size_t i = 0; i < last; ++i)
+    if (get32(&tail[i]) == kEndSignature && i + kEndRecordSize + get16(&tail[i + 20]) == tail.size())
+      throw EngineError("Архив повреждён: за конечной записью архива стоит ещё одна её сигнатура.");
+  return size - window + int64_t(last);
 }
 
 }  // namespace
@@ -168,6 +171,10 @@ void refuseOverlaps(const ExistingArchive& archive) {
 
 }  // namespace
 
+namespace {
+void refuseOtherLocalNames(plat::File& file, const ExistingArchive& archive);
+}  // namespace
+
 ExistingArchive readExistingArchive(plat::File& file) {
   ExistingArchive archive;
   int64_t size = file.size();
@@ -228,6 +235,7 @@ ExistingArchive readExistingArchive(plat::File& file) {
   // copies it or replaces it: a damaged archive is never rewritten.
   for (auto& entry : archive.entries) entry.recordLength = localRecordLength(file, archive, entry);
   refuseOverlaps(archive);
+  refuseOtherLocalNames(file, archive);
   return archive;
 }
 
@@ -250,6 +258,20 @@ std::string hex32(uint32_t value) {
   std::string text(8, '0');
   for (int i = 7; i >= 0; --i, value >>= 4) text[size_t(i)] = digits[value & 0xF];
   return text;
+}
+
+/// Readers that check the local name (Python's zipfile) refuse an entry
+/// whose local header names another file: carried over, it would stay
+/// unreadable to them. Checked once no records overlap (entries sharing
+/// one record are told as such).
+void refuseOtherLocalNames(plat::File& file, const ExistingArchive& archive) {
+  for (const ExistingEntry& entry : archive.entries) {
+    const std::string localName = readAt(file, int64_t(entry.localOffset) + int64_t(kLocalHeaderSize), entry.rawName.size());
+    if (localName != entry.rawName)
+      throw EngineError(entryDamaged(
+          entry, disagreement("имя", "\"" + entry.name + "\"",
+                              "\"" + decodeStoredName(localName, archive.oemNames, entry.flags) + "\"")));
+  }
 }
 
 /// The Zip64 extra field's sizes of a local header (uncompressed, then

@@ -42,7 +42,8 @@ struct ExistingArchive {
 };
 
 /// Reads the catalogue of an open archive file, every entry's local record
-/// checked (recordLength) and no two records sharing a byte.
+/// checked (recordLength), no two records sharing a byte, and every local
+/// header naming its entry's file.
 ExistingArchive readExistingArchive(plat::File& file);
 
 /// The length of an entry's local record (header, name, extra field, data and

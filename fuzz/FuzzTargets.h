@@ -47,6 +47,22 @@ int fuzzRecordFile(const uint8_t* data, size_t size);
 /// it, and the length of every local record it would copy.
 int fuzzEngineArchive(const uint8_t* data, size_t size);
 
+/// An archive updated as "talvero-zip add" updates it: a new file added
+/// through the component and the engine module. A refused update leaves
+/// the archive byte for byte; an accepted one carries every old entry over
+/// unchanged in its place, the new file after them, every entry inflating
+/// to its CRC-32 and size, as a reader sharing no code with the engine
+/// (IndependentZipReader.h) reads the old archive and the new.
+int fuzzEngineUpdate(const uint8_t* data, size_t size);
+
+/// The update of fuzzEngineUpdate, its checks included: the archive as the
+/// update left it, and whether the update was accepted.
+struct ArchiveUpdate {
+  bool accepted = false;
+  std::string archive;
+};
+ArchiveUpdate updateArchive(const uint8_t* data, size_t size);
+
 /// A multi-volume set on diskettes (the disks' files one after another,
 /// separated by a line "--next disk--"), catalogued by the component with
 /// every disk prompt answered by inserting the disk asked for.
@@ -86,6 +102,7 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"answer_script", fuzzAnswerScript},
     {"record_file", fuzzRecordFile},
     {"engine_archive", fuzzEngineArchive},
+    {"engine_update", fuzzEngineUpdate},
     {"span_catalogue", fuzzSpanCatalogue},
     {"span_source", fuzzSpanSource},
     {"volume_label", fuzzVolumeLabel},

@@ -47,7 +47,7 @@ fi
 # No time (or 0, which libFuzzer takes as "for ever"): build only.
 [ -z "$seconds" ] || [ "$seconds" = 0 ] && exit 0
 # Archives need room for a few entries and a comment.
-declare -A max_len=([zip_catalogue]=70000 [engine_archive]=70000 [span_catalogue]=70000 [span_source]=70000)
+declare -A max_len=([zip_catalogue]=70000 [engine_archive]=70000 [engine_update]=70000 [span_catalogue]=70000 [span_source]=70000)
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
 for name in "${targets[@]}"; do
   echo "=== $name: $seconds s"

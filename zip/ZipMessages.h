@@ -57,6 +57,10 @@ inline constexpr const char* kArchiveNotFound = "Архив %s не найден
 // Disk prompts.
 inline constexpr const char* kInsertDisk =
     "Вставьте [ Диск %d ] архива Zip в дисковод\nпрежде чем нажать [ OK ] для продолжения ...";
+// The writer finds the set's own disk, already written, where the next is asked for.
+inline constexpr const char* kOwnDiskInDrive =
+    "В дисководе уже записанный [ Диск %s ] этого архива Zip.\nВставьте [ Диск %s ] архива Zip в дисковод\n"
+    "прежде чем нажать [ OK ] для продолжения ...";
 inline constexpr const char* kNoRoom =
     "Недостаточно места на этом съемном диске ...\nВставьте другой диск в дисковод\nпрежде чем "
     "нажать [ OK ] для продолжения ...";

@@ -63,7 +63,8 @@ struct TZip::SpanJob {
   // What went onto the volume now in the drive.
   int64_t volumeBytes = 0;
   uLong volumeCrc = crc32(0L, Z_NULL, 0);
-  std::vector<TSpanVolume> completed;  // the volumes finished, in order
+  // The volumes finished so far, in disk order, as read back from their disks.
+  std::vector<TSpanVolume> completed;
 
   ~SpanJob() {
     closeQuietly(target);
@@ -144,6 +145,24 @@ struct TZip::SpanJob {
   }
 };
 
+namespace {
+
+/// The number of the set's own disk in the drive (labelled as one of the
+/// disks finished and holding that volume as written), 0 when it is none:
+/// the next volume written over it would leave the set without that disk.
+/// A disk of another set is a used diskette: it is written over.
+int32_t ownFinishedDisk(const std::string& Target, const std::vector<TSpanVolume>& finished) {
+  const int32_t number = SpanDiskNumber(Target);
+  if (number < 1 || number > static_cast<int32_t>(finished.size())) return 0;
+  const TSpanVolume& written = finished[static_cast<size_t>(number - 1)];
+  const auto serial = plat::volumes().volumeSerial(AddBackslash(plat::extractFileDrive(Target)));
+  if (serial && written.Serial && *serial != *written.Serial) return 0;
+  const auto onDisk = plat::fs().readBack(Target);
+  return onDisk && onDisk->size == written.Size && onDisk->crc32 == written.Crc32 ? number : 0;
+}
+
+}  // namespace
+
 bool TZip::PrepareDisk(SpanJob& job) {
   ++job.Disk;
   auto& ui = plat::ui();
@@ -151,12 +170,19 @@ bool TZip::PrepareDisk(SpanJob& job) {
   if (ui.messageBox(zipmsg::format(zipmsg::kInsertDisk, job.Disk), ui.applicationTitle(), flags) !=
       plat::IDOK)
     return false;
-  // Volumes left behind by a span that was killed on this disk go first.
-  (void)plat::volumes().removeStaleTempFiles(plat::extractFilePath(job.Target));
   // The label file takes room of its own: the budget is what is left once
   // the disk is labelled. An older file of the volume's name counts as room:
   // the volume replaces it.
   for (;;) {
+    // The set's own disk, already written, is never written over.
+    if (const int32_t own = ownFinishedDisk(job.Target, job.completed); own > 0) {
+      if (ui.messageBox(zipmsg::format(zipmsg::kOwnDiskInDrive, std::to_string(own), std::to_string(job.Disk)),
+                        ui.applicationTitle(), plat::MB_OKCANCEL | plat::MB_ICONWARNING) != plat::IDOK)
+        return false;
+      continue;
+    }
+    // Volumes left behind by a span that was killed on this disk go first.
+    (void)plat::volumes().removeStaleTempFiles(plat::extractFilePath(job.Target));
     const int64_t older = std::max<int64_t>(0, plat::fs().fileSize(job.Target));
     if (FreeDiskSpace(job.Root) + older >= kMinimumVolume) {
       if (!plat::volumes().setVolumeLabel(job.Root, spanLabel(job.Disk))) throw ZipException(zipmsg::kLabel);

@@ -321,6 +321,22 @@ TEST_F(Engine, DamagedOrMissingInputsChangeNothing) {
   EXPECT_TRUE(tempFolderEmpty());
 }
 
+// A comment holding the end record's signature makes the readers that take
+// the last signature for the end record (Python's zipfile, Info-ZIP) find no
+// entry: the engine writes no such archive, and an update leaves the old one.
+TEST_F(Engine, RefusesACommentHoldingTheEndRecordSignature) {
+  const std::string old = buildArchive({{"RESULT/0403/0403011A.RE1", "first results"}});
+  tmp.write("c/ARCHIVE/200403RES.ZIP", old);
+  put("RESULT/0403/0403NEW.RE1", "new");
+  EngineRun engine = runFor({"..\\RESULT\\0403\\0403NEW.RE1"});
+  engine.comment = std::string("station PK\x05\x06", 12) + std::string(16, 'x') + "end";
+  EXPECT_EQ(engine.run(), -1);
+  ASSERT_EQ(engine.messages().size(), 1u);
+  EXPECT_NE(engine.messages()[0].find("сигнатуру конечной записи"), std::string::npos) << engine.messages()[0];
+  EXPECT_EQ(testing_support::readHostFile(archiveHost()), old);
+  EXPECT_TRUE(tempFolderEmpty());
+}
+
 TEST_F(Engine, CommentNamesAndHostBytesFollowTheArchivesConvention) {
   put("RESULT/0403/ПРОБА.TXT", "cyrillic name");
   const std::string comment = *plat::utf8ToCp1251("Архив станции 12345: Март-2004");
@@ -418,6 +434,47 @@ TEST_F(Engine, RefusesToPassTheClassicEntryLimit) {
   EXPECT_TRUE(tempFolderEmpty());
 }
 
+// The update takes only the end record other readers take (Python's zipfile,
+// Info-ZIP: the last signature of the file): a record before a cut one, one
+// whose comment runs past the end, or one whose comment holds the signature
+// is an archive they read otherwise or not at all, refused as damaged. Bytes
+// after a sound record's comment are carried on without a word.
+TEST_F(Engine, TakesOnlyTheEndRecordOtherReadersTake) {
+  const std::string good = buildArchive({{"RESULT/0403/0403011A.RE1", "first results"}});
+  const std::string signature("PK\x05\x06", 4);
+  std::string overrun = good;
+  overrun[good.size() - 2] = 5;  // a comment of 5 bytes, none there
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* inMessage;  // nullptr: updated
+  };
+  for (const Case& c : {
+           Case{"a cut record after it", good + signature + "cut", "конечная запись архива обрезана"},
+           Case{"its comment runs past the end", overrun, "конечная запись архива обрезана"},
+           Case{"its comment holds the signature",
+                buildArchive({{"RESULT/0403/0403011A.RE1", "first results"}}, signature + std::string(18, '\0')),
+                "за конечной записью архива стоит ещё одна её сигнатура"},
+           Case{"bytes after it", good + "trailing bytes", nullptr},
+       }) {
+    SCOPED_TRACE(c.what);
+    tmp.write("c/ARCHIVE/200403RES.ZIP", c.bytes);
+    put("RESULT/0403/0403NEW.RE1", "new");
+    EngineRun engine = runFor({"..\\RESULT\\0403\\0403NEW.RE1"});
+    engine.update = true;
+    if (!c.inMessage) {
+      EXPECT_EQ(engine.run(), 1);
+      expectSound(archiveHost());
+      continue;
+    }
+    EXPECT_EQ(engine.run(), -1);
+    ASSERT_EQ(engine.messages().size(), 1u);
+    EXPECT_NE(engine.messages()[0].find(c.inMessage), std::string::npos) << engine.messages()[0];
+    EXPECT_EQ(testing_support::readHostFile(archiveHost()), c.bytes);
+    EXPECT_TRUE(tempFolderEmpty());
+  }
+}
+
 // An end record whose count disagrees with the directory it describes (damage,
 // or a count that wrapped past 65535) must stop the run: an update would
 // otherwise silently drop every entry the count leaves out.
@@ -499,6 +556,9 @@ TEST_F(Engine, RefusesAnEntryWhoseLocalHeaderOrDescriptorDisagrees) {
                 "(размер: в центральном каталоге 301, в локальном заголовке 300)"},
            Case{"central CRC differs", patched(plainCentral + 16, crc32Of("another")), plainName, "CRC-32"},
            Case{"local name length differs", patched(plainLocal + 26, 23, 2), plainName, "длина имени"},
+           Case{"local name differs", patched(plainLocal + 30 + 23, '2', 1), plainName,
+                "(имя: в центральном каталоге \"RESULT/0403/0403011A.RE1\", в локальном заголовке "
+                "\"RESULT/0403/0403011A.RE2\")"},
            Case{"local method differs", patched(plainLocal + 8, 8, 2), plainName, "метод сжатия"},
            Case{"descriptor understated by the central size", patched(describedCentral + 20, 150), describedName,
                 "дескриптором данных"},

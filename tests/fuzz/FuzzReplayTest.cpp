@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "fuzz/FuzzTargets.h"
+#include "support/Subprocess.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -41,6 +43,36 @@ TEST(FuzzReplay, EveryCorpusInputPassesItsTarget) {
       }
     }
   }
+}
+
+// Each archive the update accepted, as it left it, read by Python's zipfile
+// (every entry inflated and its CRC-32 checked): a reader of the project's
+// own could share a misreading with the engine.
+TEST(FuzzReplay, EveryUpdatedCorpusArchiveReadsInPython) {
+  testing_support::TempDir out;
+  std::vector<std::string> argv{"python3", "-c",
+                                "import sys, zipfile\n"
+                                "for path in sys.argv[1:]:\n"
+                                "    try:\n"
+                                "        with zipfile.ZipFile(path) as z:\n"
+                                "            bad = z.testzip()\n"
+                                "        if bad is not None: print(path, 'damaged entry', bad)\n"
+                                "    except Exception as e:\n"
+                                "        print(path, e)\n"};
+  for (const auto& entry : fs::directory_iterator(kCorpora / "engine_update")) {
+    const std::string bytes = readBytes(entry.path());
+    try {
+      const fuzz::ArchiveUpdate update =
+          fuzz::updateArchive(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+      if (update.accepted) argv.push_back(out.write(entry.path().filename().string(), update.archive).string());
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << entry.path().filename().string() << ": " << e.what();
+    }
+  }
+  ASSERT_GT(argv.size(), 2u) << "no corpus archive was updated";
+  const auto python = testing_support::runProcess({argv, {}, {}, {}, {}});
+  EXPECT_EQ(python.status, 0) << python.err;
+  EXPECT_EQ(python.out, "");
 }
 
 // A corpus folder without a target here would never be replayed.

@@ -56,6 +56,14 @@ Expected spanDisk(int n, ButtonAnswer answer) {
                   0x41, answer);
 }
 
+Expected ownDiskAgain(int own, int n, ButtonAnswer answer) {
+  return plainBox(kAppTitle,
+                  "В дисководе уже записанный [ Диск " + std::to_string(own) +
+                      " ] этого архива Zip.\nВставьте [ Диск " + std::to_string(n) +
+                      " ] архива Zip в дисковод\nпрежде чем нажать [ OK ] для продолжения ...",
+                  0x31, answer);
+}
+
 ExpectedRun copied(bool results, const std::string& zipDir) {
   const std::string title = results ? "Сохранение архива результатов" : "Сохранение архива \"сырых\"";
   const std::string name = std::string("2004\\200403") + (results ? "RES.ZIP" : "RAW.ZIP");

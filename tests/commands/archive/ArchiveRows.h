@@ -49,6 +49,9 @@ Expected r5(ButtonAnswer answer = "yes");
 Expected w5(ButtonAnswer answer = "yes");
 /// The multi-volume writer's prompt for disk n (not journaled).
 Expected spanDisk(int n, ButtonAnswer answer = "ok");
+/// The writer's prompt again: the drive holds the set's own disk `own`,
+/// already written, where disk n is asked for.
+Expected ownDiskAgain(int own, int n, ButtonAnswer answer = "ok");
 /// The shell's copy of a half's intermediate archive into `zipDir`
 /// ("C:\ZIP\", "A:\"): journal line, the shell's line, ":OK".
 ExpectedRun copied(bool results, const std::string& zipDir);

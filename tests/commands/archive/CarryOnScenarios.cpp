@@ -47,6 +47,8 @@ TEST_P(SpanMonthArchive, Scenarios) {
   together.askRaw = false;
   ZipSettings noQuestion = spanning();
   noQuestion.askRaw = false;
+  ZipSettings kept = noQuestion;
+  kept.clean = false;
 
   runScenarios({
       {"the raw archive goes over three diskettes, the results fit one", spanning().settings(),
@@ -114,6 +116,41 @@ TEST_P(SpanMonthArchive, Scenarios) {
          EXPECT_EQ(s.tree("c/STATION/ARCHIVE/2004"), (V{"200403.LOG", "200403RAW.ZIP", "200403RES.BKM"}));
          EXPECT_TRUE(s.attributesOf(kIntermediate + std::string("200403RAW.ZIP")) & plat::FILE_ATTRIBUTE_ARCHIVE);
          EXPECT_EQ(s.tree("a"), V{"200403RES.ZIP"}) << "nothing of the raw set was written";
+       }},
+
+      // Two sets of one layout: the month's set, then a second one carried
+      // on by "На съемный диск" onto diskettes of the first. A disk of the
+      // first set is a used diskette, written over; the second set's own
+      // disk 1, left in the drive when its disk 2 is asked for, is
+      // recognised and asked for again (written over, it would leave a set
+      // without its first disk, reported as written).
+      {"a second set over the first's diskettes: its own disk left in is asked for again", kept.settings(),
+       [](Station& s) {
+         s.sampleMonth();
+         s.limitDiskette(700000);
+         s.spareDiskettes(5);
+       },
+       {{"idBackupZip",
+         "month 2004-03\nok\nok\n"
+         "ok\nmedium A: disk2\nok\nmedium A: disk3\nok\nmedium A: disk4\nok\n",
+         seq(monthChosen(), r6(r, r), w6(w, w), p2(), spanDisk(1), journalLine(kSpanResults + ":OK"), p2(),
+             spanDisk(1), spanDisk(2), spanDisk(3), journalLine(kSpanRaw + ":OK"), c1())},
+        {"idZIPCopy",
+         "month 2004-03\nok\nmedium A: disk5\nok\n"
+         "ok\nmedium A: disk3\nok\nok\nmedium A: disk4\nok\nmedium A: disk6\nok\n",
+         seq(monthChosen(), plainBox("Копирование на съемный диск", kInsertA, 0x31), spanDisk(1),
+             journalLine(kSpanResults + ":OK"), p2(), spanDisk(1), spanDisk(2), ownDiskAgain(1, 2), spanDisk(3),
+             journalLine(kSpanRaw + ":OK"), journaledBox(kCaption, "Сохранение промежуточного архива:OK", 0x0))}},
+       [](Station& s) {
+         V second;
+         for (int disk : {3, 4, 6}) {
+           const std::string folder = "disk" + std::to_string(disk);
+           second.push_back(folder + "/200403RAW.ZIP");
+           EXPECT_EQ(s.labelOf(folder), "PKBACK# 00" + std::to_string(second.size())) << folder;
+         }
+         expectHalf(s, s.spannedSetEntries(second), "DATA/0403");
+         // What is left of the first set: its disk 1.
+         EXPECT_EQ(s.labelOf("disk2"), "PKBACK# 001");
        }},
   }, GetParam());
 }
