@@ -211,6 +211,26 @@ TEST_P(CheckCopies, Scenarios) {
          EXPECT_EQ(s.attributesOf("C:\\STATION\\DATA\\0403\\0403011A.ST1"), kSaved);
        }},
 
+      {"a station file changed under its old time: its copy intact, the file named as decayed", resultsOnly, month,
+       {save(false),
+        {"idCheckCopies", "month 2004-03\nok\nok\nno\n",
+         seq(monthChosen(),
+             listed("1\r1. результаты: папка A:\\RESULT\\0403\\ на диске без метки, файлов: 3; не проверялась"),
+             asked(kInsertResults),
+             found(std::string(kFolderResults) +
+                       ": цела\r\rФайл изменился, а время записи прежнее: возможно, он повреждён: 1 "
+                       "(RESULT\\0403\\0403011A.RE1).",
+                   true),
+             noUnknown()),
+         0,
+         [](Station& s) {
+           // The same size and time stamp, other bytes: no program that keeps time stamps wrote it.
+           s.write("c/STATION/RESULT/0403/0403011A.RE1", "result\\0403\\0403011a.re1");
+           s.age("C:\\STATION\\RESULT\\0403\\0403011A.RE1", 2004, 3, 10);
+         },
+         false, true}},
+       [](Station& s) { EXPECT_EQ(registered(s), V{"folder results intact"}); }},
+
       {"the register cannot be had: said once, nothing checked", noRegister, month,
        {{"idCheckCopies", "month 2004-03\n",
          seq(monthChosen(), journaledBox("Реестр копий",
