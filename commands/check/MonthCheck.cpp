@@ -117,7 +117,6 @@ void checkMonthCopies(TBackFrm& w) {
     return;
   }
   const std::vector<std::string> decayed = decayedStationFiles(w.WorkMonth);
-  if (!decayed.empty()) w.CommandFailed = true;
 
   std::vector<CopyCheck> checks;
   std::vector<reg::CopyRecord> listed;
@@ -136,8 +135,10 @@ void checkMonthCopies(TBackFrm& w) {
   if (listed.empty()) {
     const std::string none =
         "В реестре нет копий за " + plat::formatDateTime("mmmm-yyyy", w.WorkMonth) + ".\r" + kAskUnknown;
-    const std::string unknown = offerUnknown(w, none) ? checkUnknownMedia(w, w.WorkMonth) : std::string();
-    tell(w, {unknown, checktexts::decayed(decayed)}, w.CommandFailed);
+    const UnknownMediaFindings unknown = offerUnknown(w, none) ? checkUnknownMedia(w, w.WorkMonth) : UnknownMediaFindings{};
+    const bool wrong = unknown.wrong || !decayed.empty();
+    if (wrong) w.CommandFailed = true;
+    tell(w, {unknown.text, checktexts::decayed(decayed)}, wrong);
     return;
   }
 
@@ -151,12 +152,16 @@ void checkMonthCopies(TBackFrm& w) {
   // copies still vouch for their files.
   (void)w.CopyRegister().flush();
   const std::vector<std::string> withdrawn = withdrawMarks(w, w.WorkMonth, checks);
-  for (const CopyCheck& check : checks)
-    if (check.decided() && check.outcome() != reg::Outcome::Intact) w.CommandFailed = true;
+  bool wrong = !decayed.empty();
+  for (const CopyCheck& check : checks) wrong = wrong || (check.decided() && check.outcome() != reg::Outcome::Intact);
+  if (wrong) w.CommandFailed = true;
 
   tell(w, {"Проверка копий за " + plat::formatDateTime("mmmm-yyyy", w.WorkMonth) + ":\r" + checktexts::findings(checks),
            checktexts::withdrawn(withdrawn), checktexts::decayed(decayed)},
-       w.CommandFailed);
+       wrong);
 
-  if (offerUnknown(w, kAskUnknown)) tell(w, {checkUnknownMedia(w, w.WorkMonth)}, w.CommandFailed);
+  if (!offerUnknown(w, kAskUnknown)) return;
+  const UnknownMediaFindings unknown = checkUnknownMedia(w, w.WorkMonth);
+  if (unknown.wrong) w.CommandFailed = true;
+  tell(w, {unknown.text}, unknown.wrong);
 }

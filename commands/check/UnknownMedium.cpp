@@ -104,7 +104,7 @@ std::vector<Found> copiesOn(TBackFrm& w, plat::TDateTime month, const std::strin
 
 }  // namespace
 
-std::string checkUnknownMedia(TBackFrm& w, plat::TDateTime month) {
+UnknownMediaFindings checkUnknownMedia(TBackFrm& w, plat::TDateTime month) {
   std::vector<std::string> roots;
   for (const std::string& place : {w.SaveEnabled ? w.SaveDir : std::string(), w.ZipDir}) {
     if (place.empty()) continue;
@@ -114,7 +114,8 @@ std::string checkUnknownMedia(TBackFrm& w, plat::TDateTime month) {
     for (const auto& r : roots) known = known || r == root;
     if (!known) roots.push_back(root);
   }
-  std::string text;
+  UnknownMediaFindings findings;
+  std::string& text = findings.text;
   for (const std::string& root : roots) {
     const auto medium =
         requestAnyMedium(w, root, "Вставьте в дисковод " + root.substr(0, 1) + " диск, которого нет в реестре");
@@ -129,10 +130,10 @@ std::string checkUnknownMedia(TBackFrm& w, plat::TDateTime month) {
     text += "Копии на " + where + " проверены и записаны в реестр:";
     for (const Found& copy : found) {
       CopyCheck check{reg::CopyRecord{0, copy.copy, std::nullopt, std::nullopt}, {{*medium, copy.files}}, {}};
-      if (check.outcome() != reg::Outcome::Intact) w.CommandFailed = true;
+      if (check.outcome() != reg::Outcome::Intact) findings.wrong = true;
       text += "\r" + checktexts::findings({check});
       w.CopyRegister().addCheckedCopy(copy.copy, reg::CheckFacts{0, *medium, copy.copy.verifiedAt, check.outcome(), copy.files});
     }
   }
-  return text;
+  return findings;
 }

@@ -9,9 +9,13 @@
 
 class TBackFrm;
 
+struct UnknownMediaFindings {
+  std::string text;    // for the result box; "" when no disk was inserted
+  bool wrong = false;  // something on them damaged
+};
+
 /// Asks for a disk in the drive of SaveDir and of ZipDir (each removable
 /// one in turn) and checks the month's folders, archives and set volume
 /// found on it: every folder file read back, every archive entry inflated
-/// against its CRC-32. Its findings, for the result box ("" when no disk
-/// was inserted).
-std::string checkUnknownMedia(TBackFrm& w, plat::TDateTime month);
+/// against its CRC-32.
+UnknownMediaFindings checkUnknownMedia(TBackFrm& w, plat::TDateTime month);
