@@ -132,10 +132,13 @@ void checkMonthCopies(TBackFrm& w) {
     checks.push_back(CopyCheck{copy, {}, {}});
   }
 
+  const bool unknownPossible = unknownMediaPossible(w);
   if (listed.empty()) {
-    const std::string none =
-        "В реестре нет копий за " + plat::formatDateTime("mmmm-yyyy", w.WorkMonth) + ".\r" + kAskUnknown;
-    const UnknownMediaFindings unknown = offerUnknown(w, none) ? checkUnknownMedia(w, w.WorkMonth) : UnknownMediaFindings{};
+    const std::string none = "В реестре нет копий за " + plat::formatDateTime("mmmm-yyyy", w.WorkMonth) + ".";
+    if (!unknownPossible) w.AskAndLog(none, checktexts::kCaption, plat::MB_ICONINFORMATION);
+    const UnknownMediaFindings unknown = unknownPossible && offerUnknown(w, none + "\r" + kAskUnknown)
+                                             ? checkUnknownMedia(w, w.WorkMonth)
+                                             : UnknownMediaFindings{};
     const bool wrong = unknown.wrong || !decayed.empty();
     if (wrong) w.CommandFailed = true;
     tell(w, {unknown.text, checktexts::decayed(decayed)}, wrong);
@@ -160,7 +163,7 @@ void checkMonthCopies(TBackFrm& w) {
            checktexts::withdrawn(withdrawn), checktexts::decayed(decayed)},
        wrong);
 
-  if (!offerUnknown(w, kAskUnknown)) return;
+  if (!unknownPossible || !offerUnknown(w, kAskUnknown)) return;
   const UnknownMediaFindings unknown = checkUnknownMedia(w, w.WorkMonth);
   if (unknown.wrong) w.CommandFailed = true;
   tell(w, {unknown.text}, unknown.wrong);

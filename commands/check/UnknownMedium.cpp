@@ -102,9 +102,8 @@ std::vector<Found> copiesOn(TBackFrm& w, plat::TDateTime month, const std::strin
   return found;
 }
 
-}  // namespace
-
-UnknownMediaFindings checkUnknownMedia(TBackFrm& w, plat::TDateTime month) {
+// The roots of the save and ZIP folders' drives whose disks are changed, each once.
+std::vector<std::string> changedRoots(const TBackFrm& w) {
   std::vector<std::string> roots;
   for (const std::string& place : {w.SaveEnabled ? w.SaveDir : std::string(), w.ZipDir}) {
     if (place.empty()) continue;
@@ -114,6 +113,15 @@ UnknownMediaFindings checkUnknownMedia(TBackFrm& w, plat::TDateTime month) {
     for (const auto& r : roots) known = known || r == root;
     if (!known) roots.push_back(root);
   }
+  return roots;
+}
+
+}  // namespace
+
+bool unknownMediaPossible(const TBackFrm& w) { return !changedRoots(w).empty(); }
+
+UnknownMediaFindings checkUnknownMedia(TBackFrm& w, plat::TDateTime month) {
+  const std::vector<std::string> roots = changedRoots(w);
   UnknownMediaFindings findings;
   std::string& text = findings.text;
   for (const std::string& root : roots) {

@@ -14,6 +14,10 @@ struct UnknownMediaFindings {
   bool wrong = false;  // something on them damaged
 };
 
+/// Whether SaveDir or ZipDir lies on a drive whose disks are changed: only
+/// there can a disk the register does not know be inserted.
+bool unknownMediaPossible(const TBackFrm& w);
+
 /// Asks for a disk in the drive of SaveDir and of ZipDir (each removable
 /// one in turn) and checks the month's folders, archives and set volume
 /// found on it: every folder file read back, every archive entry inflated

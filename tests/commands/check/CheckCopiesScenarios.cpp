@@ -106,6 +106,8 @@ TEST_P(CheckCopies, Scenarios) {
   Settings noRegister;
   noRegister.more = "[Реестр]\nФайл=Q:\\REG\\TALVERO.DB\n";
   Settings unknownDisk = copyOn.settings();
+  Settings onFixedDisk;
+  onFixedDisk.saveDir = "C:\\SAVE\\";
 
   runScenarios({
       {"a saved folder, an archive and its copy on the diskette found intact", archived, month,
@@ -248,6 +250,11 @@ TEST_P(CheckCopies, Scenarios) {
              asked(kInsertResults), found(std::string(kFolderResults) + ": цела"), noUnknown()),
          0, {}, false, false}},
        [](Station& s) { EXPECT_EQ(registered(s), (V{"folder results intact", "folder results -"})); }},
+
+      {"nothing in the register and no removable drive: said so, nothing offered", onFixedDisk, month,
+       {{"idCheckCopies", "month 2004-03\n",
+         seq(monthChosen(), journaledBox(kCheck, "В реестре нет копий за Март-2004.", 0x40)), 0, {}, false, false}},
+       {}},
 
       {"the register cannot be had: said once, nothing checked", noRegister, month,
        {{"idCheckCopies", "month 2004-03\n",
