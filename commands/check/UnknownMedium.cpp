@@ -50,16 +50,22 @@ std::optional<Found> archiveOn(plat::TDateTime month, bool results, const std::s
   if (!plat::fs().fileExists(path)) return std::nullopt;
   const std::string archive = plat::extractFileName(path);
   const auto whole = plat::fs().readBack(path);
+  // One disk of a set: its entries lie on the other disks too (reading
+  // them would ask for those), so its bytes are all that is read back.
+  if (const int32_t disk = SpanDiskNumber(path); disk > 0) {
+    Found found{copyfacts::verifiedNow(month, results, reg::CopyKind::VolumeSet), {}};
+    const std::string name = archive + ", том " + std::to_string(disk);
+    if (whole) {
+      found.copy.volumes.push_back({disk, medium, path, whole->size, whole->crc32});
+      found.files.push_back({name, reg::Outcome::Intact, {}});
+    } else {
+      found.copy.volumes.push_back({disk, medium, path, std::nullopt, std::nullopt});
+      found.files.push_back({name, reg::Outcome::Damaged, "не читается: " + plat::lastError().message});
+    }
+    return found;
+  }
   const TArchiveReadBack back = ReadBackArchive(path);
   if (!back.Readable) {
-    // One disk of a set holds no catalogue of its own: its bytes are all
-    // that can be read back.
-    if (const int32_t disk = SpanDiskNumber(path); disk > 0 && whole) {
-      Found found{copyfacts::verifiedNow(month, results, reg::CopyKind::VolumeSet), {}};
-      found.copy.volumes.push_back({disk, medium, path, whole->size, whole->crc32});
-      found.files.push_back({archive + ", том " + std::to_string(disk), reg::Outcome::Intact, {}});
-      return found;
-    }
     Found found{copyfacts::verifiedNow(month, results, reg::CopyKind::ArchiveCopy), {}};
     found.copy.volumes.push_back({1, medium, path, std::nullopt, std::nullopt});
     found.files.push_back({archive, reg::Outcome::Damaged, whole ? "архив не читается" : "не читается: " + plat::lastError().message});

@@ -251,6 +251,24 @@ TEST_P(CheckCopies, Scenarios) {
          0, {}, false, false}},
        [](Station& s) { EXPECT_EQ(registered(s), (V{"folder results intact", "folder results -"})); }},
 
+      {"one disk of a set the register does not know: read whole and recorded as that volume", unknownDisk,
+       [](Station& s) {
+         month(s);
+         // A set's first disk holds no catalogue: its bytes are all there is to read.
+         s.write("a/200403RAW.ZIP", "PK\x07\x08" + std::string(600, 'v'));
+         ASSERT_TRUE(plat::volumes().setVolumeLabel("A:\\", "PKBACK# 001"));
+       },
+       {{"idCheckCopies", "month 2004-03\nyes\nok\n",
+         seq(monthChosen(),
+             journaledBox(kCheck, std::string("В реестре нет копий за Март-2004.\r") + kAskUnknown, 0x24, "yes"),
+             asked("Вставьте в дисковод A диск, которого нет в реестре"),
+             journaledBox(kCheck,
+                          "Копии на диске «PKBACK# 001» в дисководе A проверены и записаны в реестр:\r"
+                          "\"сырые\" данные: многотомный архив A:\\200403RAW.ZIP: цела",
+                          0x40)),
+         0, {}, false, false}},
+       [](Station& s) { EXPECT_EQ(registered(s), V{"set raw intact"}); }},
+
       {"nothing in the register and no removable drive: said so, nothing offered", onFixedDisk, month,
        {{"idCheckCopies", "month 2004-03\n",
          seq(monthChosen(), journaledBox(kCheck, "В реестре нет копий за Март-2004.", 0x40)), 0, {}, false, false}},
