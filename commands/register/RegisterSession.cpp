@@ -54,6 +54,17 @@ void RegisterSession::addCheck(reg::CheckFacts check) {
   });
 }
 
+void RegisterSession::addCheckedCopy(reg::CopyFacts copy, reg::CheckFacts check) {
+  pending_.push_back([copy = std::move(copy), check = std::move(check)](reg::Register& r) mutable -> plat::Status {
+    auto id = r.addCopy(copy);
+    if (!id.ok()) return id.error();
+    check.copyId = *id;
+    auto checked = r.addCheck(check);
+    if (!checked.ok()) return checked.error();
+    return {};
+  });
+}
+
 bool RegisterSession::flush() {
   if (pending_.empty()) return true;
   auto writes = std::move(pending_);

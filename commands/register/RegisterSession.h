@@ -36,6 +36,9 @@ class RegisterSession {
   void addDeletion(reg::DeletionFacts deletion);
   /// A check refers to a copy already in the register (or to none).
   void addCheck(reg::CheckFacts check);
+  /// A copy verified now together with its check (whose copyId it fills):
+  /// a medium the register did not know until it was checked.
+  void addCheckedCopy(reg::CopyFacts copy, reg::CheckFacts check);
   /// Writes what was recorded so far in one transaction (the command's end
   /// does it too); false when it could not be written (the operator told).
   bool flush();

@@ -23,6 +23,9 @@ std::string runThroughDriver(Station& station, const Step& step) {
   // 0: the command ran with every dialog answered; 5: and said it failed
   // in part (the dialog lines tell how).
   EXPECT_TRUE(ran.status == 0 || ran.status == 5) << "status " << ran.status << "\n" << ran.err << ran.out;
+  if (step.failed) {
+    EXPECT_EQ(ran.status, *step.failed ? 5 : 0) << ran.err;
+  }
   // The start-up ends with the operator check's input line.
   const size_t input = ran.out.rfind("INPUT\t", 0) == 0 ? 0 : ran.out.find("\nINPUT\t");
   if (input == std::string::npos) return ran.out;

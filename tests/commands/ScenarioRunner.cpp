@@ -15,7 +15,7 @@ std::string Settings::ini() const {
   return std::string("[Сохранение]\nСохранение=1\nПуть=") + saveDir + "\nСырые=" + flag(saveRaw) +
          "\nЗапрос сырых=" + flag(askRaw) + "\nСырые отдельно=" + flag(rawSeparately) +
          "\n[Архивация]\n" + archiving + "[Удаление]\nВсе=" + flag(removeAll) + "\nСырые=1\nКорзина=" +
-         flag(recycle) + "\n";
+         flag(recycle) + "\n" + more;
 }
 
 ExpectedRun monthChosen() {

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -130,6 +131,7 @@ struct Settings {
   bool saveRaw = true, askRaw = false, rawSeparately = false;
   bool removeAll = true, recycle = false;
   std::string archiving = "Архивация=0\n";  // the lines of [Архивация]
+  std::string more;                          // further sections, as written
   std::string ini() const;
 };
 
@@ -157,6 +159,9 @@ struct Step {
   /// (archives) against what the program dated by its own clock (the
   /// markers): a way on a fixed clock cannot give it.
   bool weighsHostTimes = false;
+  /// Whether the command must count as failed (talvero-batch's exit status
+  /// 5) or must not; unset: either.
+  std::optional<bool> failed = {};
 };
 
 struct Scenario {
@@ -171,8 +176,9 @@ struct Scenario {
 /// driver does (start-up with the operator check passed, first activation,
 /// the item) with `answers` for its dialogs; the dialog lines it printed.
 /// POSIX only.
+/// `failed`, when given, receives whether the command counted as failed.
 std::string runCommand(Station& station, const std::string& command, const std::string& answers,
-                       int cancelProgressAt = 0);
+                       int cancelProgressAt = 0, bool* failed = nullptr);
 
 /// A way of running a table's steps.
 struct Way {

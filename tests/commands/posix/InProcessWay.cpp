@@ -11,7 +11,7 @@
 namespace scenarios {
 
 std::string runCommand(Station& station, const std::string& command, const std::string& answers,
-                       int cancelProgressAt) {
+                       int cancelProgressAt, bool* failed) {
   // Start-up and first activation, as the headless driver runs them.
   // (Boxes answered by a chooser take no line of the script.)
   station.ports.answer(std::string(station.ports.boxesChosen() ? "" : "ok\n") + "text 27612\n" + answers);
@@ -32,6 +32,7 @@ std::string runCommand(Station& station, const std::string& command, const std::
   // An exception the command lets out is shown as every front end shows it.
   RunGuarded(item->onClick);
   std::filesystem::current_path(started);
+  if (failed) *failed = window->CommandFailed;
   return station.ports.take();
 }
 
@@ -40,8 +41,12 @@ Way inProcess() {
   way.name = "InProcess";
   way.beside = true;
   way.run = [](Station& station, const Step& step) {
-    std::string dialog = runCommand(station, step.command, step.answers, step.cancelProgressAt);
+    bool failed = false;
+    std::string dialog = runCommand(station, step.command, step.answers, step.cancelProgressAt, &failed);
     EXPECT_FALSE(station.ports.answerMissing());
+    if (step.failed) {
+      EXPECT_EQ(failed, *step.failed) << "the command counted as failed";
+    }
     return dialog;
   };
   way.cannot = [](const Step& step) -> std::string {

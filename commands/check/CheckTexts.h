@@ -1,0 +1,41 @@
+// The texts of "Проверить…": the register's copies of the month, the
+// request for a medium, and what the check found.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "commands/check/CopyCheck.h"
+#include "platform/WinTypes.h"
+#include "register/RegisterFacts.h"
+
+namespace checktexts {
+
+inline constexpr const char* kCaption = "Проверка копий";
+
+/// "диск «PKBACK# 002»", "диск без метки".
+std::string diskName(const reg::Medium& medium);
+/// "диске «PKBACK# 002»", "диске без метки": where a copy lies.
+std::string diskWhere(const reg::Medium& medium);
+/// A copy as the operator knows it: "результаты: папка A:\RESULT\0403\",
+/// "\"сырые\" данные: многотомный архив A:\200403RAW.ZIP".
+std::string copyName(const reg::CopyRecord& copy);
+/// What a volume holds, for the request of its medium: "папка
+/// A:\RESULT\0403\", "архив 200403RAW.ZIP, том 2 из 3".
+std::string volumeHolds(const reg::CopyRecord& copy, const reg::Volume& volume);
+
+/// The register's copies of the month, each with its media and last check;
+/// `superseded` older copies written over by a newer one at the same place.
+std::string listing(plat::TDateTime month, const std::vector<reg::CopyRecord>& copies, size_t superseded);
+
+/// "3 (a, b, c)": how many, the first few named.
+std::string counted(const std::vector<std::string>& names);
+
+/// What the check found of each copy.
+std::string findings(const std::vector<CopyCheck>& checks);
+/// The station files whose marks were withdrawn, and those whose content
+/// changed under an unchanged time ("" when none).
+std::string withdrawn(const std::vector<std::string>& names);
+std::string decayed(const std::vector<std::string>& names);
+
+}  // namespace checktexts
