@@ -19,6 +19,10 @@ plat::Expected<Database> Database::open(const std::string& hostPath, bool create
   // rather than failing the command.
   sqlite3_busy_timeout(db, 10000);
   sqlite3_extended_result_codes(db, 1);
+  // A double-quoted word is a name, never a string: Debian's library and
+  // the Windows edition's are built with different defaults.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
   return Database(db, hostPath);
 }
 

@@ -42,8 +42,9 @@ struct MediumVisit {
   std::vector<std::pair<size_t, const reg::Volume*>> volumes;  // check index, volume
 };
 
-// Volumes on one labelled disk are asked for once; unlabelled disks
-// cannot be told apart, so each of their volumes is asked for by itself.
+// Volumes on one disk (told by its label or serial number) are asked for
+// once; an unlabelled disk of no known serial cannot be told apart, so
+// each of its volumes is asked for by itself.
 std::vector<MediumVisit> visitsOf(const std::vector<CopyCheck>& checks) {
   std::vector<MediumVisit> visits;
   for (size_t i = 0; i < checks.size(); ++i)

@@ -64,7 +64,9 @@ Expected noUnknown() { return journaledBox(kCheck, kAskUnknown, 0x24, "no"); }
 constexpr const char* kFolderResults = "результаты: папка A:\\RESULT\\0403\\";
 constexpr const char* kFolderRaw = "\"сырые\" данные: папка A:\\DATA\\0403\\";
 constexpr const char* kInsertResults = "Вставьте диск без метки в дисковод A: папка A:\\RESULT\\0403\\";
-constexpr const char* kInsertRaw = "Вставьте диск без метки в дисковод A: папка A:\\DATA\\0403\\";
+// One disk told by its serial number holds both halves: asked for once.
+constexpr const char* kInsertBoth =
+    "Вставьте диск без метки в дисковод A: папка A:\\DATA\\0403\\; папка A:\\RESULT\\0403\\";
 constexpr const char* kBothListed =
     "2\r1. \"сырые\" данные: папка A:\\DATA\\0403\\ на диске без метки, файлов: 3; не проверялась"
     "\r2. результаты: папка A:\\RESULT\\0403\\ на диске без метки, файлов: 3; не проверялась";
@@ -113,12 +115,12 @@ TEST_P(CheckCopies, Scenarios) {
       {"a saved folder, an archive and its copy on the diskette found intact", archived, month,
        {save(false),
         {"idBackupZip", "month 2004-03\nok\n", seq(monthChosen(), r6(3, 3), p2(), copied(true, "A:\\"), c1())},
-        {"idCheckCopies", "month 2004-03\nok\nok\nok\nno\n",
+        {"idCheckCopies", "month 2004-03\nok\nok\nno\n",
          seq(monthChosen(),
              listed("3\r1. результаты: архив C:\\STATION\\ARCHIVE\\2004\\200403RES.ZIP, файлов: 3; не проверялась"
                     "\r2. результаты: копия архива A:\\2004\\200403RES.ZIP на диске без метки, файлов: 3; не проверялась"
                     "\r3. результаты: папка A:\\RESULT\\0403\\ на диске без метки, файлов: 3; не проверялась"),
-             asked("Вставьте диск без метки в дисковод A: архив 200403RES.ZIP"), asked(kInsertResults),
+             asked("Вставьте диск без метки в дисковод A: архив 200403RES.ZIP; папка A:\\RESULT\\0403\\"),
              found("результаты: архив C:\\STATION\\ARCHIVE\\2004\\200403RES.ZIP: цела"
                    "\rрезультаты: копия архива A:\\2004\\200403RES.ZIP: цела\r" + std::string(kFolderResults) + ": цела"),
              noUnknown()),
@@ -130,8 +132,8 @@ TEST_P(CheckCopies, Scenarios) {
 
       {"a file spoiled on the diskette: damaged, its mark withdrawn, the deletion asks", both, month,
        {save(true),
-        {"idCheckCopies", "month 2004-03\nok\nok\nok\nno\n",
-         seq(monthChosen(), listed(kBothListed), asked(kInsertRaw), asked(kInsertResults),
+        {"idCheckCopies", "month 2004-03\nok\nok\nno\n",
+         seq(monthChosen(), listed(kBothListed), asked(kInsertBoth),
              found(std::string(kFolderRaw) + ": повреждена; повреждены: 1 (0403011A.ST1)\r" + kFolderResults +
                        ": цела\r\rСняты отметки о сохранении: 1 (DATA\\0403\\0403011A.ST1).\rДругих проверенных "
                        "копий у этих файлов нет: при удалении они будут считаться новыми.",
@@ -151,13 +153,14 @@ TEST_P(CheckCopies, Scenarios) {
 
       {"a diskette not inserted: that copy not checked, and said so", both, month,
        {save(true),
-        {"idCheckCopies", "month 2004-03\nok\ncancel\nok\nno\n",
-         seq(monthChosen(), listed(kBothListed), asked(kInsertRaw, "cancel"), asked(kInsertResults),
-             found(std::string(kFolderRaw) + ": не проверена: диск не вставлен\r" + kFolderResults + ": цела"),
+        {"idCheckCopies", "month 2004-03\nok\ncancel\nno\n",
+         seq(monthChosen(), listed(kBothListed), asked(kInsertBoth, "cancel"),
+             found(std::string(kFolderRaw) + ": не проверена: диск не вставлен\r" + kFolderResults +
+                   ": не проверена: диск не вставлен"),
              noUnknown()),
          0, {}, false, false}},
        [](Station& s) {
-         EXPECT_EQ(registered(s), (V{"folder raw -", "folder results intact"}));
+         EXPECT_EQ(registered(s), (V{"folder raw -", "folder results -"}));
          EXPECT_EQ(s.attributesOf("C:\\STATION\\DATA\\0403\\0403011A.ST1"), kSaved);
        }},
 
