@@ -60,6 +60,9 @@ DialogWindow::Frame ReportWindow::frame() const {
 }
 
 bool ReportWindow::build() {
+  // The tables first: a control made later lies below them, so the tab
+  // control (which leaves them out of its painting) never covers its page.
+  for (size_t i = 0; i < report_.tables.size(); ++i) addTable(i);
   HWND tabs = addControl(WC_TABCONTROLW, L"", WS_TABSTOP | WS_CLIPSIBLINGS, kTabs, 0, 0, 0, 0);
   for (size_t i = 0; i < report_.tables.size(); ++i) {
     std::wstring caption = wide(report_.tables[i].caption);
@@ -67,8 +70,8 @@ bool ReportWindow::build() {
     tab.mask = TCIF_TEXT;
     tab.pszText = caption.data();
     SendMessageW(tabs, TCM_INSERTITEMW, i, reinterpret_cast<LPARAM>(&tab));
-    addTable(i);
   }
+  SendMessageW(tabs, TCM_SETCURSEL, 0, 0);
   addControl(L"BUTTON", wide("Закрыть"), WS_TABSTOP | BS_DEFPUSHBUTTON, kCloseButton, 0, 0, kButtonWidth, kButtonHeight);
 
   // As wide as the widest table needs, within the work area, about the
