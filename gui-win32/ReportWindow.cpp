@@ -116,8 +116,15 @@ void ReportWindow::addTable(size_t index) {
   std::vector<size_t> order(table.rows.size());
   std::iota(order.begin(), order.end(), size_t{0});
   fill(index, order);
-  for (size_t c = 0; c < table.columns.size(); ++c)
-    SendMessageW(list, LVM_SETCOLUMNWIDTH, c, LVSCW_AUTOSIZE_USEHEADER);
+  // Each column as wide as its widest cell or its header, whichever is
+  // wider (the list view's own header sizing leaves headers cut under Wine).
+  for (size_t c = 0; c < table.columns.size(); ++c) {
+    SendMessageW(list, LVM_SETCOLUMNWIDTH, c, LVSCW_AUTOSIZE);
+    const std::wstring header = wide(table.columns[c]);
+    const auto headerWidth = SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(header.c_str())) + 16;
+    const auto cellsWidth = SendMessageW(list, LVM_GETCOLUMNWIDTH, c, 0);
+    SendMessageW(list, LVM_SETCOLUMNWIDTH, c, std::max(headerWidth, cellsWidth));
+  }
 }
 
 int ReportWindow::widthNeeded() const {
