@@ -12,6 +12,7 @@
 #include "support/DriveTable.h"
 #include "support/Subprocess.h"
 #include "app/Version.h"
+#include "platform/CodePage.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -365,4 +366,18 @@ TEST_F(BatchRun, WhereKeptPrintsTheRegistersTablesAsLines) {
   EXPECT_EQ(shown[2], "TABLE\tУдаления\tУдалено\tКоманда\tГруппа\tФайлов\tБез подтверждённой копии");
   EXPECT_EQ(shown[3], "TABLE\tНосители\tНоситель\tКопий\tМесяцы\tПоследняя копия\tПроверен\tИтог проверки");
   EXPECT_NE(shown[4].find("\t1\t2004-03\t"), std::string::npos) << shown[4];
+
+  // A register that cannot be had: the session says why, the command that
+  // it has nothing to show.
+  std::ofstream(stationRoot() / "BLOCKED") << "a file where the register's folder would be";
+  std::ofstream(config() / "TALVERO.INI", std::ios::app | std::ios::binary)
+      << *plat::utf8ToCp1251("[Реестр]\r\nФайл=C:\\STATION\\BLOCKED\\TALVERO.DB\r\n");
+  r = batch({"idWhereKept"}, answers);
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  lines = linesOf(r.out);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2].rfind("BOX\tРеестр копий\tРеестр копий недоступен: C:\\\\STATION\\\\BLOCKED", 0), 0u)
+      << r.out;
+  EXPECT_EQ(lines.back(),
+            "BOX\tРеестр копий\tРеестр копий недоступен: где хранятся копии месяца, показать нельзя.\t0x30\tok");
 }
