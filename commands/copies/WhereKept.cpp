@@ -17,21 +17,21 @@ constexpr const char* kCaption = "Реестр копий";
 void TBackFrm::idWhereKeptClick() {
   if (!ChooseMonth(this, WorkMonth)) return;
   // An unavailable register was said by the session, with its cause.
-  reg::Register* copies = CopyRegister().get();
-  if (!copies) {
+  reg::Register* known = CopyRegister().get();
+  if (!known) {
     plat::ui().messageBox("Реестр копий недоступен: где хранятся копии месяца, показать нельзя.", kCaption,
                           plat::MB_ICONWARNING);
     return;
   }
   const reg::MonthKey month = copyfacts::monthKey(WorkMonth);
-  auto monthCopies = copies->copiesOf(month);
-  auto deletions = copies->deletionsOf(month);
-  auto media = copies->mediaByOldestCheck();
+  auto monthCopies = known->copiesOf(month);
+  auto deletions = known->deletionsOf(month);
+  auto media = known->mediaByOldestCheck();
   for (const plat::PlatformError* failed : {monthCopies.ok() ? nullptr : &monthCopies.error(),
                                             deletions.ok() ? nullptr : &deletions.error(),
                                             media.ok() ? nullptr : &media.error()})
     if (failed) {
-      plat::ui().messageBox("Реестр копий не читается: " + copies->path() + "\r" + failed->message, kCaption,
+      plat::ui().messageBox("Реестр копий не читается: " + known->path() + "\r" + failed->message, kCaption,
                             plat::MB_ICONWARNING);
       return;
     }
