@@ -78,7 +78,7 @@ add_dependencies(test_windows test_lock_holder)
 # The desktop front end's windows, answered by the tests as an operator
 # would, under Wine in a virtual desktop (tests/gui-win32).
 set(WINGUI_TESTS AboutWindowTest.cpp InputBoxTest.cpp MainWindowTest.cpp MessageBoxTest.cpp MonthDialogTest.cpp ProgressTest.cpp
-                 WindowDriver.cpp)
+                 ReportWindowTest.cpp WindowDriver.cpp)
 list(TRANSFORM WINGUI_TESTS PREPEND ${CMAKE_SOURCE_DIR}/tests/gui-win32/)
 add_executable(test_wingui ${WINGUI_TESTS})
 target_link_libraries(test_wingui PRIVATE talvero_wingui talvero_app talvero_monthdata GTest::gtest GTest::gtest_main)

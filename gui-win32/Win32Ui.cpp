@@ -13,13 +13,15 @@
 #include "gui-win32/MessageBoxes.h"
 #include "gui-win32/MonthDialog.h"
 #include "gui-win32/ProgressViews.h"
+#include "gui-win32/ReportWindow.h"
 #include "gui-win32/WideText.h"
 #include "platform/win32/WindowProbe.h"
 
 namespace wingui {
 
 Win32Ui::Win32Ui() {
-  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_UPDOWN_CLASS | ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_UPDOWN_CLASS | ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES |
+                                                      ICC_TAB_CLASSES | ICC_LISTVIEW_CLASSES};
   InitCommonControlsEx(&controls);
 }
 
@@ -106,6 +108,12 @@ int Win32Ui::showMonthDialog(plat::MonthDialogLogic& form) {
 void Win32Ui::showAboutBox(plat::AboutBoxLogic& box) {
   AboutWindow window(box);
   window.runModal(owner());
+}
+
+void Win32Ui::showReport(const plat::Report& report) {
+  ReportWindow window(report);
+  window.runModal(owner());
+  trace_.report(report);
 }
 
 // --- shell operations ------------------------------------------------------------

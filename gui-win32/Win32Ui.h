@@ -1,8 +1,9 @@
 // Win32Ui: the Ui port of the Windows desktop program, with Win32 windows:
 // message boxes (MessageBoxW), the plain message box, the input dialog,
-// the month dialog, the About window, the shell's questions and progress
-// window, the engine's progress dialog, the main window's caption, and the
-// start-up probe for the processing software's window (FindWindowW).
+// the month dialog, the About window, the report window, the shell's
+// questions and progress window, the engine's progress dialog, the main
+// window's caption, and the start-up probe for the processing software's
+// window (FindWindowW).
 // Every dialog can also be written to a trace in the headless driver's line
 // format (headless/UiTrace.h), for support and for comparing runs.
 #pragma once
@@ -48,6 +49,7 @@ class Win32Ui final : public plat::Ui {
 
   int showMonthDialog(plat::MonthDialogLogic& form) override;
   void showAboutBox(plat::AboutBoxLogic& box) override;
+  void showReport(const plat::Report& report) override;
 
   int shellQuestion(const std::string& text, const std::string& caption, unsigned flags) override;
   void shellBegin(unsigned operation, unsigned flags, const std::string& title) override;

@@ -11,6 +11,7 @@
 #include "gui/MessageBoxes.h"
 #include "gui/MonthDialog.h"
 #include "gui/ProgressViews.h"
+#include "gui/ReportWindow.h"
 #include "gui/WindowProbe.h"
 #include "platform/WinTypes.h"
 
@@ -119,6 +120,12 @@ int QtUi::showMonthDialog(plat::MonthDialogLogic& form) {
 void QtUi::showAboutBox(plat::AboutBoxLogic& box) {
   AboutWindow window(box, owner());
   window.exec();
+}
+
+void QtUi::showReport(const plat::Report& report) {
+  ReportWindow window(report, owner());
+  window.exec();
+  trace_.report(report);
 }
 
 // --- shell operations ------------------------------------------------------------

@@ -1,8 +1,9 @@
 // QtUi: the Ui port of the desktop program, with real Qt windows: message
 // boxes, the plain message box, the input dialog, the month dialog, the
-// About window, the shell's questions and progress window, the engine's
-// progress dialog, the main window's caption, and the start-up probe for
-// the processing software's window (X11; see WindowProbe.h).
+// About window, the report window, the shell's questions and progress
+// window, the engine's progress dialog, the main window's caption, and the
+// start-up probe for the processing software's window (X11; see
+// WindowProbe.h).
 //
 // Every dialog can also be written to a trace in the headless driver's line
 // format (UiTrace.h), for support and for comparing runs.
@@ -49,6 +50,7 @@ class QtUi final : public plat::Ui {
 
   int showMonthDialog(plat::MonthDialogLogic& form) override;
   void showAboutBox(plat::AboutBoxLogic& box) override;
+  void showReport(const plat::Report& report) override;
 
   int shellQuestion(const std::string& text, const std::string& caption, unsigned flags) override;
   void shellBegin(unsigned operation, unsigned flags, const std::string& title) override;

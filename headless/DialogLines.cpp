@@ -59,3 +59,18 @@ std::string shellLine(unsigned operation, unsigned flags, std::string_view title
                                                         : std::to_string(operation);
   return dialogLine({"SHELL", op, flagsField(flags), title});
 }
+
+std::vector<std::string> reportLines(const plat::Report& report) {
+  std::vector<std::string> lines{dialogLine({"REPORT", report.caption})};
+  const auto fieldsLine = [](std::string_view kind, const std::string* first, const std::vector<std::string>& rest) {
+    std::vector<std::string_view> fields{kind};
+    if (first) fields.push_back(*first);
+    fields.insert(fields.end(), rest.begin(), rest.end());
+    return dialogLine(fields);
+  };
+  for (const plat::ReportTable& table : report.tables) {
+    lines.push_back(fieldsLine("TABLE", &table.caption, table.columns));
+    for (const auto& row : table.rows) lines.push_back(fieldsLine("ROW", nullptr, row));
+  }
+  return lines;
+}

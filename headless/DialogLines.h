@@ -1,13 +1,16 @@
 // The dialog lines: how the headless driver prints each dialog, and how the
 // desktop program's trace and the scenario tests write the same lines.
 // Fields are separated by a TAB; every field but the first (the line's
-// kind: BOX, MSG, INPUT, MONTH, SHELL, CAPTION, BEEP, ERROR) has CR, LF,
-// TAB and backslash escaped as \r \n \t \\.
+// kind: BOX, MSG, INPUT, MONTH, SHELL, CAPTION, BEEP, ERROR, and a report's
+// REPORT, TABLE and ROW) has CR, LF, TAB and backslash escaped as
+// \r \n \t \\.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/Report.h"
 
 /// A field of a line: \r \n \t and backslash written as escapes.
 std::string escapeField(std::string_view text);
@@ -29,3 +32,6 @@ std::string inputLine(std::string_view caption, std::string_view prompt, std::st
 std::string monthLine(int shownYear, int shownMonth, bool chosen, int year, int month);
 /// SHELL copy|delete flags title.
 std::string shellLine(unsigned operation, unsigned flags, std::string_view title);
+/// A report, one line each: REPORT caption; then per table TABLE caption
+/// and its column headers, and ROW and its cells per row.
+std::vector<std::string> reportLines(const plat::Report& report);

@@ -126,6 +126,10 @@ int ScriptedUi::showMonthDialog(plat::MonthDialogLogic& form) {
   return result;
 }
 
+void ScriptedUi::showReport(const plat::Report& report) {
+  for (const std::string& line : reportLines(report)) writeLine(line);
+}
+
 int ScriptedUi::shellQuestion(const std::string& text, const std::string& caption, unsigned flags) {
   return box(text, caption, flags);
 }

@@ -10,11 +10,14 @@
 //   CAPTION  text            (each time the main window's caption changes)
 //   BEEP
 //   ERROR    message         (an exception that reached the default handler)
+//   REPORT   caption         (a report window; then, for each of its tables:)
+//   TABLE    caption  column header ...
+//   ROW      cell ...        (one line per row of the table above)
 // The shell's own questions are BOX lines; MB_SHELL_YESTOALL in their flags
 // says "Yes to all" is offered.
 //
 // Answers come from an AnswerScript, one per asking dialog; a box with only
-// an OK button and the plain message box take none. A `medium` line is
+// an OK button, the plain message box and a report take none. A `medium` line is
 // carried out when it is met while looking for the next answer.
 //
 // When the answers have run out, the dialog gets its refusing answer
@@ -58,6 +61,7 @@ class ScriptedUi : public plat::RefusingUi {
   void showException(const std::string& message) override;
 
   int showMonthDialog(plat::MonthDialogLogic& form) override;
+  void showReport(const plat::Report& report) override;
 
   int shellQuestion(const std::string& text, const std::string& caption, unsigned flags) override;
   void shellBegin(unsigned operation, unsigned flags, const std::string& title) override;

@@ -38,3 +38,7 @@ void UiTrace::caption(const std::string& text) {
 void UiTrace::beep() { line("BEEP"); }
 
 void UiTrace::error(const std::string& message) { line(dialogLine({"ERROR", message})); }
+
+void UiTrace::report(const plat::Report& report) {
+  for (const std::string& text : reportLines(report)) line(text);
+}

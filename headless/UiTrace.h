@@ -1,11 +1,14 @@
 // UiTrace: a desktop program's dialogs written as lines, in the very
 // format the headless driver prints them (BOX, MSG, INPUT, MONTH, SHELL,
-// CAPTION, BEEP, ERROR; see headless/DialogLines.h), so a run through the real
-// windows can be compared with a headless run of the same scenario.
+// CAPTION, BEEP, ERROR, REPORT with its TABLE and ROW lines; see
+// headless/DialogLines.h), so a run through the real windows can be
+// compared with a headless run of the same scenario.
 #pragma once
 
 #include <ostream>
 #include <string>
+
+#include "platform/Report.h"
 
 class UiTrace {
  public:
@@ -22,6 +25,7 @@ class UiTrace {
   void caption(const std::string& text);
   void beep();
   void error(const std::string& message);
+  void report(const plat::Report& report);
 
  private:
   void line(const std::string& text);

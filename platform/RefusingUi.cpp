@@ -19,6 +19,7 @@ void RefusingUi::messageBeep(unsigned) {}
 void RefusingUi::showException(const std::string&) {}
 
 int RefusingUi::showMonthDialog(MonthDialogLogic&) { return IDCANCEL; }
+void RefusingUi::showReport(const Report&) {}
 
 int RefusingUi::shellQuestion(const std::string&, const std::string&, unsigned flags) {
   return refusingAnswer(flags);

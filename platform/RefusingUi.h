@@ -29,6 +29,7 @@ class RefusingUi : public Ui {
   void showException(const std::string& message) override;
 
   int showMonthDialog(MonthDialogLogic& form) override;
+  void showReport(const Report& report) override;
 
   int shellQuestion(const std::string& text, const std::string& caption, unsigned flags) override;
   void shellBegin(unsigned operation, unsigned flags, const std::string& title) override;

@@ -9,6 +9,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Rect.h"
+#include "platform/Report.h"
 
 namespace plat {
 
@@ -56,6 +57,11 @@ class Ui {
   /// clicks and keys to its handlers and closes when the box is closed.
   /// A front end without windows shows nothing.
   virtual void showAboutBox(AboutBoxLogic& box) { (void)box; }
+
+  // --- reports --------------------------------------------------------------
+  /// Shows a report's tables modally, read-only, until the operator closes
+  /// it; it asks nothing.
+  virtual void showReport(const Report& report) = 0;
 
   // --- shell operations ---------------------------------------------------
   /// One of the shell's own questions (replace, delete, create folder):

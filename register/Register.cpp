@@ -72,6 +72,25 @@ plat::Expected<std::unique_ptr<Register>> Register::open(const std::string& path
   return std::unique_ptr<Register>(new Register(std::move(*db), path));
 }
 
+plat::Expected<std::unique_ptr<Register>> Register::openForReading(const std::string& path) {
+  auto& fs = plat::fs();
+  const std::string host = fs.hostPath(path);
+  if (host.empty()) return plat::failure("путь реестра не лежит ни на одном диске", path);
+  if (!fs.fileExists(path)) return plat::failure("файл не найден", path);
+  auto db = Database::openReadOnly(host);
+  if (!db.ok()) return db.error();
+  auto version = schemaVersion(*db);
+  if (!version.ok()) return version.error();
+  const int known = currentSchemaVersion();
+  if (*version == 0) return plat::PlatformError{0, path, "это не реестр копий"};
+  if (*version != known)
+    return plat::PlatformError{0, path,
+                               "реестр записан " + std::string(*version > known ? "более новой" : "более старой") +
+                                   " версией программы (схема " + std::to_string(*version) +
+                                   ", эта программа читает схему " + std::to_string(known) + ")"};
+  return std::unique_ptr<Register>(new Register(std::move(*db), path));
+}
+
 plat::Status Register::begin() { return db_.exec("BEGIN IMMEDIATE"); }
 plat::Status Register::commit() { return db_.exec("COMMIT"); }
 void Register::rollback() { (void)db_.exec("ROLLBACK"); }

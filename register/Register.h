@@ -30,6 +30,11 @@ class Register {
   /// full disk, a register of a newer program).
   static plat::Expected<std::unique_ptr<Register>> open(const std::string& path, std::string* keptAside = nullptr);
 
+  /// Opens an existing register at a Windows path for reading only: never
+  /// creates, brings forward or writes it. Refuses a missing file and a
+  /// register whose tables are not those of this program's version.
+  static plat::Expected<std::unique_ptr<Register>> openForReading(const std::string& path);
+
   const std::string& path() const { return path_; }
 
   // --- one command's writes ------------------------------------------------

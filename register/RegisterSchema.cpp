@@ -88,7 +88,11 @@ CREATE TABLE check_files (
 
 constexpr int kStepCount = static_cast<int>(sizeof kSteps / sizeof kSteps[0]);
 
-plat::Expected<int> userVersion(Database& db) {
+}  // namespace
+
+int currentSchemaVersion() { return kStepCount; }
+
+plat::Expected<int> schemaVersion(Database& db) {
   auto statement = db.prepare("PRAGMA user_version");
   if (!statement.ok()) return statement.error();
   auto row = statement->step();
@@ -96,12 +100,8 @@ plat::Expected<int> userVersion(Database& db) {
   return static_cast<int>(statement->integer(0));
 }
 
-}  // namespace
-
-int currentSchemaVersion() { return kStepCount; }
-
 plat::Status migrate(Database& db) {
-  auto version = userVersion(db);
+  auto version = schemaVersion(db);
   if (!version.ok()) return version.error();
   if (*version > kStepCount)
     return plat::PlatformError{0, db.path(),

@@ -13,6 +13,9 @@ class Database;
 /// The version this program writes.
 int currentSchemaVersion();
 
+/// The schema version the database holds (0: none, no register).
+plat::Expected<int> schemaVersion(Database& db);
+
 /// Brings the database up to currentSchemaVersion(). A database of a newer
 /// version (a newer program wrote it) is refused, never rewritten.
 plat::Status migrate(Database& db);

@@ -7,8 +7,16 @@
 namespace reg {
 
 plat::Expected<Database> Database::open(const std::string& hostPath, bool create) {
+  return openWith(hostPath, SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0));
+}
+
+plat::Expected<Database> Database::openReadOnly(const std::string& hostPath) {
+  return openWith(hostPath, SQLITE_OPEN_READONLY);
+}
+
+plat::Expected<Database> Database::openWith(const std::string& hostPath, int flags) {
   sqlite3* db = nullptr;
-  const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
+  flags |= SQLITE_OPEN_NOMUTEX;
   const int rc = sqlite3_open_v2(hostPath.c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
     plat::PlatformError error{0, hostPath, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)};

@@ -21,6 +21,9 @@ class Database {
  public:
   /// Opens (creating when `create`) the database file at a host path.
   static plat::Expected<Database> open(const std::string& hostPath, bool create);
+  /// Opens an existing database file for reading only: SQLite then never
+  /// writes the file nor creates one beside it.
+  static plat::Expected<Database> openReadOnly(const std::string& hostPath);
   Database(Database&& other) noexcept;
   Database& operator=(Database&& other) noexcept;
   Database(const Database&) = delete;
@@ -37,6 +40,7 @@ class Database {
 
  private:
   Database(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
+  static plat::Expected<Database> openWith(const std::string& hostPath, int flags);
   sqlite3* db_ = nullptr;
   std::string path_;
 };

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A month on a sample station, headless: saves March 2004 onto the
-# diskettes, creates the month's ZIP archives and deletes the raw data, each
-# step through talvero-batch with scripted answers; every dialog is printed
-# as a line. For machines without a display (scripts/run.sh calls it there).
+# diskettes, creates the month's ZIP archives, deletes the raw data and
+# shows where the month is kept, each step through talvero-batch with
+# scripted answers; every dialog is printed as a line. For machines without a display (scripts/run.sh calls it there).
 #
 #   scripts/demo.sh [BUILD_DIR]
 set -euo pipefail
@@ -42,6 +42,8 @@ step "Сохранить → Архив ZIP → Создать" idBackupZip \
   "$start"$'\nmonth 2004-03\nyes\nok\nok'
 step "Удалить → \"Сырые\" данные" idRemoveRaw \
   "$start"$'\nok\ntext 27612\nmonth 2004-03\nyes\nyes'
+step "Месяц → Где хранится…: the register's copies, deletions and media" idWhereKept \
+  "$start"$'\nmonth 2004-03'
 
 cat <<EOT
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -11,6 +12,7 @@
 #include "support/DriveTable.h"
 #include "support/Subprocess.h"
 #include "app/Version.h"
+#include "platform/CodePage.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -335,4 +337,47 @@ TEST_F(BatchRun, AnUpdateOfADamagedArchiveFailsAndChangesNothing) {
     EXPECT_EQ(r.out.find("Обновление архива ZIP:OK"), std::string::npos) << r.out;
     EXPECT_EQ(testing_support::readHostFile(archive), bytes) << "the archive changed";
   }
+}
+
+// "Где хранится…" prints the register's tables, a line per table and row,
+// and takes no answer for them; before anything was recorded it says that
+// the register is empty.
+TEST_F(BatchRun, WhereKeptPrintsTheRegistersTablesAsLines) {
+  const std::string answers = "ok\ntext 27612\nmonth 2004-03\n";
+  auto r = batch({"idWhereKept"}, answers);
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  auto lines = linesOf(r.out);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(),
+            "BOX\tРеестр копий\tРеестр копий пуст: ни одна команда ещё не записала в него копий.\t0x40\tok");
+
+  ASSERT_EQ(batch({"idBackUp"}, "ok\ntext 27612\nmonth 2004-03\nok\nno\n").status, 0);
+  r = batch({"idWhereKept"}, answers);
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  lines = linesOf(r.out);
+  const auto report = std::find(lines.begin(), lines.end(), "REPORT\tГде хранится: Март 2004");
+  ASSERT_NE(report, lines.end()) << r.out;
+  const Lines shown(report + 1, lines.end());
+  ASSERT_EQ(shown.size(), 5u) << r.out;
+  EXPECT_EQ(shown[0], "TABLE\tКопии\tНоситель\tПуть\tВид\tГруппа\tФайлов\tПодтверждена\tПроверена\tИтог проверки");
+  EXPECT_EQ(shown[1].rfind("ROW\t", 0), 0u);
+  EXPECT_NE(shown[1].find("\tA:\\\\RESULT\\\\0403\\\\\tпапка на диске\tрезультаты\t"), std::string::npos) << shown[1];
+  EXPECT_TRUE(shown[1].ends_with("\t\tне проверялась")) << shown[1];
+  EXPECT_EQ(shown[2], "TABLE\tУдаления\tУдалено\tКоманда\tГруппа\tФайлов\tБез подтверждённой копии");
+  EXPECT_EQ(shown[3], "TABLE\tНосители\tНоситель\tКопий\tМесяцы\tПоследняя копия\tПроверен\tИтог проверки");
+  EXPECT_NE(shown[4].find("\t1\t2004-03\t"), std::string::npos) << shown[4];
+
+  // A register that cannot be had: the session says why, the command that
+  // it has nothing to show.
+  std::ofstream(stationRoot() / "BLOCKED") << "a file where the register's folder would be";
+  std::ofstream(config() / "TALVERO.INI", std::ios::app | std::ios::binary)
+      << *plat::utf8ToCp1251("[Реестр]\r\nФайл=C:\\STATION\\BLOCKED\\TALVERO.DB\r\n");
+  r = batch({"idWhereKept"}, answers);
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  lines = linesOf(r.out);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2].rfind("BOX\tРеестр копий\tРеестр копий недоступен: C:\\\\STATION\\\\BLOCKED", 0), 0u)
+      << r.out;
+  EXPECT_EQ(lines.back(),
+            "BOX\tРеестр копий\tРеестр копий недоступен: где хранятся копии месяца, показать нельзя.\t0x30\tok");
 }

@@ -53,6 +53,11 @@ DialogDriver& DialogDriver::script(const QString& answers) {
   return *this;
 }
 
+DialogDriver& DialogDriver::onReport(Step look) {
+  reportLook_ = std::move(look);
+  return *this;
+}
+
 DialogDriver::Step DialogDriver::click(const QString& button) {
   return [button](QWidget* dialog) {
     if (QPushButton* b = buttonOf(dialog, button))
@@ -120,6 +125,11 @@ void DialogDriver::poll() {
   dialog->setProperty(kDriven, true);
   seen_ << dialog->windowTitle();
 
+  if (name == "reportWindow") {
+    if (reportLook_) reportLook_(dialog);
+    if (dialog->isVisible()) buttonOf(dialog, "bnClose")->click();
+    return;
+  }
   auto* box = qobject_cast<QMessageBox*>(dialog);
   if (box && box->buttons().size() == 1) {
     box->buttons().front()->click();

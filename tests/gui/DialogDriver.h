@@ -3,8 +3,9 @@
 // for each new modal dialog and answers it with the next step.
 //
 // Boxes with only an OK button (and the plain message box) are confirmed
-// without a step, as the headless driver takes no answer for them. The
-// progress windows are left alone. A dialog met when no step is left is
+// without a step, as the headless driver takes no answer for them; so is a
+// report window closed, after onReport's look at it. The progress windows
+// are left alone. A dialog met when no step is left is
 // refused (Escape, or its last button) and noted in unexpected().
 //
 // Steps can be written as answer-script lines ("ok", "cancel", "yes", "no",
@@ -34,6 +35,9 @@ class DialogDriver : public QObject {
   DialogDriver& then(Step step);
   /// One step per answer-script line (blank and # lines skipped).
   DialogDriver& script(const QString& answers);
+  /// Looks at each report window before it is closed (it takes no step);
+  /// the look may close it itself.
+  DialogDriver& onReport(Step look);
 
   bool finished() const { return steps_.empty(); }
   const QStringList& unexpected() const { return unexpected_; }
@@ -50,6 +54,7 @@ class DialogDriver : public QObject {
 
   QTimer timer_;
   std::deque<Step> steps_;
+  Step reportLook_;
   QStringList unexpected_;
   QStringList seen_;
 };

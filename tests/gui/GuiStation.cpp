@@ -4,8 +4,10 @@
 #include <QProcessEnvironment>
 
 #include "gui/DesktopShell.h"
+#include "platform/DateTime.h"
 #include "platform/Ports.h"
 #include "platform/posix/PosixPlatform.h"
+#include "register/Register.h"
 
 namespace fs = std::filesystem;
 
@@ -59,6 +61,47 @@ GuiStation::GuiStation() : dir_(tmp_.path() / "station") {
 GuiStation::~GuiStation() {
   plat::ports().ui = nullptr;
   if (!savedHome_.isNull()) qputenv("HOME", savedHome_);
+}
+
+bool GuiStation::recordCopies() {
+  auto opened = reg::Register::open("C:\\STATION\\ARCHIVE\\TALVERO.DB");
+  if (!opened.ok()) return false;
+  reg::Register& r = **opened;
+  const auto at = [](int month, int day, int hour, int minute) {
+    return reg::secondsOf(plat::encodeDateTime({2004, month, day, hour, minute, 0, 0}));
+  };
+  const auto files = [](const char* prefix, int count) {
+    std::vector<reg::FileFact> list;
+    for (int i = 0; i < count; ++i)
+      list.push_back({prefix + std::to_string(100 + i) + ".RE1", 1000 + i, 0, static_cast<uint32_t>(i + 1), std::nullopt});
+    return list;
+  };
+  const auto copy = [&](reg::MonthKey month, reg::Group group, reg::CopyKind kind, int64_t verified,
+                        std::vector<reg::Volume> volumes, std::vector<reg::FileFact> held) {
+    return r.addCopy({month, group, kind, verified, std::move(volumes), std::move(held)});
+  };
+  const reg::Medium marchDisk{"27612-0403", 0x3A1F0C22u}, februaryDisk{"27612-0402", 0x1B07E510u};
+  const reg::Medium set1{"PKBACK# 001", 0x4C2D9A01u}, set2{"PKBACK# 002", 0x4C2D9B37u};
+  const std::vector<reg::FileFact> results = files("04030", 264), raw = files("0403R", 31);
+  if (!r.begin().ok()) return false;
+  auto saved = copy(200403, reg::Group::Results, reg::CopyKind::SavedFolder, at(4, 2, 10, 5),
+                    {{1, marchDisk, "A:\\RESULT\\0403\\", {}, {}}}, results);
+  auto archived = copy(200403, reg::Group::Results, reg::CopyKind::ArchiveCopy, at(4, 2, 10, 40),
+                       {{1, marchDisk, "A:\\200403RES.ZIP", 712004, 0x9E3C51A7u}}, results);
+  auto spanned = copy(200403, reg::Group::Raw, reg::CopyKind::VolumeSet, at(4, 3, 9, 12),
+                      {{1, set1, "A:\\200403RAW.ZIP", 1457000, {}}, {2, set2, "A:\\200403RAW.ZIP", 388112, {}}}, raw);
+  auto february = copy(200402, reg::Group::Results, reg::CopyKind::SavedFolder, at(3, 1, 11, 0),
+                       {{1, februaryDisk, "A:\\RESULT\\0402\\", {}, {}}}, files("04020", 250));
+  if (!saved.ok() || !archived.ok() || !spanned.ok() || !february.ok()) return false;
+  if (!r.addCheck({*february, februaryDisk, at(3, 15, 8, 30), reg::Outcome::Intact, {}}).ok() ||
+      !r.addCheck({*saved, marchDisk, at(6, 1, 9, 0), reg::Outcome::Intact, {}}).ok() ||
+      !r.addCheck({*archived, marchDisk, at(6, 1, 9, 4), reg::Outcome::Damaged,
+                   {{"04030101.RE1", reg::Outcome::Damaged, "CRC-32 не совпадает"}}}).ok())
+    return false;
+  reg::DeletionFacts deletion{200403, reg::Group::Raw, "Удаление \"сырых\" данных", at(7, 1, 8, 15), {}};
+  for (size_t i = 0; i < raw.size(); ++i)
+    deletion.files.push_back({raw[i], i < 2 ? std::vector<int64_t>{} : std::vector<int64_t>{*spanned}});
+  return r.addDeletion(deletion).ok() && r.commit().ok();
 }
 
 QStringList GuiStation::trace() const {

@@ -32,6 +32,13 @@ class GuiStation {
   bool ready() const { return error_.isEmpty(); }
   const QString& error() const { return error_; }
 
+  /// The station's register (C:\STATION\ARCHIVE\TALVERO.DB) filled with
+  /// March 2004's copies as the commands would record them: its results
+  /// saved to a diskette and checked, its raw data spanned over two
+  /// diskettes, an archive copy found damaged, the raw data deleted; and
+  /// February's diskette, checked long ago. False when it cannot be written.
+  bool recordCopies();
+
   /// The dialog lines written so far.
   QStringList trace() const;
 

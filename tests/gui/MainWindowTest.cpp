@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QTableWidget>
 #include <QTest>
 #include <filesystem>
 #include <stdexcept>
@@ -20,6 +21,7 @@
 #include "GuiTest.h"
 #include "app/ProgramEntry.h"
 #include "gui/MainWindow.h"
+#include "gui/ReportWindow.h"
 
 namespace fs = std::filesystem;
 
@@ -258,6 +260,37 @@ class MainWindowTest : public QObject {
     QCOMPARE(s.station.trace(), headless);
     QCOMPARE(guitest::GuiStation::filesOf(s.station.dir()), guitest::GuiStation::filesOf(s.station.lastBatchCopy()));
     QVERIFY(s.view->isVisible());
+  }
+
+  // "Где хранится…" over a register holding the month's copies: the window
+  // shows what the headless run prints, and the run takes no answer for it.
+  void whereKeptShowsTheRegisterAsTheHeadlessRunPrintsIt() {
+    Session s;
+    guitest::DialogDriver driver;
+    driver.script(kPassCheck);
+    QVERIFY(s.start(driver));
+    QVERIFY(s.station.recordCopies());
+    const QStringList headless = s.station.runBatch("idWhereKept", kPassCheck + "month 2004-03\n");
+
+    QString title;
+    QStringList copies;
+    driver.script("month 2004-03\n").onReport([&](QWidget* window) {
+      auto* report = qobject_cast<gui::ReportWindow*>(window);
+      title = window->windowTitle();
+      QTableWidget* table = report->table(0);
+      for (int r = 0; r < table->rowCount(); ++r) copies << table->item(r, 0)->text() + " | " + table->item(r, 2)->text();
+    });
+    clickMenu(*s.view, {"idMonth", "idWhereKept"});
+    QTRY_VERIFY(driver.finished());
+    QTRY_VERIFY(!s.view->commandRunning());
+    QVERIFY2(driver.unexpected().isEmpty(), qPrintable(driver.unexpected().join('\n')));
+    QCOMPARE(title, QString("Где хранится: Март 2004"));
+    QCOMPARE(copies, (QStringList{"PKBACK# 001 (4C2D-9A01) | многотомный архив, том 1 из 2",
+                                  "PKBACK# 002 (4C2D-9B37) | многотомный архив, том 2 из 2",
+                                  "27612-0403 (3A1F-0C22) | копия архива", "27612-0403 (3A1F-0C22) | папка на диске"}));
+    QCOMPARE(s.station.trace(), headless);
+    QVERIFY(headless.contains("ROW\t27612-0403 (3A1F-0C22)\tA:\\\\200403RES.ZIP\tкопия архива\tрезультаты\t264\t"
+                              "2004-04-02 10:40\t2004-06-01 09:04\tповреждена"));
   }
 
   void commandsAreDisabledWhileOneRuns() {

@@ -1,13 +1,15 @@
 // `test_gui --screenshots DIR`: the documentation's pictures of the real
 // windows on a sample station: the main window with its menu open, the
-// month dialog, a question box and the About window (QWidget::grab, so
-// they come out the same on any Qt platform).
+// month dialog, a question box, "Где хранится…" over a register of the
+// month's copies (both of its tabs) and the About window (QWidget::grab,
+// so they come out the same on any Qt platform).
 
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QTabWidget>
 #include <algorithm>
 #include <QTest>
 #include <iostream>
@@ -16,6 +18,7 @@
 #include "GuiStation.h"
 #include "app/ProgramEntry.h"
 #include "gui/MainWindow.h"
+#include "gui/ReportWindow.h"
 #include "monthdata/selmonth.h"
 #include "platform/Ports.h"
 
@@ -91,6 +94,15 @@ int writeScreenshots(const QString& folder) {
   });
   (void)plat::ui().messageBox("Последний шанс отказаться!\rВы УВЕРЕНЫ, что хотите удалить файл(ы)?",
                               "Удаление комментариев: все готово!", 0x124);
+
+  if (!station.recordCopies()) return 1;
+  driver.then(guitest::DialogDriver::answer("month 2004-03")).onReport([&](QWidget* d) {
+    auto* report = qobject_cast<gui::ReportWindow*>(d);
+    ok = save(d, dir, "where-kept.png") && ok;
+    report->tabs()->setCurrentIndex(2);
+    ok = save(d, dir, "where-kept-media.png") && ok;
+  });
+  form->idWhereKeptClick();
 
   driver.then([&](QWidget* d) {
     ok = save(d, dir, "about-window.png") && ok;

@@ -70,6 +70,22 @@ TEST(ScriptedUi, OkOnlyBoxesAndMessagesLeaveTheAnswersForLaterDialogs) {
   EXPECT_EQ(s.out.str(), "MSG\tm\nBOX\tc\tt\t0x10\tok\nBOX\tShell\treplace?\t0x10003\tyes\n");
 }
 
+TEST(ScriptedUi, AReportIsALinePerTableAndRowAndTakesNoAnswer) {
+  Scripted s("yes\n");
+  s.ui.showReport({"Где хранится: Март 2004",
+                   {{"Копии", {"Носитель", "Путь"}, {{"DISK7", "A:\\RESULT\\0403\\"}, {"", "a\tb"}}},
+                    {"Удаления", {"Удалено"}, {}}}});
+  EXPECT_EQ(s.ui.shellQuestion("replace?", "Shell", 0x10003), plat::IDYES);
+  EXPECT_FALSE(s.ui.answerMissing());
+  EXPECT_EQ(s.out.str(),
+            "REPORT\tГде хранится: Март 2004\n"
+            "TABLE\tКопии\tНоситель\tПуть\n"
+            "ROW\tDISK7\tA:\\\\RESULT\\\\0403\\\\\n"
+            "ROW\t\ta\\tb\n"
+            "TABLE\tУдаления\tУдалено\n"
+            "BOX\tShell\treplace?\t0x10003\tyes\n");
+}
+
 TEST(ScriptedUi, AfterAScriptErrorEveryDialogIsRefused) {
   // The answers after a misfit no longer line up with the dialogs: none is
   // used, not even one that would fit.

@@ -196,4 +196,46 @@ TEST_F(RegisterTest, ARegisterThatCannotBeHadIsRefusedAndLeftAlone) {
   EXPECT_FALSE(blocked.ok());
 }
 
+TEST_F(RegisterTest, ReadingTakesOnlyARegisterOfThisVersionAndNeverWrites) {
+  // Missing: refused, and nothing is made in its place.
+  auto missing = reg::Register::openForReading(kPath);
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error().message, "файл не найден");
+  EXPECT_FALSE(std::filesystem::exists(file()));
+
+  {
+    auto r = open();
+    ASSERT_TRUE(r);
+    ASSERT_TRUE(r->addCopy(copyOf(reg::CopyKind::SavedFolder, "DISK7", 100, {kFile})).ok());
+  }
+  const std::string written = bytes();
+  {
+    auto r = reg::Register::openForReading(kPath);
+    ASSERT_TRUE(r.ok()) << r.error().message;
+    EXPECT_EQ((*r)->copiesOf(200403)->size(), 1u);
+    EXPECT_FALSE((*r)->addCopy(copyOf(reg::CopyKind::SavedFolder, "DISK8", 200, {kFile})).ok());
+  }
+  EXPECT_EQ(bytes(), written);
+  EXPECT_FALSE(std::filesystem::exists(file().string() + "-journal"));
+
+  // Tables of another version are neither read nor brought forward.
+  const struct {
+    int version;
+    const char* why;
+  } versions[] = {{0, "это не реестр копий"}, {99, "более новой версией"}};
+  for (const auto& v : versions) {
+    SCOPED_TRACE(v.version);
+    {
+      auto raw = reg::Database::open(file().string(), false);
+      ASSERT_TRUE(raw.ok());
+      ASSERT_TRUE(raw->exec("PRAGMA user_version = " + std::to_string(v.version)).ok());
+    }
+    const std::string before = bytes();
+    auto r = reg::Register::openForReading(kPath);
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(r.error().message.find(v.why), std::string::npos) << r.error().message;
+    EXPECT_EQ(bytes(), before);
+  }
+}
+
 }  // namespace

@@ -90,4 +90,9 @@ int FakeUi::showMonthDialog(plat::MonthDialogLogic& form) {
   return monthDialog(form);
 }
 
+void FakeUi::showReport(const plat::Report& report) {
+  events.push_back("REPORT\t" + report.caption);
+  reports.push_back(report);
+}
+
 }  // namespace testing_support

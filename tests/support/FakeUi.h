@@ -2,7 +2,8 @@
 // filled by the test, and every dialog is recorded as one line, fields
 // separated by TAB ("BOX\tcaption\ttext\t0x131\t1", "MSG\ttext",
 // "INPUT\tcaption\tprompt\tinitial\tentered|<cancel>", "BEEP\t0x30",
-// "TITLE\ttitle", "CAPTION\ttext", "MONTH\tyyyy-mm", "ERROR\tmessage").
+// "TITLE\ttitle", "CAPTION\ttext", "MONTH\tyyyy-mm", "ERROR\tmessage",
+// "REPORT\tcaption"; the reports themselves are kept whole in `reports`).
 //
 // A dialog without a scripted answer is refused as nobody would answer it
 // (plat::RefusingUi) and its line kept in `unanswered`; the fixtures check
@@ -52,6 +53,7 @@ class FakeUi : public plat::RefusingUi {
   // --- what happened ------------------------------------------------------
   std::vector<std::string> events;      // every dialog, one line each
   std::vector<Box> boxes;               // the boxes and shell questions
+  std::vector<plat::Report> reports;    // the reports shown
   std::vector<std::string> unanswered;  // lines of the dialogs nobody answered
   int shown = 0, hidden = 0;            // progress windows shown and hidden
   int32_t lastPosition = 0;             // the progress bar as last drawn
@@ -75,6 +77,7 @@ class FakeUi : public plat::RefusingUi {
   void messageBeep(unsigned type) override;
   void showException(const std::string& message) override;
   int showMonthDialog(plat::MonthDialogLogic& form) override;
+  void showReport(const plat::Report& report) override;
   int shellQuestion(const std::string& text, const std::string& caption, unsigned flags) override;
   void progressShow(plat::ProgressDialogLogic&) override { ++shown; }
   void progressHide(plat::ProgressDialogLogic&) override { ++hidden; }

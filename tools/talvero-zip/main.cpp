@@ -5,7 +5,8 @@
 //   talvero-zip [--config-dir DIR] [--answers FILE|-] comment ARCHIVE TEXT
 //   talvero-zip [--config-dir DIR] [--answers FILE|-] span ARCHIVE TARGET
 //   talvero-zip [--config-dir DIR] [--answers FILE|-] add ARCHIVE [--options N] MASK...
-//   (add: see AddCommand.h)
+//   talvero-zip [--config-dir DIR] register DB [YYYY-MM]
+//   (add: see AddCommand.h; register: RegisterCommand.h)
 //
 // ARCHIVE and TARGET are Windows paths of the drive table, or absolute host
 // paths on one of its drives. Dialogs print as the headless driver's lines
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "AddCommand.h"
+#include "RegisterCommand.h"
 #include "app/Version.h"
 #include "headless/AnswerScript.h"
 #include "headless/ScriptedUi.h"
@@ -38,7 +40,8 @@ const char* const kUsageText =
     "usage: talvero-zip [--config-dir DIR] [--answers FILE|-] list ARCHIVE\n"
     "       talvero-zip [--config-dir DIR] [--answers FILE|-] comment ARCHIVE TEXT\n"
     "       talvero-zip [--config-dir DIR] [--answers FILE|-] span ARCHIVE TARGET\n"
-    "       talvero-zip [--config-dir DIR] [--answers FILE|-] add ARCHIVE [--options N] MASK...\n";
+    "       talvero-zip [--config-dir DIR] [--answers FILE|-] add ARCHIVE [--options N] MASK...\n"
+    "       talvero-zip [--config-dir DIR] register DB [YYYY-MM]\n";
 
 // The rest of --help: how to read what the commands print.
 const char* const kHelpText =
@@ -48,9 +51,19 @@ const char* const kHelpText =
     "escaped as in talvero-batch's dialog lines: a carriage return is printed as\n"
     "\\r, a line feed as \\n, a TAB as \\t and a backslash doubled (\\\\): an\n"
     "entry named A\\B.RE1 by another program is listed as A\\\\B.RE1.\n"
+    "\n"
+    "register reads the register of copies DB (never creating or changing it)\n"
+    "and prints, for the month YYYY-MM, a COPY line per volume of each copy\n"
+    "(medium, path, kind, group, files, verified, last checked, outcome) and a\n"
+    "DELETION line per deletion (when, command, group, files, files without a\n"
+    "vouching copy); without a month, a MEDIUM line per medium, the one checked\n"
+    "longest ago first (medium, copies, months, newest copy, last checked,\n"
+    "outcome). Its fields are escaped as list's. A missing register, or one of\n"
+    "another program version, prints ERROR.\n"
+    "\n"
     "Dialogs print and take answers as in talvero-batch. Exit status: 0 done,\n"
-    "1 an error of the archive component (ERROR line), 2 usage error, 4 an\n"
-    "answer was missing.\n";
+    "1 an error of the archive component or a register that cannot be read\n"
+    "(ERROR line), 2 usage error, 4 an answer was missing.\n";
 
 struct Options {
   std::string configDir;
@@ -94,6 +107,11 @@ plat::Expected<Options> parseOptions(const std::vector<std::string>& args) {
       return checked.error();
     return options;
   }
+  if (command == "register") {
+    if (auto checked = checkRegisterArguments({options.words.begin() + 1, options.words.end()}); !checked.ok())
+      return checked.error();
+    return options;
+  }
   size_t wanted = command == "list" ? 2 : (command == "comment" || command == "span") ? 3 : 0;
   if (wanted == 0) return plat::failure("unknown command " + command);
   if (options.words.size() != wanted) return plat::failure(command + ": wrong number of arguments");
@@ -131,6 +149,11 @@ int run(const Options& options) {
   }
   if (options.words[0] == "add")
     return addCommand({options.words.begin() + 1, options.words.end()}, printLine);
+  if (options.words[0] == "register") {
+    if (windowsPathOf(options.words[1]).empty())
+      return usageError(options.words[1] + " lies on no drive of the drive table");
+    return registerCommand({options.words.begin() + 1, options.words.end()}, printLine);
+  }
   std::vector<std::string> paths;
   for (size_t i = 1; i < options.words.size(); ++i) {
     if (options.words[0] == "comment" && i == 2) break;  // TEXT is no path

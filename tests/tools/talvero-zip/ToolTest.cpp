@@ -11,6 +11,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A printed line's TAB-separated fields, as they stand (escapes kept).
+std::vector<std::string> fieldsOf(const std::string& line) {
+  std::vector<std::string> fields;
+  for (size_t at = 0;;) {
+    const size_t tab = line.find('\t', at);
+    fields.push_back(line.substr(at, tab - at));
+    if (tab == std::string::npos) return fields;
+    at = tab + 1;
+  }
+}
+
 class Tool : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -241,4 +252,61 @@ TEST_F(Tool, ADiskOfAnotherSetIsRecognisedAndAskedForAgain) {
     EXPECT_EQ(output.substr(output.size() - c.error.size()), c.error) << output;
   }
   EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 2) << "one prompt, then the error: " << output;
+}
+
+// `register` reads the register a save of a sample station recorded, as
+// the window "Где хранится…" shows it, and never writes it; a missing
+// register is refused and nothing is made in its place.
+TEST_F(Tool, RegisterPrintsWhatASaveRecordedAndWritesNothing) {
+  const fs::path station = tmp.path() / "station";
+  const std::string bin = std::string(TALVERO_BIN_DIR) + "/";
+  ASSERT_EQ(run(quote(bin + "talvero-make-station") + " " + quote(station.string()) +
+                    " --months 1 --last-month 2004-03 >/dev/null"),
+            0);
+  const std::string config = " --config-dir " + quote((station / "config").string());
+  ASSERT_EQ(run("cd " + quote((station / "root/STATION/BACKUP").string()) + " && printf 'ok\\ntext 27612\\nmonth " +
+                "2004-03\\nok\\nno\\n' | " + quote(bin + "talvero-batch") + config + " --answers - idBackUp",
+                &output),
+            0)
+      << output;
+  const fs::path db = station / "root/STATION/ARCHIVE/TALVERO.DB";
+  const std::string before = testing_support::readHostFile(db);
+  const auto registerTool = [&](const std::string& arguments) {
+    return run(quote(bin + "talvero-zip") + config + " register " + arguments + " 2>/dev/null", &output);
+  };
+
+  ASSERT_EQ(registerTool("'C:\\STATION\\ARCHIVE\\TALVERO.DB' 2004-03"), 0) << output;
+  const auto lines = testing_support::linesOf(output);
+  ASSERT_EQ(lines.size(), 1u) << output;  // the results' folder, no raw data, no deletion
+  const auto fields = fieldsOf(lines[0]);
+  ASSERT_EQ(fields.size(), 9u) << lines[0];
+  EXPECT_EQ(fields[0], "COPY");
+  EXPECT_EQ(fields[2], "A:\\\\RESULT\\\\0403\\\\");
+  EXPECT_EQ(fields[3], "папка на диске");
+  EXPECT_EQ(fields[4], "результаты");
+  EXPECT_NE(fields[5], "0");
+  EXPECT_EQ(fields[7], "");
+  EXPECT_EQ(fields[8], "не проверялась");
+
+  ASSERT_EQ(registerTool(quote(db.string())), 0) << output;  // the media, by host path
+  ASSERT_EQ(testing_support::linesOf(output).size(), 1u) << output;
+  EXPECT_EQ(output.rfind("MEDIUM\t" + fields[1] + "\t1\t2004-03\t" + fields[6] + "\t\tне проверялся\n", 0), 0u)
+      << output;
+  EXPECT_EQ(registerTool("'C:\\STATION\\ARCHIVE\\TALVERO.DB' 2004-04"), 0);
+  EXPECT_EQ(output, "");
+
+  EXPECT_EQ(testing_support::readHostFile(db), before);
+  EXPECT_FALSE(fs::exists(db.string() + "-journal"));
+
+  EXPECT_EQ(registerTool("'C:\\STATION\\ARCHIVE\\NONE.DB'"), 1);
+  EXPECT_EQ(output, "ERROR\tРеестр копий C:\\\\STATION\\\\ARCHIVE\\\\NONE.DB: файл не найден.\n");
+  EXPECT_FALSE(fs::exists(station / "root/STATION/ARCHIVE/NONE.DB"));
+  EXPECT_EQ(registerTool("'C:\\STATION\\NOWHERE\\TALVERO.DB'"), 1);
+  EXPECT_FALSE(fs::exists(station / "root/STATION/NOWHERE"));
+
+  for (const char* usage : {"", "'C:\\STATION\\ARCHIVE\\TALVERO.DB' 2004-13", "'C:\\X.DB' 2004-03 extra",
+                            "'C:\\X.DB' 200403"}) {
+    SCOPED_TRACE(usage);
+    EXPECT_EQ(registerTool(usage), 2);
+  }
 }

@@ -1,0 +1,116 @@
+#include "commands/copies/WhereKeptReport.h"
+
+#include <cstdio>
+
+#include "platform/DateTime.h"
+#include "platform/VolumeSerial.h"
+
+namespace wherekept {
+namespace {
+
+// Times sort as text in this form, as a sortable column needs.
+std::string timeText(int64_t seconds) {
+  return plat::formatDateTime("yyyy-mm-dd hh:nn", reg::dateTimeOf(seconds));
+}
+
+std::string monthText(reg::MonthKey month) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d", static_cast<int>(month / 100), static_cast<int>(month % 100));
+  return text;
+}
+
+std::string groupText(reg::Group group) {
+  return group == reg::Group::Results ? "результаты" : "\"сырые\" данные";
+}
+
+std::string kindText(reg::CopyKind kind, int32_t volume, size_t volumes) {
+  switch (kind) {
+    case reg::CopyKind::SavedFolder: return "папка на диске";
+    case reg::CopyKind::MonthArchive: return "архив";
+    case reg::CopyKind::ArchiveCopy: return "копия архива";
+    case reg::CopyKind::VolumeSet: break;
+  }
+  return "многотомный архив, том " + std::to_string(volume) + " из " + std::to_string(volumes);
+}
+
+// What the last check found of a copy (feminine: "копия").
+std::string copyOutcomeText(const std::optional<reg::Outcome>& outcome) {
+  if (!outcome) return "не проверялась";
+  switch (*outcome) {
+    case reg::Outcome::Intact: return "цела";
+    case reg::Outcome::Damaged: return "повреждена";
+    case reg::Outcome::Missing: return "не найдена";
+  }
+  return {};
+}
+
+// The same of a medium (masculine: "носитель").
+std::string mediumOutcomeText(const std::optional<reg::Outcome>& outcome) {
+  if (!outcome) return "не проверялся";
+  switch (*outcome) {
+    case reg::Outcome::Intact: return "цел";
+    case reg::Outcome::Damaged: return "повреждён";
+    case reg::Outcome::Missing: return "не найден";
+  }
+  return {};
+}
+
+std::string optionalTimeText(const std::optional<int64_t>& seconds) { return seconds ? timeText(*seconds) : ""; }
+
+}  // namespace
+
+std::string mediumText(const reg::Medium& medium) {
+  std::string text = medium.label.empty() ? "без метки" : medium.label;
+  if (medium.serial) text += " (" + plat::formatVolumeSerial(*medium.serial) + ")";
+  return text;
+}
+
+plat::ReportTable copiesTable(const std::vector<reg::CopyRecord>& copies) {
+  plat::ReportTable table{"Копии",
+                          {"Носитель", "Путь", "Вид", "Группа", "Файлов", "Подтверждена", "Проверена", "Итог проверки"},
+                          {}};
+  for (const reg::CopyRecord& copy : copies) {
+    const reg::CopyFacts& f = copy.facts;
+    const auto row = [&](const std::string& medium, const std::string& path, int32_t volume) {
+      table.rows.push_back({medium, path, kindText(f.kind, volume, f.volumes.size()), groupText(f.group),
+                            std::to_string(f.files.size()), timeText(f.verifiedAt),
+                            optionalTimeText(copy.lastCheckedAt), copyOutcomeText(copy.lastOutcome)});
+    };
+    if (f.volumes.empty()) row("", "", 1);  // the register knows no medium of it
+    for (const reg::Volume& v : f.volumes) row(mediumText(v.medium), v.path, v.number);
+  }
+  return table;
+}
+
+plat::ReportTable deletionsTable(const std::vector<reg::DeletionFacts>& deletions) {
+  plat::ReportTable table{"Удаления", {"Удалено", "Команда", "Группа", "Файлов", "Без подтверждённой копии"}, {}};
+  for (const reg::DeletionFacts& d : deletions) {
+    size_t unvouched = 0;
+    for (const reg::DeletedFile& file : d.files)
+      if (file.vouchingCopies.empty()) ++unvouched;
+    table.rows.push_back({timeText(d.deletedAt), d.command, groupText(d.group), std::to_string(d.files.size()),
+                          std::to_string(unvouched)});
+  }
+  return table;
+}
+
+plat::ReportTable mediaTable(const std::vector<reg::MediumRecord>& media) {
+  plat::ReportTable table{"Носители", {"Носитель", "Копий", "Месяцы", "Последняя копия", "Проверен", "Итог проверки"}, {}};
+  for (const reg::MediumRecord& m : media) {
+    std::string months;
+    for (reg::MonthKey month : m.months) months += (months.empty() ? "" : ", ") + monthText(month);
+    table.rows.push_back({mediumText(m.medium), std::to_string(m.copies), months, timeText(m.lastVerifiedAt),
+                          optionalTimeText(m.lastCheckedAt), mediumOutcomeText(m.lastOutcome)});
+  }
+  return table;
+}
+
+plat::Report whereKeptReport(reg::MonthKey month, const std::vector<reg::CopyRecord>& copies,
+                             const std::vector<reg::DeletionFacts>& deletions,
+                             const std::vector<reg::MediumRecord>& media) {
+  const plat::TDateTime first = plat::encodeDate(month / 100, month % 100, 1);
+  return {"Где хранится: " + plat::formatDateTime("mmmm yyyy", first),
+          {copiesTable(copies), deletionsTable(deletions), mediaTable(media)}};
+}
+
+}  // namespace wherekept
