@@ -8,6 +8,7 @@
 
 #include "app/frmBack.h"
 #include "commands/cleanup/CleanupTexts.h"
+#include "commands/register/DeletionRecord.h"
 #include "monthdata/CheckedFiles.h"
 #include "monthdata/MonthPaths.h"
 #include "monthdata/arcdata.h"
@@ -61,8 +62,11 @@ bool deleteMonthFolder(TBackFrm& w, const FolderGroup& group) {
                   kQuestion) != plat::IDYES)
     return false;
 
+  DeletionRecord record(w, group.results, op, checked);
   std::vector<plat::LeftEntry> left;
-  if (!ShellDeleteChecked(w.RecycleFlag, checked, op + plat::formatDateTime("yyyymm", w.WorkMonth), left)) {
+  const bool deleted = ShellDeleteChecked(w.RecycleFlag, checked, op + plat::formatDateTime("yyyymm", w.WorkMonth), left);
+  record.recordGone();
+  if (!deleted) {
     w.AskAndLog(op + ": Ошибка удаления папки", w.Caption(), plat::MB_ICONERROR);
     return false;
   }

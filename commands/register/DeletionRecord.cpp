@@ -4,6 +4,7 @@
 #include "commands/register/RegisterSession.h"
 #include "commands/register/VerifiedCopies.h"
 #include "monthdata/CheckedFiles.h"
+#include "monthdata/MonthPaths.h"
 #include "platform/Ports.h"
 #include "platform/WinPath.h"
 
@@ -12,10 +13,13 @@ DeletionRecord::DeletionRecord(TBackFrm& w, bool results, std::string command, c
   facts_.group = copyfacts::groupOf(results);
   facts_.command = std::move(command);
   reg::Register* known = w.CopyRegister().get();
+  // Named as the copies name them: from the month folder on.
+  const std::string monthFolder = RootDir + MonthFolder(results, w.WorkMonth);
   for (const plat::CheckedEntry& entry : checked.entries) {
     if (entry.identity.folder || entry.identity.link) continue;
     reg::DeletedFile file;
-    file.file.name = plat::extractFileName(entry.path);
+    file.file.name = entry.path.rfind(monthFolder, 0) == 0 ? entry.path.substr(monthFolder.size())
+                                                           : plat::extractFileName(entry.path);
     file.file.size = entry.identity.size;
     file.file.dosTime = plat::fs().fileAge(entry.path);
     // Only a mark that holds says which content the copies must hold; an

@@ -127,6 +127,30 @@ TEST_P(RegisterScenarios, ARegisterThatCannotBeHadIsToldOnceAndTheCommandRuns) {
   }
 }
 
+TEST_P(RegisterScenarios, ADamagedRegisterIsKeptAsideAndTheCommandRecordsIntoANewOne) {
+  MarkedStation s(GetParam());
+  putMonth(s);
+  const std::string garbage = "not a register: " + std::string(3000, '#');
+  fsys::create_directories(s.hostOf("ARCHIVE"));
+  std::ofstream(s.hostOf("ARCHIVE/TALVERO.DB"), std::ios::binary) << garbage;
+  const std::string dialog = s.run("idBackUp", std::string(kMonth) + "ok\nyes\nok\nok\n");
+  EXPECT_NE(dialog.find("Реестр копий повреждён и отложен как C:\\\\STATION\\\\ARCHIVE\\\\TALVERO.DB.damaged-"),
+            std::string::npos)
+      << dialog;
+  EXPECT_NE(dialog.find("Сохранение файлов ПО ВЕРГА:OK"), std::string::npos) << dialog;
+  // The damaged file is kept as it was, beside the new register.
+  size_t kept = 0;
+  for (const auto& entry : fsys::directory_iterator(s.hostOf("ARCHIVE")))
+    if (entry.path().filename().string().rfind("TALVERO.DB.damaged-", 0) == 0) {
+      ++kept;
+      EXPECT_EQ(contentOf(entry.path()), garbage);
+    }
+  EXPECT_EQ(kept, 1u);
+  auto r = openRegister();
+  ASSERT_TRUE(r);
+  EXPECT_EQ(copiesSeen(*r), (std::vector<std::string>{"folder raw 3", "folder results 2"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Ways, RegisterScenarios, testing::ValuesIn(scenarioWays()), wayName);
 
 }  // namespace
