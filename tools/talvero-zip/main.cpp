@@ -5,7 +5,8 @@
 //   talvero-zip [--config-dir DIR] [--answers FILE|-] comment ARCHIVE TEXT
 //   talvero-zip [--config-dir DIR] [--answers FILE|-] span ARCHIVE TARGET
 //   talvero-zip [--config-dir DIR] [--answers FILE|-] add ARCHIVE [--options N] MASK...
-//   (add: see AddCommand.h)
+//   talvero-zip [--config-dir DIR] [--answers FILE|-] extract ARCHIVE DESTFOLDER [--existing keep|replace|both]
+//   (add: see AddCommand.h; extract: ExtractCommand.h)
 //
 // ARCHIVE and TARGET are Windows paths of the drive table, or absolute host
 // paths on one of its drives. Dialogs print as the headless driver's lines
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "AddCommand.h"
+#include "ExtractCommand.h"
 #include "app/Version.h"
 #include "headless/AnswerScript.h"
 #include "headless/ScriptedUi.h"
@@ -38,7 +40,9 @@ const char* const kUsageText =
     "usage: talvero-zip [--config-dir DIR] [--answers FILE|-] list ARCHIVE\n"
     "       talvero-zip [--config-dir DIR] [--answers FILE|-] comment ARCHIVE TEXT\n"
     "       talvero-zip [--config-dir DIR] [--answers FILE|-] span ARCHIVE TARGET\n"
-    "       talvero-zip [--config-dir DIR] [--answers FILE|-] add ARCHIVE [--options N] MASK...\n";
+    "       talvero-zip [--config-dir DIR] [--answers FILE|-] add ARCHIVE [--options N] MASK...\n"
+    "       talvero-zip [--config-dir DIR] [--answers FILE|-] extract ARCHIVE DESTFOLDER\n"
+    "                   [--existing keep|replace|both]\n";
 
 // The rest of --help: how to read what the commands print.
 const char* const kHelpText =
@@ -48,6 +52,16 @@ const char* const kHelpText =
     "escaped as in talvero-batch's dialog lines: a carriage return is printed as\n"
     "\\r, a line feed as \\n, a TAB as \\t and a backslash doubled (\\\\): an\n"
     "entry named A\\B.RE1 by another program is listed as A\\\\B.RE1.\n"
+    "extract writes every entry of ARCHIVE (a set: its last volume, the other\n"
+    "disks are asked for) into DESTFOLDER aside, reads it back, checks its\n"
+    "CRC-32 and size, gives it its time and only then puts it in place. One\n"
+    "line per entry: RESTORED name (a third field: the name it took beside an\n"
+    "existing file), IDENTICAL name (the same file was there), KEPT name (a\n"
+    "differing file was there and stays), FAILED name reason (never put in\n"
+    "place); then CANCELLED when a disk prompt was cancelled. --existing\n"
+    "decides a differing file: keep (the default), replace, or both (the\n"
+    "entry beside it as NAME.~1). Exit status 1 when an entry failed or the\n"
+    "run was cancelled.\n"
     "Dialogs print and take answers as in talvero-batch. Exit status: 0 done,\n"
     "1 an error of the archive component (ERROR line), 2 usage error, 4 an\n"
     "answer was missing.\n";
@@ -94,6 +108,11 @@ plat::Expected<Options> parseOptions(const std::vector<std::string>& args) {
       return checked.error();
     return options;
   }
+  if (command == "extract") {
+    if (auto checked = checkExtractArguments({options.words.begin() + 1, options.words.end()}); !checked.ok())
+      return checked.error();
+    return options;
+  }
   size_t wanted = command == "list" ? 2 : (command == "comment" || command == "span") ? 3 : 0;
   if (wanted == 0) return plat::failure("unknown command " + command);
   if (options.words.size() != wanted) return plat::failure(command + ": wrong number of arguments");
@@ -131,6 +150,8 @@ int run(const Options& options) {
   }
   if (options.words[0] == "add")
     return addCommand({options.words.begin() + 1, options.words.end()}, printLine);
+  if (options.words[0] == "extract")
+    return extractCommand({options.words.begin() + 1, options.words.end()}, printLine);
   std::vector<std::string> paths;
   for (size_t i = 1; i < options.words.size(); ++i) {
     if (options.words[0] == "comment" && i == 2) break;  // TEXT is no path
