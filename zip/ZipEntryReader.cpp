@@ -118,7 +118,8 @@ TEntryRead TEntryReader::Read(const TFileInfo& Info, const TEntrySink& Sink) {
     return fault(zipmsg::kEntryZip64);
   if (header.Method != kStored && header.Method != kDeflated)
     return fault(zipmsg::format(zipmsg::kEntryMethod, std::to_string(header.Method)));
-  if (!IsSet() && header.DiskStart != 0) return fault(zipmsg::kEntryOnOtherDisk);
+  // A disk the set does not have would be asked for in vain.
+  if (header.DiskStart > zip_.EndRecord.ThisDisk) return fault(zipmsg::kEntryOnOtherDisk);
   if (!bringDisk(header.DiskStart)) return ended(TEntryRead::Cancelled);
   if (!volume_)
     return fault(zipmsg::format(zipmsg::kArchiveUnreadable, plat::lastError().message));

@@ -1,5 +1,6 @@
 #include "ExtractCommand.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "platform/WinPath.h"
