@@ -71,7 +71,7 @@ struct TFileInfo {
   zipformat::CentralHeader Header;  // the 46 bytes as stored
   bool Encrypted = false;           // flag bit 0
   std::string FileName;             // stored name, "/" turned into "\"
-  std::string StoredName;           // the name's bytes as stored, "/" separators
+  std::string StoredName;           // the name's bytes as stored (local headers hold the same)
   std::string ExtraField;           // extra-field bytes as stored
   std::string FileComment;          // entry comment
   int32_t SpanDisk = 0;             // disk (0-based) of the local header after WriteSpan
