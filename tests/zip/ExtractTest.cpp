@@ -279,3 +279,21 @@ TEST_F(Extract, ASetIsReadDiskByDiskAndAskedForAgainWhenWrong) {
   all.erase("RESULT/LAST.BIN");
   EXPECT_EQ(filesBelow(onC("OUT")), all);
 }
+
+// The progress callback's cancel (the restore command's progress window)
+// stops inside an entry: what was put in place stays, the entry being
+// written leaves nothing behind.
+TEST_F(Extract, ACancelFromTheProgressLeavesNoTemporaryFile) {
+  tmp.write("c/ARC.ZIP", buildArchive({HandEntry("FIRST.TXT", "first", 3, 30),
+                                       HandEntry("BIG.BIN", randomBytes(300000, 4), 3, 30)}));
+  TExtractOptions options;
+  options.Progress = [](const std::string& name, int64_t done, int64_t total) {
+    EXPECT_LE(done, total);
+    return name != "BIG.BIN" || done < 100000;
+  };
+  const TExtractResult result = extract("C:\\ARC.ZIP", options);
+  EXPECT_TRUE(result.Cancelled);
+  ASSERT_EQ(result.Entries.size(), 1u);
+  EXPECT_EQ(result.Entries[0].Outcome, TExtractOutcome::Restored);
+  EXPECT_EQ(filesBelow(onC("OUT")), (std::map<std::string, std::string>{{"FIRST.TXT", "first"}}));
+}
