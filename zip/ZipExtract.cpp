@@ -1,5 +1,6 @@
 #include "zip/ZipExtract.h"
 
+#include <set>
 #include <stdexcept>
 
 #include "platform/Ports.h"
@@ -60,6 +61,7 @@ struct Run {
   TExtractResult result;
   int64_t done = 0;
   int64_t total = 0;
+  std::set<std::string> swept;  // folders cleared of an earlier run's leftovers
 
   bool progress(const std::string& name) {
     return !options.Progress || options.Progress(name, done, total);
@@ -90,6 +92,9 @@ struct Run {
       }
     }
 
+    // Temporary files an extraction that was killed left in this folder go
+    // first (those of a run still going stay).
+    if (swept.insert(folder).second) (void)plat::volumes().removeStaleTempFiles(folder);
     TempFile temp{plat::volumes().tempFileName(folder, "ztx")};
     if (temp.path.empty()) return failed(zipmsg::format(zipmsg::kCannotWrite, plat::lastError().message));
     auto file = fs.open(temp.path, plat::OpenMode::Create);

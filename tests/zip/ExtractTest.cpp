@@ -282,10 +282,12 @@ TEST_F(Extract, ASetIsReadDiskByDiskAndAskedForAgainWhenWrong) {
 
 // The progress callback's cancel (the restore command's progress window)
 // stops inside an entry: what was put in place stays, the entry being
-// written leaves nothing behind.
+// written leaves nothing behind; nor does an extraction that was killed
+// (its file, named for a process that no longer runs, is swept).
 TEST_F(Extract, ACancelFromTheProgressLeavesNoTemporaryFile) {
   tmp.write("c/ARC.ZIP", buildArchive({HandEntry("FIRST.TXT", "first", 3, 30),
                                        HandEntry("BIG.BIN", randomBytes(300000, 4), 3, 30)}));
+  tmp.write("c/OUT/ztx1A2B-999999999.TMP", "half of a file from a killed run");
   TExtractOptions options;
   options.Progress = [](const std::string& name, int64_t done, int64_t total) {
     EXPECT_LE(done, total);
