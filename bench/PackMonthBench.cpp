@@ -8,6 +8,13 @@
 //
 //   talvero-bench [--month-megabytes=50] [--month-seed=1] [--benchmark_filter=Peer]
 //
+// ExtractVsUnzip extracts the engine's archive of the same month with
+// `talvero-zip extract` (each file written aside, read back from the
+// device, checked, timed and renamed) and with Info-ZIP `unzip`, each a
+// whole child process in the same run, into empty folders.
+//
+//   talvero-bench --benchmark_filter=ExtractVsUnzip
+//
 // zip, unzip and 7-Zip (7zz of the 7zip package, or p7zip's 7z) must be on
 // the PATH; a missing packer is skipped.
 #include <benchmark/benchmark.h>
@@ -164,6 +171,45 @@ void BM_Peer(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations() * month().written.bytes));
 }
 BENCHMARK(BM_Peer)->DenseRange(0, 3)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ExtractVsUnzip(benchmark::State& state) {
+  if (!onPath("unzip")) {
+    state.SkipWithError("unzip is not installed");
+    return;
+  }
+  const Peer& engine = peers()[0];
+  const fs::path archive = month().station() / "ARCHIVE" / engine.archive;
+  Measured packed;
+  if (!fs::exists(archive) && !runMeasured(engine.command, month().station() / engine.folder, packed)) {
+    state.SkipWithError(("failed: " + engine.command).c_str());
+    return;
+  }
+  const std::string extract = quoted(std::string(TALVERO_BIN_DIR) + "/talvero-zip") + " --config-dir " +
+                              quoted((month().dir / "config").string()) + " extract 'C:\\STATION\\ARCHIVE\\" +
+                              engine.archive + "' 'C:\\STATION\\EXTRACTED' >/dev/null";
+  const std::string unzip = "unzip -q -o ARCHIVE/" + engine.archive + " -d UNZIPPED";
+  double ours = 0, theirs = 0, oursCpu = 0, theirsCpu = 0;
+  for (auto _ : state) {
+    fs::remove_all(month().station() / "EXTRACTED");
+    fs::remove_all(month().station() / "UNZIPPED");
+    Measured m, u;
+    if (!runMeasured(extract, month().station() / "BACKUP", m) || !runMeasured(unzip, month().station(), u)) {
+      state.SkipWithError("an extraction failed");
+      return;
+    }
+    state.SetIterationTime(m.wall);
+    ours += m.wall, theirs += u.wall, oursCpu += m.cpu, theirsCpu += u.cpu;
+  }
+  const double n = double(state.iterations());
+  state.counters["extract_s"] = ours / n;
+  state.counters["unzip_s"] = theirs / n;
+  state.counters["extract_cpu_s"] = oursCpu / n;
+  state.counters["unzip_cpu_s"] = theirsCpu / n;
+  state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
+  fs::remove_all(month().station() / "EXTRACTED");
+  fs::remove_all(month().station() / "UNZIPPED");
+}
+BENCHMARK(BM_ExtractVsUnzip)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void printSummary() {
   const Peer* zip9 = nullptr;

@@ -1,8 +1,13 @@
 // Fuzz entry functions for the readers of archives (see FuzzTargets.h): the
 // engine's catalogue of the archive it updates, the component's catalogue
-// across the disks of a set, and the multi-volume writer reading its
-// source's local headers.
+// across the disks of a set and the extraction of what it catalogued, and
+// the multi-volume writer reading its source's local headers.
+#include <zlib.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +17,7 @@
 #include "fuzz/FuzzTargets.h"
 #include "platform/Ports.h"
 #include "zip/Zip.h"
+#include "zip/ZipExtract.h"
 
 namespace fuzz {
 
@@ -61,6 +67,30 @@ void checkCatalogue(const TZip& zip, const std::string& where) {
   check(zip.Count() == 0 || zip.Count() == zip.EndRecord.TotalEntries,
         where + ": the catalogue holds " + std::to_string(zip.Count()) + " of " +
             std::to_string(zip.EndRecord.TotalEntries) + " entries");
+}
+
+/// Extracts what the catalogue holds: every file put in place holds the
+/// entry's size and CRC-32, and no temporary file remains.
+void checkExtraction(FuzzStation& station, const TZip& zip, int lastDisk) {
+  namespace fs = std::filesystem;
+  const fs::path out = station.cFolder() / "OUT";
+  fs::remove_all(out);
+  FuzzUi& ui = station.ui();
+  ui.boxes = 0;
+  answerDiskPrompts(station, ui, lastDisk, 3 * lastDisk + 2);
+  const TExtractResult result = ExtractArchive(zip, "C:\\OUT");
+  check(ui.boxes <= 3 * lastDisk + 3, "extraction: more disk prompts than answers");
+  for (const TExtractedEntry& entry : result.Entries) {
+    if (entry.Outcome != TExtractOutcome::Restored || entry.Folder) continue;
+    std::ifstream file(plat::fs().hostPath(entry.Path), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    check(static_cast<int64_t>(bytes.size()) == entry.Size &&
+              crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())) == entry.Crc32,
+          entry.FileName + ": put in place without the entry's size and CRC-32");
+  }
+  for (const auto& found : fs::recursive_directory_iterator(out))
+    check(found.path().filename().string().rfind("ztx", 0) != 0, "a temporary file remains: " + found.path().string());
+  fs::remove_all(out);
 }
 
 }  // namespace
@@ -123,15 +153,18 @@ int fuzzSpanCatalogue(const uint8_t* data, size_t size) {
   FuzzUi& ui = station.ui();
   answerDiskPrompts(station, ui, last, 3 * last + 2);
   TZip zip;
+  bool catalogued = false;
   try {
     zip.SetZipFileName("A:\\SET.ZIP");
     checkCatalogue(zip, "set");
+    catalogued = true;
   } catch (const ZipException&) {
   } catch (const FuzzCheckFailed&) {
     throw;
   } catch (const std::runtime_error&) {
   }
   check(ui.boxes <= 3 * last + 3, "more disk prompts than answers");
+  if (catalogued && zip.Count() > 0) checkExtraction(station, zip, last);
   return 0;
 }
 

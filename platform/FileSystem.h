@@ -156,6 +156,9 @@ class FileSystem {
   virtual int32_t fileAge(const std::string& path) = 0;
   /// Sets the last-write time (packed MS-DOS local time).
   [[nodiscard]] virtual bool setFileAge(const std::string& path, int32_t packed) = 0;
+  /// Sets the last-write time to whole seconds since 1970 (UTC), which
+  /// also holds times the packed form cannot (before 1980, after 2107).
+  [[nodiscard]] virtual bool setLastWriteTime(const std::string& path, int64_t unixSeconds) = 0;
   /// Size in bytes, -1 when there is no file.
   virtual int64_t fileSize(const std::string& path) = 0;
 

@@ -17,7 +17,8 @@
 // The work is split by concern: Zip.cpp (lifetime), ZipCatalogue.cpp
 // (opening and reading), ZipComment.cpp, ZipCodePages.cpp, ZipSpan.cpp
 // (multi-volume writer); the engine binding and Add live in ZipDlls.* and
-// ZipAdd.cpp.
+// ZipAdd.cpp. Entries' data are read by TEntryReader (ZipEntryReader.h) and
+// written out by ExtractArchive (ZipExtract.h).
 #pragma once
 
 #include <cstdint>
@@ -70,6 +71,7 @@ struct TFileInfo {
   zipformat::CentralHeader Header;  // the 46 bytes as stored
   bool Encrypted = false;           // flag bit 0
   std::string FileName;             // stored name, "/" turned into "\"
+  std::string StoredName;           // the name's bytes as stored (local headers hold the same)
   std::string ExtraField;           // extra-field bytes as stored
   std::string FileComment;          // entry comment
   int32_t SpanDisk = 0;             // disk (0-based) of the local header after WriteSpan
@@ -177,6 +179,10 @@ class TZip {
   /// directory's declared size exactly with the declared count.
   [[nodiscard]] bool ReadCentralDirectory(std::unique_ptr<plat::File>& S);
   void ClearCatalogue();
+  /// Why the volume open in S, read as disk Disk (0-based) of the open set,
+  /// does not hold the local records the catalogue places on that disk
+  /// (a disk of another set, or a damaged one); empty when it does.
+  [[nodiscard]] std::string DiskMismatch(plat::File& S, int32_t Disk) const;
   /// Stored bytes of a name or comment -> text in memory, by OemNames: OEM
   /// (CP866) when set; otherwise ANSI (Windows-1251), bytes that already
   /// form valid UTF-8 being taken as they are (archives written on Linux).
@@ -255,7 +261,8 @@ class TZip {
   /// those of the headers given (names as stored) that point at it; empty
   /// when every one is.
   [[nodiscard]] std::string localMismatch(plat::File& S, int32_t Disk, const std::vector<TFileInfo>& Headers) const;
-  /// Stored name and comment bytes -> text in memory, by the archive's rule.
+  /// Stored name and comment bytes -> text in memory, by the archive's rule
+  /// (the stored bytes kept in StoredName).
   void decodeTexts(TFileInfo& info) const;
   /// Add's read-back of the archive the engine wrote (ZipAdd.cpp).
   void checkWrittenArchive(std::string& backupPath);

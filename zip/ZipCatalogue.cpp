@@ -247,6 +247,7 @@ void TZip::ReadCatalogue() {
 }
 
 void TZip::decodeTexts(TFileInfo& info) const {
+  info.StoredName = info.FileName;
   // Names flagged as UTF-8 (written by newer tools) are kept as they are.
   const bool utf8 = (info.Header.Flags & kFlagUtf8) != 0 && plat::isValidUtf8(info.FileName);
   info.FileName = SlashesToBackslashes(utf8 ? info.FileName : OemToAnsiText(info.FileName));
@@ -302,6 +303,17 @@ std::string TZip::localMismatch(plat::File& S, int32_t Disk, const std::vector<T
       return zipmsg::format(zipmsg::kLocalHeaderDiffers, name);
   }
   return {};
+}
+
+std::string TZip::DiskMismatch(plat::File& S, int32_t Disk) const {
+  // The catalogue's names are text by now; the records hold the stored bytes.
+  std::vector<TFileInfo> onDisk;
+  for (const TFileInfo& info : Entries)
+    if (info.Header.DiskStart == Disk) {
+      onDisk.push_back(info);
+      onDisk.back().FileName = info.StoredName;
+    }
+  return localMismatch(S, Disk, onDisk);
 }
 
 void TZip::readSetDirectory(std::unique_ptr<plat::File>& S) {

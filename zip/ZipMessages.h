@@ -97,6 +97,31 @@ inline constexpr const char* kWrittenNotRemoved = "\nНовый архив уд�
 inline constexpr const char* kWrittenNotRestored =
     "\nПрежний архив вернуть не удалось, его копия оставлена: \"%s\".";
 
+// Why an entry's data cannot be had (shown beside the entry's name).
+inline constexpr const char* kEntryEncrypted = "запись зашифрована";
+inline constexpr const char* kEntryZip64 = "запись в формате Zip64 не поддерживается";
+inline constexpr const char* kEntryMethod = "неизвестный метод сжатия %s";
+inline constexpr const char* kEntryOnOtherDisk = "запись указывает на диск, которого в архиве нет";
+inline constexpr const char* kEntryNoLocalHeader = "нет локального заголовка по её смещению";
+inline constexpr const char* kEntryOtherLocalHeader = "по её смещению стоит локальный заголовок другого файла";
+inline constexpr const char* kEntryLocalMethod = "метод сжатия в локальном заголовке другой";
+inline constexpr const char* kEntryCutShort = "данные обрываются";
+inline constexpr const char* kEntryNotInflating = "данные не распаковываются";
+inline constexpr const char* kEntrySizeDiffers = "размер распакованных данных не совпадает с указанным в архиве";
+inline constexpr const char* kEntryCrcDiffers = "CRC-32 распакованных данных не совпадает с указанной в архиве";
+inline constexpr const char* kArchiveUnreadable = "архив не читается: %s";
+
+// Why an extracted entry was not put in place.
+inline constexpr const char* kNameLeavesFolder = "имя записи выводит за пределы папки";
+inline constexpr const char* kNameNotForWindows = "имя записи недопустимо в Windows";
+inline constexpr const char* kFolderInTheWay = "на этом месте папка";
+inline constexpr const char* kFileInTheWay = "на этом месте файл";
+inline constexpr const char* kCannotMakeFolder = "не удаётся создать папку: %s";
+inline constexpr const char* kCannotWrite = "не удаётся записать файл: %s";
+inline constexpr const char* kWrittenDiffers = "записанный файл, прочитанный с диска, не совпадает с записью архива";
+inline constexpr const char* kCannotSetTime = "не удаётся установить время файла: %s";
+inline constexpr const char* kCannotPutInPlace = "не удаётся поставить файл на место: %s";
+
 // Platform file errors (the run time's own texts).
 inline constexpr const char* kOpenError = "Cannot open file \"%s\". %s";
 inline constexpr const char* kCreateError = "Cannot create file \"%s\". %s";

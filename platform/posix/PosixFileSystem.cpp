@@ -295,16 +295,25 @@ class PosixFileSystem final : public FileSystem {
   }
 
   bool setFileAge(const std::string& path, int32_t packed) override {
+    auto time = hostTimeFromPacked(packed);
+    if (!time) {
+      auto resolved = resolvePath(path);
+      if (!resolved) return false;
+      return fail(EINVAL, resolved->windows, "invalid packed date-time for \"" + resolved->windows + "\"");
+    }
+    return setLastWriteTime(path, static_cast<int64_t>(*time));
+  }
+
+  bool setLastWriteTime(const std::string& path, int64_t unixSeconds) override {
     auto resolved = resolvePath(path);
     if (!resolved) return false;
     struct stat st{};
     if (!statHost(resolved->host, st)) return failErrno(errno, resolved->windows, "cannot find");
     if (isReadOnly(resolved->host)) return failReadOnly(resolved->windows, "set the time of");
-    auto time = hostTimeFromPacked(packed);
-    if (!time) return fail(EINVAL, resolved->windows, "invalid packed date-time for \"" + resolved->windows + "\"");
+    const time_t time = static_cast<time_t>(unixSeconds);
     // Setting a time stamp is not a write: a saved file stays saved.
     const bool keepSaved = savedStateCurrent(resolved->host);
-    const struct timespec times[2] = {{0, UTIME_OMIT}, {*time, 0}};
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {time, 0}};
     if (::utimensat(AT_FDCWD, resolved->host.c_str(), times, 0) != 0)
       return failErrno(errno, resolved->windows, "cannot set the time of");
     if (keepSaved) refreshSavedState(resolved->host);

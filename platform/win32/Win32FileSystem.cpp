@@ -399,14 +399,28 @@ class Win32FileSystem final : public FileSystem {
   }
 
   bool setFileAge(const std::string& path, int32_t packed) override {
+    auto time = fileTimeFromPacked(packed);
+    if (!time) {
+      auto api = apiPath(path);
+      if (!api) return false;
+      return failWith(EINVAL, api->full, "invalid packed date-time for \"" + api->full + "\"");
+    }
+    return setWriteFileTime(path, *time);
+  }
+
+  bool setLastWriteTime(const std::string& path, int64_t unixSeconds) override {
+    // FILETIME counts 100 ns from 1601; 11644473600 s lie between 1601 and 1970.
+    return setWriteFileTime(path, (unixSeconds + 11644473600) * 10000000);
+  }
+
+  /// Sets the last-write FILETIME value.
+  bool setWriteFileTime(const std::string& path, int64_t time) {
     auto api = apiPath(path);
     if (!api) return false;
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!::GetFileAttributesExW(api->wide.c_str(), GetFileExInfoStandard, &data))
       return failWindows(api->full, "cannot find");
     if (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) return failReadOnly(api->full, "set the time of");
-    auto time = fileTimeFromPacked(packed);
-    if (!time) return failWith(EINVAL, api->full, "invalid packed date-time for \"" + api->full + "\"");
     // Setting a time stamp is not a write: a saved file stays saved.
     auto record = loadSavedRecord(api->wide);
     const bool keepSaved = record && (record->archiveKept ? !(data.dwFileAttributes & FILE_ATTRIBUTE_ARCHIVE)
@@ -414,12 +428,12 @@ class Win32FileSystem final : public FileSystem {
     HANDLE file = ::CreateFileW(api->wide.c_str(), FILE_WRITE_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) return failWindows(api->full, "cannot set the time of");
-    const FILETIME written{DWORD(uint64_t(*time) & 0xFFFFFFFFu), DWORD(uint64_t(*time) >> 32)};
+    const FILETIME written{DWORD(uint64_t(time) & 0xFFFFFFFFu), DWORD(uint64_t(time) >> 32)};
     const BOOL ok = ::SetFileTime(file, nullptr, nullptr, &written);
     ::CloseHandle(file);
     if (!ok) return failWindows(api->full, "cannot set the time of");
     if (keepSaved) {
-      record->stamp.lastWrite = *time;
+      record->stamp.lastWrite = time;
       (void)storeSavedRecord(api->wide, *record);
     }
     return true;

@@ -6,7 +6,8 @@
 //   talvero-zip [--config-dir DIR] [--answers FILE|-] span ARCHIVE TARGET
 //   talvero-zip [--config-dir DIR] [--answers FILE|-] add ARCHIVE [--options N] MASK...
 //   talvero-zip [--config-dir DIR] register DB [YYYY-MM]
-//   (add: see AddCommand.h; register: RegisterCommand.h)
+//   talvero-zip [--config-dir DIR] [--answers FILE|-] extract ARCHIVE DESTFOLDER [--existing keep|replace|both]
+//   (add: see AddCommand.h; extract: ExtractCommand.h; register: RegisterCommand.h)
 //
 // ARCHIVE and TARGET are Windows paths of the drive table, or absolute host
 // paths on one of its drives. Dialogs print as the headless driver's lines
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "AddCommand.h"
+#include "ExtractCommand.h"
 #include "RegisterCommand.h"
 #include "app/Version.h"
 #include "headless/AnswerScript.h"
@@ -41,7 +43,9 @@ const char* const kUsageText =
     "       talvero-zip [--config-dir DIR] [--answers FILE|-] comment ARCHIVE TEXT\n"
     "       talvero-zip [--config-dir DIR] [--answers FILE|-] span ARCHIVE TARGET\n"
     "       talvero-zip [--config-dir DIR] [--answers FILE|-] add ARCHIVE [--options N] MASK...\n"
-    "       talvero-zip [--config-dir DIR] register DB [YYYY-MM]\n";
+    "       talvero-zip [--config-dir DIR] register DB [YYYY-MM]\n"
+    "       talvero-zip [--config-dir DIR] [--answers FILE|-] extract ARCHIVE DESTFOLDER\n"
+    "                   [--existing keep|replace|both]\n";
 
 // The rest of --help: how to read what the commands print.
 const char* const kHelpText =
@@ -51,6 +55,17 @@ const char* const kHelpText =
     "escaped as in talvero-batch's dialog lines: a carriage return is printed as\n"
     "\\r, a line feed as \\n, a TAB as \\t and a backslash doubled (\\\\): an\n"
     "entry named A\\B.RE1 by another program is listed as A\\\\B.RE1.\n"
+    "\n"
+    "extract writes every entry of ARCHIVE (a set: its last volume, the other\n"
+    "disks are asked for) into DESTFOLDER aside, reads it back, checks its\n"
+    "CRC-32 and size, gives it its time and only then puts it in place. One\n"
+    "line per entry: RESTORED name (a third field: the name it took beside an\n"
+    "existing file), IDENTICAL name (the same file was there), KEPT name (a\n"
+    "differing file was there and stays), FAILED name reason (never put in\n"
+    "place); then CANCELLED when a disk prompt was cancelled. --existing\n"
+    "decides a differing file: keep (the default), replace, or both (the\n"
+    "entry beside it as NAME.~1). Exit status 1 when an entry failed or the\n"
+    "run was cancelled.\n"
     "\n"
     "register reads the register of copies DB (never creating or changing it)\n"
     "and prints, for the month YYYY-MM, a COPY line per volume of each copy\n"
@@ -63,7 +78,8 @@ const char* const kHelpText =
     "\n"
     "Dialogs print and take answers as in talvero-batch. Exit status: 0 done,\n"
     "1 an error of the archive component or a register that cannot be read\n"
-    "(ERROR line), 2 usage error, 4 an answer was missing.\n";
+    "(ERROR line), or an entry not extracted, 2 usage error, 4 an answer was\n"
+    "missing.\n";
 
 struct Options {
   std::string configDir;
@@ -112,6 +128,11 @@ plat::Expected<Options> parseOptions(const std::vector<std::string>& args) {
       return checked.error();
     return options;
   }
+  if (command == "extract") {
+    if (auto checked = checkExtractArguments({options.words.begin() + 1, options.words.end()}); !checked.ok())
+      return checked.error();
+    return options;
+  }
   size_t wanted = command == "list" ? 2 : (command == "comment" || command == "span") ? 3 : 0;
   if (wanted == 0) return plat::failure("unknown command " + command);
   if (options.words.size() != wanted) return plat::failure(command + ": wrong number of arguments");
@@ -154,6 +175,8 @@ int run(const Options& options) {
       return usageError(options.words[1] + " lies on no drive of the drive table");
     return registerCommand({options.words.begin() + 1, options.words.end()}, printLine);
   }
+  if (options.words[0] == "extract")
+    return extractCommand({options.words.begin() + 1, options.words.end()}, printLine);
   std::vector<std::string> paths;
   for (size_t i = 1; i < options.words.size(); ++i) {
     if (options.words[0] == "comment" && i == 2) break;  // TEXT is no path

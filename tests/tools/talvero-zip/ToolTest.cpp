@@ -2,6 +2,7 @@
 // answers, as an operator or a test script uses it.
 #include <algorithm>
 #include <cstdio>
+#include <map>
 
 #include "support/DriveTable.h"
 #include "support/ZipTestSupport.h"
@@ -309,4 +310,57 @@ TEST_F(Tool, RegisterPrintsWhatASaveRecordedAndWritesNothing) {
     SCOPED_TRACE(usage);
     EXPECT_EQ(registerTool(usage), 2);
   }
+
+// extract: one line per entry, an existing file decided by --existing, and
+// a set read from its last volume with the other disks asked for; the exit
+// status says whether anything failed or was cancelled.
+TEST_F(Tool, ExtractAnArchiveAndASet) {
+  tmp.write("c/ARC.ZIP", buildArchive({{"RESULT/A.RE1", "results", 3, 30}, {"B.TXT", "from the archive", 3, 30},
+                                       {"../C.TXT", "outside", 3, 30}}));
+  tmp.write("c/OUT/B.TXT", "on the disk");
+  struct Case {
+    const char* existing;
+    std::string bLine;
+    std::map<std::string, std::string> files;
+  };
+  for (const Case& c : {Case{"", "KEPT\tB.TXT\n", {{"B.TXT", "on the disk"}}},
+                        Case{" --existing replace", "RESTORED\tB.TXT\n", {{"B.TXT", "from the archive"}}},
+                        Case{" --existing both", "RESTORED\tB.TXT\tB.TXT.~1\n",
+                             {{"B.TXT", "on the disk"}, {"B.TXT.~1", "from the archive"}}}}) {
+    SCOPED_TRACE(c.existing);
+    fs::remove_all(tmp.path() / "c" / "OUT");
+    tmp.write("c/OUT/B.TXT", "on the disk");
+    EXPECT_EQ(tool("extract 'C:\\ARC.ZIP' " + quote((tmp.path() / "c" / "OUT").string()) + c.existing), 1);
+    EXPECT_EQ(output, "RESTORED\tRESULT\\\\A.RE1\n" + c.bLine +
+                          "FAILED\t..\\\\C.TXT\tимя записи выводит за пределы папки\n");
+    std::map<std::string, std::string> files = c.files;
+    files["RESULT/A.RE1"] = "results";
+    std::map<std::string, std::string> found;
+    for (const auto& e : fs::recursive_directory_iterator(tmp.path() / "c" / "OUT"))
+      if (e.is_regular_file())
+        found[fs::relative(e.path(), tmp.path() / "c" / "OUT").generic_string()] =
+            testing_support::readHostFile(e.path());
+    EXPECT_EQ(found, files);
+  }
+  EXPECT_EQ(tool("extract 'C:\\ARC.ZIP' 'C:\\OUT' --existing maybe"), 2);
+
+  // A set over two diskettes: its last volume given, disk 1 asked for, then 2.
+  const std::string big = randomBytes(400000, 5);
+  tmp.write("c/SRC.ZIP", buildArchive({{"A.BIN", big, 3, 30}}));
+  ASSERT_EQ(tool("span 'C:\\SRC.ZIP' 'A:\\SET.ZIP'", "ok\nmedium A: " + (tmp.path() / "disk2").string() + "\nok\n"), 0)
+      << output;
+  const std::string disk1 = "medium A: " + (tmp.path() / "disk1").string() + "\n";
+  const std::string disk2 = "medium A: " + (tmp.path() / "disk2").string() + "\n";
+  // The drive holds disk 1: the last disk is asked for first, for the catalogue.
+  EXPECT_EQ(tool("extract 'A:\\SET.ZIP' 'C:\\SET'", disk2 + "ok\n" + disk1 + "ok\n" + disk2 + "ok\n"), 0) << output;
+  EXPECT_NE(output.find("\tВставьте [ Диск 1 ] архива Zip"), std::string::npos) << output;
+  EXPECT_NE(output.find("\tВставьте [ Диск 2 ] архива Zip"), std::string::npos) << output;
+  EXPECT_EQ(output.substr(output.size() - 15), "RESTORED\tA.BIN\n");
+  EXPECT_TRUE(testing_support::readHostFile(tmp.path() / "c" / "SET" / "A.BIN") == big);
+
+  // Disk 2 not given: cancelled, nothing half-written.
+  fs::remove_all(tmp.path() / "c" / "SET");
+  EXPECT_EQ(tool("extract 'A:\\SET.ZIP' 'C:\\SET'", disk2 + "ok\n" + disk1 + "ok\ncancel\n"), 1) << output;
+  EXPECT_EQ(output.substr(output.size() - 10), "CANCELLED\n");
+  EXPECT_TRUE(fs::is_empty(tmp.path() / "c" / "SET"));
 }
