@@ -310,6 +310,7 @@ TEST_F(Tool, RegisterPrintsWhatASaveRecordedAndWritesNothing) {
     SCOPED_TRACE(usage);
     EXPECT_EQ(registerTool(usage), 2);
   }
+}
 
 // extract: one line per entry, an existing file decided by --existing, and
 // a set read from its last volume with the other disks asked for; the exit
