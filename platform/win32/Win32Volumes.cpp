@@ -119,8 +119,11 @@ class Win32Volumes final : public Volumes {
     auto wide = rootOf(root);
     if (!wide) return std::nullopt;
     DWORD serial = 0;
+    // A name buffer is given although the label is not wanted: Wine reads
+    // through a null one on a removable drive.
+    wchar_t label[MAX_PATH + 1] = {};
     const UINT mode = ::SetErrorMode(SEM_FAILCRITICALERRORS);  // as volumeLabel
-    const BOOL ok = ::GetVolumeInformationW(wide->c_str(), nullptr, 0, &serial, nullptr, nullptr, nullptr, 0);
+    const BOOL ok = ::GetVolumeInformationW(wide->c_str(), label, MAX_PATH + 1, &serial, nullptr, nullptr, nullptr, 0);
     ::SetErrorMode(mode);
     if (!ok) {
       failWindows(root, "cannot read the volume of");
