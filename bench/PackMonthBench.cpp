@@ -8,12 +8,15 @@
 //
 //   talvero-bench [--month-megabytes=50] [--month-seed=1] [--benchmark_filter=Peer]
 //
-// ExtractVsUnzip extracts the engine's archive of the same month with
-// `talvero-zip extract` (each file written aside, read back from the
-// device, checked, timed and renamed) and with Info-ZIP `unzip`, each a
-// whole child process in the same run, into empty folders.
+// Restore gets the month back from the engine's archive and from the same
+// archive spanned over 1.44 MB diskettes, with `talvero-zip extract` (each
+// file written aside, read back from the device, checked, timed and
+// renamed), against Info-ZIP `unzip` of the archive and 7-Zip's `x` of the
+// set's volumes named as split volumes (SET.z01, ..., SET.zip), each a whole
+// child process in the same run, into empty folders. What talvero-zip
+// restored is compared with the month file by file, bytes and times.
 //
-//   talvero-bench --benchmark_filter=ExtractVsUnzip
+//   talvero-bench --benchmark_filter=Restore
 //
 // zip, unzip and 7-Zip (7zz of the 7zip package, or p7zip's 7z) must be on
 // the PATH; a missing packer is skipped.
@@ -22,12 +25,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -62,8 +67,10 @@ const Month& month() {
     fs::create_directories(made.station() / "ARCHIVE");
     fs::create_directories(made.station() / "BACKUP");
     fs::create_directories(made.dir / "config");
-    std::ofstream(made.dir / "config" / "DRIVES.INI") << "[C:]\nPath=" << (made.dir / "root").string()
-                                                       << "\nType=fixed\n";
+    fs::create_directories(made.dir / "disks" / "disk1");
+    std::ofstream(made.dir / "config" / "DRIVES.INI")
+        << "[C:]\nPath=" << (made.dir / "root").string() << "\nType=fixed\n"
+        << "[A:]\nPath=" << (made.dir / "disks" / "disk1").string() << "\nType=removable\nCapacity=1457664\n";
     std::fprintf(stderr, "month %s: %zu files, %llu bytes\n", made.written.yymm.c_str(), made.written.files,
                  static_cast<unsigned long long>(made.written.bytes));
     return made;
@@ -172,9 +179,70 @@ void BM_Peer(benchmark::State& state) {
 }
 BENCHMARK(BM_Peer)->DenseRange(0, 3)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_ExtractVsUnzip(benchmark::State& state) {
-  if (!onPath("unzip")) {
-    state.SkipWithError("unzip is not installed");
+std::string talveroZip() {
+  return quoted(std::string(TALVERO_BIN_DIR) + "/talvero-zip") + " --config-dir " +
+         quoted((month().dir / "config").string());
+}
+
+fs::path diskOf(int n) { return month().dir / "disks" / ("disk" + std::to_string(n)); }
+
+/// The engine's archive of the month, spanned once onto diskettes; the
+/// number of disks (0 when it could not be made).
+int spanSet(const fs::path& archive) {
+  static const int disks = [&] {
+    // Empty diskettes enough for the archive, and a few more.
+    const int blank = int(fs::file_size(archive) / 1400000) + 4;
+    std::string answers = "ok\n";
+    for (int n = 2; n <= blank; ++n) {
+      fs::create_directories(diskOf(n));
+      answers += "medium A: " + diskOf(n).string() + "\nok\n";
+    }
+    const fs::path script = month().dir / "span-answers";
+    std::ofstream(script) << answers;
+    Measured m;
+    if (!runMeasured(talveroZip() + " --answers " + quoted(script.string()) + " span 'C:\\STATION\\ARCHIVE\\" +
+                         archive.filename().string() + "' 'A:\\SET.ZIP' >/dev/null",
+                     month().station(), m))
+      return 0;
+    int last = 0;
+    while (fs::exists(diskOf(last + 1) / "SET.ZIP")) ++last;
+    // 7-Zip reads a set as split volumes.
+    fs::create_directories(month().dir / "split");
+    for (int n = 1; n <= last; ++n) {
+      char name[16];
+      std::snprintf(name, sizeof name, n == last ? "SET.zip" : "SET.z%02d", n);
+      fs::copy_file(diskOf(n) / "SET.ZIP", month().dir / "split" / name, fs::copy_options::overwrite_existing);
+    }
+    return last;
+  }();
+  return disks;
+}
+
+/// Every file of the month's RESULT and DATA folders found below `folder`
+/// by name, with the same bytes and modification time.
+bool sameAsMonth(const fs::path& folder) {
+  const std::string yymm = month().written.yymm;
+  size_t matched = 0;
+  for (const char* group : {"RESULT", "DATA"})
+    for (const auto& source : fs::directory_iterator(month().station() / group / yymm)) {
+      fs::path found;
+      for (const auto& e : fs::recursive_directory_iterator(folder))
+        if (e.path().filename() == source.path().filename()) found = e.path();
+      if (found.empty()) return false;
+      std::ifstream a(source.path(), std::ios::binary), b(found, std::ios::binary);
+      const std::string bytesA{std::istreambuf_iterator<char>(a), {}}, bytesB{std::istreambuf_iterator<char>(b), {}};
+      const auto seconds = [](const fs::path& p) {
+        return std::chrono::duration_cast<std::chrono::seconds>(fs::last_write_time(p).time_since_epoch()).count();
+      };
+      if (bytesA != bytesB || seconds(source.path()) != seconds(found)) return false;
+      ++matched;
+    }
+  return matched == month().written.files;
+}
+
+void BM_Restore(benchmark::State& state) {
+  if (!onPath("unzip") || sevenZip().empty()) {
+    state.SkipWithError("unzip or 7-Zip is not installed");
     return;
   }
   const Peer& engine = peers()[0];
@@ -184,32 +252,67 @@ void BM_ExtractVsUnzip(benchmark::State& state) {
     state.SkipWithError(("failed: " + engine.command).c_str());
     return;
   }
-  const std::string extract = quoted(std::string(TALVERO_BIN_DIR) + "/talvero-zip") + " --config-dir " +
-                              quoted((month().dir / "config").string()) + " extract 'C:\\STATION\\ARCHIVE\\" +
-                              engine.archive + "' 'C:\\STATION\\EXTRACTED' >/dev/null";
-  const std::string unzip = "unzip -q -o ARCHIVE/" + engine.archive + " -d UNZIPPED";
-  double ours = 0, theirs = 0, oursCpu = 0, theirsCpu = 0;
+  const int disks = spanSet(archive);
+  if (disks == 0) {
+    state.SkipWithError("the set could not be written");
+    return;
+  }
+  // The drive holds disk 1: the last disk is asked for first, for the
+  // catalogue, then the disks in order.
+  std::string setAnswers = "medium A: " + diskOf(disks).string() + "\nok\n";
+  for (int n = 1; n <= disks; ++n) setAnswers += "medium A: " + diskOf(n).string() + "\nok\n";
+  const fs::path answers = month().dir / "extract-answers";
+  std::ofstream(answers) << setAnswers;
+
+  const fs::path out = month().dir / "root" / "OUT";
+  struct Way {
+    const char* name;
+    std::string command;
+    std::string folder;  // below OUT
+    bool ours;
+  };
+  const std::vector<Way> ways = {
+      {"extract archive", talveroZip() + " extract 'C:\\STATION\\ARCHIVE\\" + engine.archive +
+                              "' 'C:\\OUT\\ARCHIVE' >/dev/null", "ARCHIVE", true},
+      {"extract set", talveroZip() + " --answers " + quoted(answers.string()) +
+                          " extract 'A:\\SET.ZIP' 'C:\\OUT\\SET' >/dev/null", "SET", true},
+      {"unzip", "unzip -q -o " + quoted(archive.string()) + " -d " + quoted((out / "UNZIP").string()), "UNZIP", false},
+      {"7z x set", sevenZip() + " x -bd -bso0 -bsp0 -y -o" + quoted((out / "7Z").string()) + " " +
+                       quoted((month().dir / "split" / "SET.zip").string()), "7Z", false},
+  };
+  std::vector<double> wall(ways.size(), 0), cpu(ways.size(), 0);
   for (auto _ : state) {
-    fs::remove_all(month().station() / "EXTRACTED");
-    fs::remove_all(month().station() / "UNZIPPED");
-    Measured m, u;
-    if (!runMeasured(extract, month().station() / "BACKUP", m) || !runMeasured(unzip, month().station(), u)) {
-      state.SkipWithError("an extraction failed");
-      return;
+    for (size_t i = 0; i < ways.size(); ++i) {
+      fs::remove_all(out);
+      fs::create_directories(out);
+      Measured m;
+      if (!runMeasured(ways[i].command, month().station(), m)) {
+        state.SkipWithError((std::string("failed: ") + ways[i].name).c_str());
+        return;
+      }
+      if (ways[i].ours && !sameAsMonth(out / ways[i].folder)) {
+        state.SkipWithError((std::string(ways[i].name) + ": not the month byte for byte with its times").c_str());
+        return;
+      }
+      wall[i] += m.wall, cpu[i] += m.cpu;
+      if (i == 0) state.SetIterationTime(m.wall);
     }
-    state.SetIterationTime(m.wall);
-    ours += m.wall, theirs += u.wall, oursCpu += m.cpu, theirsCpu += u.cpu;
   }
   const double n = double(state.iterations());
-  state.counters["extract_s"] = ours / n;
-  state.counters["unzip_s"] = theirs / n;
-  state.counters["extract_cpu_s"] = oursCpu / n;
-  state.counters["unzip_cpu_s"] = theirsCpu / n;
-  state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
-  fs::remove_all(month().station() / "EXTRACTED");
-  fs::remove_all(month().station() / "UNZIPPED");
+  for (size_t i = 0; i < ways.size(); ++i) {
+    std::string key = ways[i].name;
+    for (char& c : key)
+      if (c == ' ') c = '_';
+    state.counters[key + "_s"] = wall[i] / n;
+    state.counters[key + "_cpu_s"] = cpu[i] / n;
+  }
+  const double faster = std::min(wall[2], wall[3]);
+  state.counters["archive_ratio"] = faster > 0 ? wall[0] / faster : 0;
+  state.counters["set_ratio"] = faster > 0 ? wall[1] / faster : 0;
+  state.counters["disks"] = disks;
+  fs::remove_all(out);
 }
-BENCHMARK(BM_ExtractVsUnzip)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Restore)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void printSummary() {
   const Peer* zip9 = nullptr;

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Expected.h"
 #include "platform/PlatformError.h"
 #include "platform/WinTypes.h"
 
@@ -47,6 +48,10 @@ class File {
   virtual int64_t size() = 0;  // -1 on error
   [[nodiscard]] virtual bool truncate(int64_t size) = 0;
   [[nodiscard]] virtual bool close() = 0;
+  /// Starts writing what was written so far to the device, without waiting
+  /// for it: a file that will be read back soon is then on its way while
+  /// the next one is made. Only a hint; nothing is reported.
+  virtual void startWriteback() {}
 };
 
 /// What a file holds, told by its size and the CRC-32 of its bytes: the
@@ -177,6 +182,10 @@ class FileSystem {
   /// disk holds, not what was just written to memory. nullopt (lastError
   /// set) when it cannot be read whole or changed while it was read.
   virtual std::optional<ContentEvidence> readBack(const std::string& path) = 0;
+  /// Reads several files back, each as readBack does, answering in the
+  /// order given. Where the platform can flush them to their devices
+  /// together it does so once, which costs far less than a flush per file.
+  virtual std::vector<Expected<ContentEvidence>> readBackAll(const std::vector<std::string>& paths);
 
   /// Takes the exclusive lock of `path` (a file that need not exist yet, or
   /// a folder) without waiting, for as long as the answer lives. Another

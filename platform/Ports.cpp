@@ -5,6 +5,19 @@ namespace plat {
 File::~File() = default;
 FileLock::~FileLock() = default;
 FileSystem::~FileSystem() = default;
+
+std::vector<Expected<ContentEvidence>> FileSystem::readBackAll(const std::vector<std::string>& paths) {
+  std::vector<Expected<ContentEvidence>> answers;
+  answers.reserve(paths.size());
+  for (const std::string& path : paths) {
+    if (auto content = readBack(path)) {
+      answers.emplace_back(*content);
+    } else {
+      answers.emplace_back(lastError());
+    }
+  }
+  return answers;
+}
 Volumes::~Volumes() = default;
 Clock::~Clock() = default;
 Libraries::~Libraries() = default;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace plat::posix {
 
@@ -19,5 +20,12 @@ struct HostContent {
 /// it whole. Answers 0 or the errno of the failure; a file that changed size
 /// while it was read answers EAGAIN (its figures describe nothing stable).
 int readBackHostFile(const std::string& host, HostContent& content);
+
+/// The same for several files at once: each file system holding them is
+/// flushed once (syncfs: one journal commit and one device cache flush for
+/// all, where a flush per file pays both each time), then every file's
+/// pages are dropped and it is read whole. Answers an errno (0 when read)
+/// per file, in the order given.
+std::vector<int> readBackHostFiles(const std::vector<std::string>& hosts, std::vector<HostContent>& contents);
 
 }  // namespace plat::posix

@@ -1,5 +1,6 @@
 #include "platform/posix/PathResolver.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -51,11 +52,19 @@ std::vector<std::string> splitComponents(const std::string& rest) {
 }
 
 // The name in `folder` equal to `name` ignoring the case of a-z; the first in
-// sorted order when several are.
+// sorted order when several are. Read entry by entry: a missing name is
+// looked for this way at every resolution, in folders of hundreds of files.
 std::optional<std::string> findIgnoringCase(const std::string& folder, const std::string& name) {
-  for (const auto& candidate : listHostFolder(folder))
-    if (sameText(candidate, name)) return candidate;
-  return std::nullopt;
+  std::optional<std::string> found;
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return found;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view candidate = entry->d_name;
+    if (!sameText(candidate, name)) continue;
+    if (!found || candidate < *found) found = std::string(candidate);
+  }
+  ::closedir(dir);
+  return found;
 }
 
 }  // namespace

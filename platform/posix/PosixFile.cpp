@@ -134,6 +134,10 @@ class PosixFile final : public File {
     return true;
   }
 
+  void startWriteback() override {
+    if (fd_ >= 0) (void)::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+  }
+
   bool close() override {
     if (fd_ < 0) return true;
     int result = ::close(fd_);

@@ -481,6 +481,33 @@ class PosixFileSystem final : public FileSystem {
     return ContentEvidence{content.size, content.crc32};
   }
 
+  std::vector<Expected<ContentEvidence>> readBackAll(const std::vector<std::string>& paths) override {
+    std::vector<Expected<ContentEvidence>> answers(paths.size(), Expected<ContentEvidence>(PlatformError{}));
+    std::vector<std::string> hosts, windows;
+    std::vector<size_t> resolvedAt;
+    for (size_t i = 0; i < paths.size(); ++i) {
+      if (auto resolved = resolvePath(paths[i])) {
+        hosts.push_back(resolved->host);
+        windows.push_back(resolved->windows);
+        resolvedAt.push_back(i);
+      } else {
+        answers[i] = lastError();
+      }
+    }
+    std::vector<HostContent> contents;
+    const std::vector<int> errors = readBackHostFiles(hosts, contents);
+    for (size_t k = 0; k < hosts.size(); ++k) {
+      const size_t i = resolvedAt[k];
+      if (errors[k] == 0) {
+        answers[i] = ContentEvidence{contents[k].size, contents[k].crc32};
+      } else {
+        failErrno(errors[k], windows[k], "cannot read back");
+        answers[i] = lastError();
+      }
+    }
+    return answers;
+  }
+
   std::unique_ptr<FileLock> lockExclusive(const std::string& path) override {
     auto resolved = resolvePath(path);
     if (!resolved) return nullptr;

@@ -299,3 +299,39 @@ TEST_F(Extract, ACancelFromTheProgressLeavesNoTemporaryFile) {
   EXPECT_EQ(result.Entries[0].Outcome, TExtractOutcome::Restored);
   EXPECT_EQ(filesBelow(onC("OUT")), (std::map<std::string, std::string>{{"FIRST.TXT", "first"}}));
 }
+
+// Files are checked and put in place a batch at a time: a second entry of
+// the same name still finds the first one's file there (and is asked
+// about it), and a Cancel at an existing file leaves the entries after it
+// unlisted and not in place, with no temporary file, while those before it
+// stay restored.
+TEST_F(Extract, EntriesOfABatchAreDecidedInTheirOrder) {
+  tmp.write("c/ARC.ZIP", buildArchive({HandEntry("A.TXT", "first a", 3, 30), HandEntry("NEW.TXT", "new", 3, 30),
+                                       HandEntry("A.TXT", "second a", 3, 30), HandEntry("B.TXT", "from the archive", 3, 30),
+                                       HandEntry("LATE.TXT", "late", 3, 30)}));
+  std::vector<std::string> asked;
+  TExtractResult result = extract("C:\\ARC.ZIP", {[&](const TExistingFile& f) {
+                                                    asked.push_back(f.Path);
+                                                    return TExistingChoice::Replace;
+                                                  },
+                                                  {}, {}});
+  EXPECT_EQ(asked, std::vector<std::string>{"C:\\OUT\\A.TXT"});
+  EXPECT_EQ(filesBelow(onC("OUT")), (std::map<std::string, std::string>{
+                                        {"A.TXT", "second a"}, {"NEW.TXT", "new"}, {"B.TXT", "from the archive"},
+                                        {"LATE.TXT", "late"}}));
+
+  fs::remove_all(onC("OUT"));
+  tmp.write("c/OUT/B.TXT", "on the disk");
+  asked.clear();
+  result = extract("C:\\ARC.ZIP", {[&](const TExistingFile& f) {
+                                     asked.push_back(f.Path);
+                                     return f.Path == "C:\\OUT\\B.TXT" ? TExistingChoice::Cancel : TExistingChoice::Keep;
+                                   },
+                                   {}, {}});
+  EXPECT_TRUE(result.Cancelled);
+  EXPECT_EQ(asked, (std::vector<std::string>{"C:\\OUT\\A.TXT", "C:\\OUT\\B.TXT"}));
+  ASSERT_EQ(result.Entries.size(), 3u);
+  EXPECT_EQ(result.Entries[2].Outcome, TExtractOutcome::Kept);
+  EXPECT_EQ(filesBelow(onC("OUT")),
+            (std::map<std::string, std::string>{{"A.TXT", "first a"}, {"NEW.TXT", "new"}, {"B.TXT", "on the disk"}}));
+}
