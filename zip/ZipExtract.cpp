@@ -5,6 +5,7 @@
 
 #include "platform/Ports.h"
 #include "platform/WinPath.h"
+#include "zip/VerifiedPlacement.h"
 #include "zip/Zip.h"
 #include "zip/ZipEntryReader.h"
 #include "zip/ZipFiles.h"
@@ -37,23 +38,6 @@ std::string nameFault(const std::string& name) {
   }
 }
 
-/// A temporary file of the extraction, removed unless it was put in place.
-struct TempFile {
-  std::string path;
-  ~TempFile() {
-    if (!path.empty()) (void)plat::fs().deleteFile(path);
-  }
-};
-
-/// NAME.~1, NAME.~2, ...: the first such name not taken, as the deletions'
-/// put-back names a file whose place was taken.
-std::string besideName(const std::string& path) {
-  for (int n = 1;; ++n) {
-    const std::string candidate = path + ".~" + std::to_string(n);
-    if (!plat::fs().fileExists(candidate) && !plat::fs().directoryExists(candidate)) return candidate;
-  }
-}
-
 struct Run {
   Run(const TZip& Zip, const TExtractOptions& Options) : options(Options), reader(Zip) {}
   const TExtractOptions& options;
@@ -69,93 +53,42 @@ struct Run {
 
   /// Extracts one file entry into e.Path; false when the run ends here.
   bool extractFile(const TFileInfo& info, TExtractedEntry& e) {
-    auto& fs = plat::fs();
-    auto failed = [&](const std::string& why) {
-      e.Outcome = TExtractOutcome::Failed;
-      e.Reason = why;
-      return true;
-    };
-    if (fs.directoryExists(e.Path)) return failed(zipmsg::kFolderInTheWay);
-    const std::string folder = plat::extractFilePath(e.Path);
-    if (!fs.directoryExists(folder) && !fs.forceDirectories(folder))
-      return failed(zipmsg::format(zipmsg::kCannotMakeFolder, plat::lastError().message));
-
-    // A file that holds what the entry holds stays untouched.
-    std::optional<plat::ContentEvidence> existing;
-    const bool exists = fs.fileExists(e.Path);
-    if (exists) {
-      existing = fs.readBack(e.Path);
-      if (existing && existing->size == e.Size && existing->crc32 == e.Crc32) {
-        e.Outcome = TExtractOutcome::Identical;
-        done += e.Size;
-        return true;
-      }
-    }
-
-    // Temporary files an extraction that was killed left in this folder go
-    // first (those of a run still going stay).
-    if (swept.insert(folder).second) (void)plat::volumes().removeStaleTempFiles(folder);
-    TempFile temp{plat::volumes().tempFileName(folder, "ztx")};
-    if (temp.path.empty()) return failed(zipmsg::format(zipmsg::kCannotWrite, plat::lastError().message));
-    auto file = fs.open(temp.path, plat::OpenMode::Create);
-    if (!file) return failed(zipmsg::format(zipmsg::kCannotWrite, plat::lastError().message));
-    std::string writeFault;
-    const TEntryRead read = reader.Read(info, [&](const uint8_t* data, size_t size) {
-      if (zipfiles::writeSome(*file, data, static_cast<int64_t>(size)) != static_cast<int64_t>(size)) {
-        writeFault = plat::lastError().message;
-        return false;
-      }
-      done += static_cast<int64_t>(size);
-      return progress(e.FileName);
-    });
-    if (!file->close() && writeFault.empty()) writeFault = plat::lastError().message;
-    file.reset();
-    if (read.Result == TEntryRead::Cancelled || (read.Result == TEntryRead::Stopped && writeFault.empty())) {
+    TPlacedFile file;
+    file.Path = e.Path;
+    file.Name = e.FileName;
+    file.Size = e.Size;
+    file.Crc32 = e.Crc32;
+    file.DosTime = e.DosTime;
+    file.UnixTime = e.UnixTime;
+    const TPlacement placed = PlaceVerified(
+        file,
+        [&](plat::File& aside) {
+          TFilled filled;
+          const TEntryRead read = reader.Read(info, [&](const uint8_t* data, size_t size) {
+            if (zipfiles::writeSome(aside, data, static_cast<int64_t>(size)) != static_cast<int64_t>(size)) {
+              filled.WriteFault = plat::lastError().message;
+              return false;
+            }
+            done += static_cast<int64_t>(size);
+            return progress(e.FileName);
+          });
+          if (read.Result == TEntryRead::Cancelled || (read.Result == TEntryRead::Stopped && filled.WriteFault.empty()))
+            filled.Result = TFilled::Cancelled;
+          else if (read.Result == TEntryRead::Damaged) {
+            filled.Result = TFilled::Damaged;
+            filled.Fault = read.Fault;
+          }
+          return filled;
+        },
+        options.OnExisting, swept);
+    if (placed.Cancelled) {
       result.Cancelled = true;
       return false;
     }
-    if (read.Result == TEntryRead::Damaged) return failed(read.Fault);
-    if (!writeFault.empty()) return failed(zipmsg::format(zipmsg::kCannotWrite, writeFault));
-
-    // What the medium holds now, not what was handed to it.
-    const auto written = fs.readBack(temp.path);
-    if (!written || written->size != e.Size || written->crc32 != e.Crc32) return failed(zipmsg::kWrittenDiffers);
-    const bool timed = e.UnixTime ? fs.setLastWriteTime(temp.path, *e.UnixTime) : fs.setFileAge(temp.path, e.DosTime);
-    if (!timed) return failed(zipmsg::format(zipmsg::kCannotSetTime, plat::lastError().message));
-
-    std::string target = e.Path;
-    bool replace = false;
-    if (exists) {
-      TExistingFile found;
-      found.Path = e.Path;
-      found.EntryName = e.FileName;
-      found.Size = existing ? existing->size : fs.fileSize(e.Path);
-      found.Crc32 = existing ? existing->crc32 : 0;
-      found.Age = fs.fileAge(e.Path);
-      found.EntrySize = e.Size;
-      found.EntryCrc32 = e.Crc32;
-      found.EntryDosTime = e.DosTime;
-      found.EntryUnixTime = e.UnixTime;
-      switch (options.OnExisting ? options.OnExisting(found) : TExistingChoice::Keep) {
-        case TExistingChoice::Keep:
-          e.Outcome = TExtractOutcome::Kept;
-          return true;
-        case TExistingChoice::Cancel:
-          result.Cancelled = true;
-          return false;
-        case TExistingChoice::Replace:
-          replace = true;
-          break;
-        case TExistingChoice::KeepBoth:
-          target = besideName(e.Path);
-          break;
-      }
-    }
-    if (!fs.renameFile(temp.path, target, replace))
-      return failed(zipmsg::format(zipmsg::kCannotPutInPlace, plat::lastError().message));
-    temp.path.clear();
-    e.Path = target;
-    e.Outcome = TExtractOutcome::Restored;
+    if (placed.Outcome == TExtractOutcome::Identical) done += e.Size;
+    e.Outcome = placed.Outcome;
+    e.Reason = placed.Reason;
+    e.Path = placed.Path;
     return true;
   }
 
