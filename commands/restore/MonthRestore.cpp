@@ -1,5 +1,6 @@
 #include "commands/restore/MonthRestore.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,6 +69,7 @@ std::vector<std::string> named(const GroupRestore& restore, reg::RestoreOutcome 
     else
       names.push_back(p.fact.file.name);
   }
+  std::sort(names.begin(), names.end());
   return names;
 }
 

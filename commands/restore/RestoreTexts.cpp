@@ -10,8 +10,6 @@ namespace {
 
 std::string monthText(plat::TDateTime month) { return plat::formatDateTime("mmmm-yyyy", month); }
 
-std::string stamp(int64_t seconds) { return plat::formatDateTime("dd.mm.yyyy hh:nn", reg::dateTimeOf(seconds)); }
-
 std::string fileTime(int32_t packed) {
   if (packed < 0) return "время неизвестно";
   return plat::formatDateTime("dd.mm.yyyy hh:nn:ss", plat::fileDateToDateTime(packed));
@@ -53,8 +51,8 @@ std::string offerCopy(reg::Group group, plat::TDateTime month, const reg::CopyRe
   std::string text = std::string(groupTitle(group)) + " за " + monthText(month) + ": копия " +
                      std::to_string(number) + " из " + std::to_string(count) + " в реестре\r" +
                      checktexts::copyName(copy) + checktexts::mediaText(copy) + ", файлов: " +
-                     std::to_string(copy.facts.files.size()) + "; записана " + stamp(copy.facts.verifiedAt) + "; ";
-  text += copy.lastOutcome ? "последняя проверка " + stamp(*copy.lastCheckedAt) + ": " + outcomeText(*copy.lastOutcome)
+                     std::to_string(copy.facts.files.size()) + "; ";
+  text += copy.lastOutcome ? std::string("последняя проверка: ") + outcomeText(*copy.lastOutcome)
                            : std::string("не проверялась");
   if (!notOffered.empty())
     text += "\rНе предлагаются копии, найденные повреждёнными при последней проверке: " + counted(notOffered);

@@ -23,7 +23,7 @@ std::string askGroup(reg::Group group, plat::TDateTime month);
 std::string askMonthFolders(const std::vector<std::string>& folders);
 std::string askOtherFolder();
 
-/// A register's copy offered: what and where, when verified, its last check.
+/// A register's copy offered (newest first): what and where, its last check.
 std::string offerCopy(reg::Group group, plat::TDateTime month, const reg::CopyRecord& copy, size_t number,
                       size_t count, const std::vector<std::string>& notOffered);
 std::string askSourcePath(reg::Group group, plat::TDateTime month);

@@ -1,0 +1,332 @@
+// "Восстановить…" end to end: copies made by the commands themselves (a
+// saved folder, a month archive and its copy, a set over four diskettes),
+// the station's files taken away or changed, then brought back: what comes
+// back byte for byte with its time, what is asked, what is refused, the
+// marks, the register and the next deletion.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+
+#include "ScenarioRunner.h"
+#include "archive/ArchiveRows.h"
+#include "platform/Ports.h"
+#include "platform/WinTypes.h"
+#include "register/Register.h"
+#include "support/TempDir.h"
+
+namespace scenarios {
+namespace {
+
+namespace fsys = std::filesystem;
+using V = std::vector<std::string>;
+constexpr const char* kRestore = "Восстановление";
+constexpr const char* kDisk = "Копирование на съемный диск";
+constexpr const char* kInsert = "Вставьте дискету в дисковод A";
+constexpr const char* kResults = "Сохранение результатов зондирования";
+constexpr const char* kRaw = "Сохранение \"сырых\" данных зондирования";
+constexpr uint32_t kSaved = plat::FILE_ATTRIBUTE_NORMAL;
+constexpr uint32_t kNew = plat::FILE_ATTRIBUTE_ARCHIVE;
+// A name no Windows-1251 letter spells (stored in UTF-8, flag bit 11) and a
+// time before 1980 (1975-06-01 00:00 UTC), which the MS-DOS time cannot hold.
+constexpr const char* kForeignName = "RESULT\\0403\\0403日本1A.RE1";
+constexpr int64_t k1975 = 170812800;
+
+void month(Station& s) {
+  for (const char* name : {"RESULT\\0403\\0403011A.RE1", "RESULT\\0403\\0403011A.ED1", "RESULT\\0403\\0403011A.CMT",
+                           "DATA\\0403\\0403011A.ST1", "DATA\\0403\\0403011A.TL1", "DATA\\0403\\0403011A.CR1"})
+    s.put(name, name);
+}
+
+std::string shellCopy(const std::string& title) { return "SHELL\tcopy\t0x300\t" + title + ":Март-2004"; }
+
+Step save(bool raw = true) {
+  ExpectedRun run = seq(monthChosen(), journaledBox(kDisk, kInsert, 0x31, "ok"), line(shellCopy(kResults)),
+                        journaledBox(kCaption, std::string(kResults) + ":OK", 0, "ok"));
+  if (raw) append(run, seq(line(shellCopy(kRaw)), journaledBox(kCaption, std::string(kRaw) + ":OK", 0, "ok")));
+  append(run, journaledBox(kCaption, "Сохранение файлов ПО ВЕРГА:OK", 0, "ok"));
+  return {"idBackUp", "month 2004-03\nok\n", run};
+}
+
+// What a month folder holds, byte for byte with each file's time.
+struct Kept {
+  std::string bytes;
+  fsys::file_time_type time;
+};
+using Snapshot = std::map<std::string, Kept>;
+
+Snapshot snapshot(Station& s, const std::string& relativeHost) {
+  Snapshot kept;
+  for (const auto& entry : fsys::directory_iterator(testing_support::pathOfUtf8(s.host(relativeHost))))
+    kept[testing_support::utf8Of(entry.path().filename())] = {testing_support::readHostFile(entry.path().string()),
+                                                              fsys::last_write_time(entry.path())};
+  return kept;
+}
+
+void expectAsKept(Station& s, const std::string& relativeHost, const Snapshot& kept) {
+  SCOPED_TRACE(relativeHost);
+  const Snapshot now = snapshot(s, relativeHost);
+  V names, keptNames;
+  for (const auto& [name, file] : now) names.push_back(name);
+  for (const auto& [name, file] : kept) keptNames.push_back(name);
+  EXPECT_EQ(names, keptNames);  // nothing more: no file aside left behind
+  for (const auto& [name, file] : kept) {
+    const auto found = now.find(name);
+    if (found == now.end()) continue;
+    EXPECT_TRUE(found->second.bytes == file.bytes) << name;
+    EXPECT_EQ(found->second.time, file.time) << name;
+  }
+}
+
+void emptied(Station& s, const std::string& relativeHost) {
+  for (const auto& entry : fsys::directory_iterator(testing_support::pathOfUtf8(s.host(relativeHost))))
+    fsys::remove(entry.path());
+}
+
+void gone(Station& s, const std::string& relativeHost) { fsys::remove(testing_support::pathOfUtf8(s.host(relativeHost))); }
+
+// The register's restores of the month, newest first: group, kind, whether
+// the register knew the copy, and each file's outcome.
+V restores(Station&) {
+  auto opened = reg::Register::open("C:\\STATION\\ARCHIVE\\TALVERO.DB");
+  EXPECT_TRUE(opened.ok());
+  if (!opened.ok()) return {};
+  auto listed = (*opened)->restoresOf(200403);
+  EXPECT_TRUE(listed.ok());
+  V said;
+  for (const reg::RestoreFacts& r : listed.ok() ? *listed : std::vector<reg::RestoreFacts>{}) {
+    std::string line = std::string(reg::groupName(r.group)) + " " + reg::kindName(r.kind) + (r.copyId ? "" : " unknown") +
+                       (r.cancelled ? " cancelled" : "") + ":";
+    for (const reg::RestoredFile& f : r.files) line += " " + f.file.name + "=" + reg::restoreOutcomeName(f.outcome);
+    said.push_back(line);
+  }
+  return said;
+}
+
+Expected asked(const std::string& text, ButtonAnswer answer = "yes", unsigned flags = 0x23) {
+  return journaledBox(kRestore, text, flags, answer);
+}
+Expected which(const char* group, ButtonAnswer answer) {
+  return asked(std::string("Восстановить ") + group + " зондирования за Март-2004?", answer);
+}
+Expected intoMonthFolders(const std::string& folders, ButtonAnswer answer = "yes") {
+  return asked("Восстановить файлы в папки месяца?" + folders + "\r\rНет: в другую папку.", answer);
+}
+Expected done(const std::string& text, bool wrong = false) {
+  return journaledBox(kRestore, text, wrong ? 0x30 : 0x40);
+}
+
+constexpr const char* kResultsOnly = "\rC:\\STATION\\RESULT\\0403\\";
+constexpr const char* kRawOnly = "\rC:\\STATION\\DATA\\0403\\";
+
+std::string offerFolder(const char* group, const char* title, const char* folder, int files) {
+  return std::string(title) + " за Март-2004: копия 1 из 1 в реестре\r" + group + ": папка " + folder +
+         " на диске без метки, файлов: " + std::to_string(files) +
+         "; не проверялась\r\rВосстановить из этой копии?\rНет: другая копия, архив или папка.";
+}
+
+// One byte of an archive entry's data turned: its CRC-32 no longer holds.
+void spoilEntry(Station& s, const std::string& archive, const std::string& entry) {
+  std::string bytes = testing_support::readHostFile(s.host(archive));
+  const size_t name = bytes.find(entry);
+  ASSERT_NE(name, std::string::npos);
+  const size_t header = name - 30;
+  ASSERT_EQ(bytes.compare(header, 4, "PK\x03\x04"), 0);
+  const size_t extra = static_cast<unsigned char>(bytes[header + 28]) | static_cast<unsigned char>(bytes[header + 29]) << 8;
+  bytes[name + entry.size() + extra] ^= 0x5A;
+  s.write(archive, bytes);
+}
+
+std::string offerArchive(int files) {
+  return "Результаты за Март-2004: копия 1 из 2 в реестре\rрезультаты: архив C:\\STATION\\ARCHIVE\\2004\\200403RES.ZIP, "
+         "файлов: " + std::to_string(files) +
+         "; не проверялась\r\rВосстановить из этой копии?\rНет: другая копия, архив или папка.";
+}
+
+std::string restoredWithForeignName(const std::string& name) {
+  return "Результаты за Март-2004 из: результаты: архив C:\\STATION\\ARCHIVE\\2004\\200403RES.ZIP\rв папку "
+         "C:\\STATION\\RESULT\\0403\\\rвосстановлены: 4 (0403011A.CMT, 0403011A.ED1, 0403011A.RE1, " + name +
+         ")\rОтмечены как сохранённые: 4";
+}
+
+class RestoreMonth : public ScenarioTable {};
+
+TEST_P(RestoreMonth, Scenarios) {
+  Settings both;
+  Settings resultsOnly;
+  resultsOnly.saveRaw = false;
+
+  ZipSettings copyOn;
+  copyOn.raw = false;
+  copyOn.recycle = false;
+  Settings archived = copyOn.settings();
+  archived.saveRaw = false;
+
+  auto kept = std::make_shared<Snapshot>();
+  runScenarios({
+      {"a saved folder: what is missing comes back, the rest is left, all marked; the deletion asks only its last "
+       "question",
+       both, month,
+       {save(),
+        {"idRestore", "month 2004-03\nno\nyes\nyes\nyes\nok\n",
+         seq(monthChosen(), which("результаты", "no"), which("\"сырые\" данные", "yes"), intoMonthFolders(kRawOnly),
+             asked(offerFolder("\"сырые\" данные", "\"Сырые\" данные", "A:\\DATA\\0403\\", 3)),
+             asked("Вставьте диск без метки в дисковод A: папка A:\\DATA\\0403\\", "ok", 0x31),
+             done("\"Сырые\" данные за Март-2004 из: \"сырые\" данные: папка A:\\DATA\\0403\\ на диске без метки\r"
+                  "в папку C:\\STATION\\DATA\\0403\\\rвосстановлены: 1 (0403011A.TL1)\rуже были на месте (такие же): 2 "
+                  "(0403011A.CR1, 0403011A.ST1)\rОтмечены как сохранённые: 3")),
+         0,
+         [kept](Station& s) {
+           *kept = snapshot(s, "c/STATION/DATA/0403");
+           gone(s, "c/STATION/DATA/0403/0403011A.TL1");
+         },
+         false, false},
+        {"idRemoveRaw", "ok\ntext 27612\nmonth 2004-03\nyes\nyes\n",
+         seq(operatorCheck(), monthChosen(),
+             journaledBox("Удаление \"сырых\" данных: все готово!", kLastChance, 0x124, "yes"),
+             line("SHELL\tdelete\t0x100\tУдаление \"сырых\" данных:Март-2004"),
+             plainBox("Подтверждение удаления группы файлов", "Вы действительно хотите удалить эти объекты (3 шт.)?",
+                      0x34, "yes"),
+             journalLine("Удаление \"сырых\" данных:OK"), journaledBox(kCaption, "Удаление \"сырых\" данных:OK", 0, "ok")),
+         0,
+         [kept](Station& s) {
+           expectAsKept(s, "c/STATION/DATA/0403", *kept);
+           EXPECT_EQ(s.attributesOf("C:\\STATION\\DATA\\0403\\0403011A.TL1"), kSaved);
+         }}},
+       [](Station& s) {
+         EXPECT_EQ(restores(s), V{"raw folder: 0403011A.CR1=identical 0403011A.ST1=identical 0403011A.TL1=restored"});
+       }},
+
+      {"a month archive: names outside Windows-1251 and a time before 1980 come back as they were", archived,
+       [](Station& s) {
+         month(s);
+         s.put(kForeignName, "日本");
+         ASSERT_TRUE(plat::fs().setLastWriteTime("C:\\STATION\\RESULT\\0403\\0403011A.ED1", k1975));
+       },
+       {{"idBackupZip", "month 2004-03\nok\n", seq(monthChosen(), r6(4, 4), p2(), copied(true, "A:\\"), c1())},
+        {"idRestore", "month 2004-03\nyes\nno\nyes\nyes\n",
+         seq(monthChosen(), which("результаты", "yes"), which("\"сырые\" данные", "no"), intoMonthFolders(kResultsOnly),
+             asked(offerArchive(4)),
+             // The journal, in Windows-1251, cannot hold the name: the box's line there has "?" and a beep says so.
+             plainBox(kRestore, restoredWithForeignName("0403日本1A.RE1"), 0x40),
+             journalLine(std::string(kRestore) + "\t" + restoredWithForeignName("0403??1A.RE1") + "\t1"), line("BEEP")),
+         0,
+         [kept](Station& s) {
+           *kept = snapshot(s, "c/STATION/RESULT/0403");
+           emptied(s, "c/STATION/RESULT/0403");
+         },
+         false, false}},
+       [kept](Station& s) {
+         expectAsKept(s, "c/STATION/RESULT/0403", *kept);
+         EXPECT_EQ(s.attributesOf(std::string("C:\\STATION\\") + kForeignName), kSaved);
+       }},
+
+      {"a damaged entry: refused and named, never put in place; the others come back", archived, month,
+       {{"idBackupZip", "month 2004-03\nok\n", seq(monthChosen(), r6(3, 3), p2(), copied(true, "A:\\"), c1())},
+        {"idRestore", "month 2004-03\nyes\nno\nyes\nyes\n",
+         seq(monthChosen(), which("результаты", "yes"), which("\"сырые\" данные", "no"), intoMonthFolders(kResultsOnly),
+             asked(offerArchive(3)),
+             done("Результаты за Март-2004 из: результаты: архив C:\\STATION\\ARCHIVE\\2004\\200403RES.ZIP\r"
+                  "в папку C:\\STATION\\RESULT\\0403\\\rвосстановлены: 2 (0403011A.CMT, 0403011A.RE1)\r"
+                  "НЕ восстановлены: 1 (0403011A.ED1 (CRC-32 распакованных данных не совпадает с указанной в архиве))\r"
+                  "Отмечены как сохранённые: 2",
+                  true)),
+         0,
+         [](Station& s) {
+           emptied(s, "c/STATION/RESULT/0403");
+           spoilEntry(s, "c/STATION/ARCHIVE/2004/200403RES.ZIP", "RESULT/0403/0403011A.ED1");
+         },
+         false, true}},
+       [](Station& s) {
+         EXPECT_EQ(s.tree("c/STATION/RESULT/0403"), (V{"0403011A.CMT", "0403011A.RE1"}));
+         EXPECT_EQ(restores(s), V{"results archive: 0403011A.RE1=restored 0403011A.ED1=failed 0403011A.CMT=restored"});
+       }},
+
+      {"a folder the register does not know, into another folder: restored there, not marked", resultsOnly,
+       [](Station& s) {
+         month(s);
+         s.write("a/RESULT/0403/0403011A.RE1", "RESULT\\0403\\0403011A.RE1");
+         s.write("a/RESULT/0403/0403011A.ED1", "an older ED1");
+       },
+       {{"idRestore", "month 2004-03\nyes\nno\nno\ntext C:\\STATION\\OTHER\ntext A:\\RESULT\\0403\n",
+         seq(monthChosen(), which("результаты", "yes"), which("\"сырые\" данные", "no"),
+             intoMonthFolders(kResultsOnly, "no"),
+             line("INPUT\tВосстановление\tПапка, в которую восстановить файлы (в ней будут папки месяца):\t"
+                  "C:\\\\STATION\\\\RESTORE\\\\\tC:\\\\STATION\\\\OTHER"),
+             line("INPUT\tВосстановление\tРезультаты за Март-2004: путь к архиву, к последнему тому многотомного архива "
+                  "или к папке с сохранёнными файлами:\tA:\\\\RESULT\\\\0403\\\\\tA:\\\\RESULT\\\\0403"),
+             done("Результаты за Март-2004 из: папка A:\\RESULT\\0403\\ на диске без метки (нет в реестре)\r"
+                  "в папку C:\\STATION\\OTHER\\RESULT\\0403\\\rвосстановлены: 2 (0403011A.ED1, 0403011A.RE1)")),
+         0, {}, false, false}},
+       [](Station& s) {
+         EXPECT_EQ(s.tree("c/STATION/OTHER"), (V{"RESULT", "RESULT/0403", "RESULT/0403/0403011A.ED1",
+                                                 "RESULT/0403/0403011A.RE1"}));
+         EXPECT_EQ(s.attributesOf("C:\\STATION\\OTHER\\RESULT\\0403\\0403011A.RE1"), kNew);
+         EXPECT_EQ(restores(s), V{"results folder unknown: 0403011A.ED1=restored 0403011A.RE1=restored"});
+       }},
+  }, GetParam());
+
+  // A file on the station that differs from its copy, answered each way.
+  struct Answer {
+    const char* name;
+    const char* answers;
+    ExpectedRun questions;
+    const char* outcome;
+    const char* left;     // what 0403011A.RE1 holds after
+    bool beside;          // the copy restored beside it as 0403011A.RE1.~1
+  };
+  const std::string differs =
+      "Файл C:\\STATION\\RESULT\\0403\\0403011A.RE1 уже есть и отличается от копии:\rна месте: 22 байт, "
+      "10.03.2004 12:00:00\rв копии: 24 байт, 10.03.2004 12:00:00\r\rЗаменить файл копией?";
+  const std::string besides =
+      "Файл C:\\STATION\\RESULT\\0403\\0403011A.RE1 остаётся на месте.\rВосстановить копию рядом с ним под "
+      "именем 0403011A.RE1.~1?";
+  const Answer answers[] = {
+      {"a differing file replaced", "yes\n", seq(asked(differs, "yes", 0x123)),
+       "восстановлены: 1 (0403011A.RE1)\rуже были на месте (такие же): 2 (0403011A.CMT, 0403011A.ED1)\r"
+       "Отмечены как сохранённые: 3",
+       "RESULT\\0403\\0403011A.RE1", false},
+      {"a differing file kept, the copy beside it", "no\nyes\n", seq(asked(differs, "no", 0x123), asked(besides, "yes")),
+       "восстановлены: 1 (0403011A.RE1 как 0403011A.RE1.~1)\rуже были на месте (такие же): 2 (0403011A.CMT, "
+       "0403011A.ED1)\rОтмечены как сохранённые: 2",
+       "changed on the station", true},
+      {"a differing file kept", "no\nno\n", seq(asked(differs, "no", 0x123), asked(besides, "no")),
+       "уже были на месте (такие же): 2 (0403011A.CMT, 0403011A.ED1)\rоставлены прежние файлы, копии не "
+       "восстановлены: 1 (0403011A.RE1)\rОтмечены как сохранённые: 2",
+       "changed on the station", false},
+      {"a differing file: the restore cancelled", "cancel\n", seq(asked(differs, "cancel", 0x123)),
+       "уже были на месте (такие же): 2 (0403011A.CMT, 0403011A.ED1)\rВосстановление прервано: остальные файлы не "
+       "восстанавливались.\rОтмечены как сохранённые: 2",
+       "changed on the station", false},
+  };
+  std::vector<Scenario> eachWay;
+  for (const Answer& a : answers) {
+    const std::string left = a.left;
+    const bool beside = a.beside;
+    eachWay.push_back(
+        {a.name, resultsOnly, month,
+         {save(false),
+          {"idRestore", std::string("month 2004-03\nyes\nno\nyes\nyes\nok\n") + a.answers,
+           seq(monthChosen(), which("результаты", "yes"), which("\"сырые\" данные", "no"),
+               intoMonthFolders(kResultsOnly),
+               asked(offerFolder("результаты", "Результаты", "A:\\RESULT\\0403\\", 3)),
+               asked("Вставьте диск без метки в дисковод A: папка A:\\RESULT\\0403\\", "ok", 0x31), a.questions,
+               done(std::string("Результаты за Март-2004 из: результаты: папка A:\\RESULT\\0403\\ на диске без "
+                                "метки\rв папку C:\\STATION\\RESULT\\0403\\\r") +
+                    a.outcome)),
+           0,
+           [](Station& s) { s.put("RESULT\\0403\\0403011A.RE1", "changed on the station"); }, false, false}},
+         [left, beside](Station& s) {
+           EXPECT_EQ(testing_support::readHostFile(s.host("c/STATION/RESULT/0403/0403011A.RE1")), left);
+           EXPECT_EQ(s.exists("C:\\STATION\\RESULT\\0403\\0403011A.RE1.~1"), beside);
+         }});
+  }
+  runScenarios(eachWay, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, RestoreMonth, testing::ValuesIn(scenarioWays()), wayName);
+
+}  // namespace
+}  // namespace scenarios
