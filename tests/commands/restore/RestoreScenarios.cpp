@@ -151,9 +151,63 @@ std::string restoredWithForeignName(const std::string& name) {
          ")\rОтмечены как сохранённые: 4";
 }
 
+
+// The sample month's archives spanned: the results onto the first
+// diskette, the raw data over four more of 500000 bytes.
+void fourDiskettes(Station& s) {
+  s.sampleMonth();
+  s.limitDiskette(500000);
+  s.spareDiskettes(5);
+  // A diskette of another set that bears the label of this set's second.
+  s.write("disk6/.windows-label", "PKBACK# 002");
+  s.write("disk6/200403RAW.ZIP", "PK\x07\x08" + std::string(300000, 'w'));
+}
+
+Step spanOverFour(int r, int w) {
+  return {"idBackupZip",
+          "month 2004-03\nok\nok\nmedium A: disk2\nok\nmedium A: disk3\nok\nmedium A: disk4\nok\nmedium A: disk5\nok\n",
+          seq(monthChosen(), r6(r, r), w6(w, w), p2(), spanDisk(1),
+              journalLine("Создание многотомного архива с результатами обработки:OK"), spanDisk(1), spanDisk(2),
+              spanDisk(3), spanDisk(4), journalLine("Создание многотомного архива с \"сырыми\" данными:OK"), c1())};
+}
+
+// Disk 1 asked for, disk 2 given first; disk 2 asked for, the other set's
+// "PKBACK# 002" given first.
+constexpr const char* kSetAnswers =
+    "month 2004-03\nno\nyes\nyes\nno\nyes\nmedium A: disk5\nok\nmedium A: disk3\nok\nmedium A: disk2\nok\n"
+    "medium A: disk6\nok\nmedium A: disk3\nok\nmedium A: disk4\nok\nmedium A: disk5\nok\n";
+constexpr const char* kCancelAnswers =
+    "month 2004-03\nno\nyes\nyes\nno\nyes\nmedium A: disk5\nok\nmedium A: disk2\nok\nmedium A: disk3\nok\ncancel\n";
+
+constexpr const char* kSetCopy =
+    "\"сырые\" данные: многотомный архив A:\\200403RAW.ZIP на дисках «PKBACK# 001», «PKBACK# 002», «PKBACK# 003», "
+    "«PKBACK# 004»";
+const std::string kFromSet =
+    std::string("\"Сырые\" данные за Март-2004 из: ") + kSetCopy + "\rв папку C:\\STATION\\DATA\\0403\\";
+
+Step restoreFromSet(const char* answers, ExpectedRun expect, const std::shared_ptr<Snapshot>& kept) {
+  const std::string offered = "\r\rВосстановить из этой копии?\rНет: другая копия, архив или папка.";
+  return {"idRestore", answers,
+          seq(monthChosen(), which("результаты", "no"), which("\"сырые\" данные", "yes"), intoMonthFolders(kRawOnly),
+              asked("\"Сырые\" данные за Март-2004: копия 1 из 2 в реестре\r\"сырые\" данные: архив "
+                    "C:\\STATION\\ARCHIVE\\2004\\200403RAW.ZIP, файлов: 183; не проверялась" + offered, "no"),
+              asked("\"Сырые\" данные за Март-2004: копия 2 из 2 в реестре\r" + std::string(kSetCopy) +
+                    ", файлов: 183; не проверялась" + offered),
+              asked("Вставьте диск «PKBACK# 004» в дисковод A: архив 200403RAW.ZIP, том 4 из 4 (оглавление архива; "
+                    "остальные тома будут запрошены по номерам)",
+                    "ok", 0x31),
+              expect),
+          0,
+          [kept](Station& s) {
+            *kept = snapshot(s, "c/STATION/DATA/0403");
+            emptied(s, "c/STATION/DATA/0403");
+          }};
+}
+
 class RestoreMonth : public ScenarioTable {};
 
 TEST_P(RestoreMonth, Scenarios) {
+  const auto [r, w] = sampleMonthCounts();
   Settings both;
   Settings resultsOnly;
   resultsOnly.saveRaw = false;
@@ -163,6 +217,11 @@ TEST_P(RestoreMonth, Scenarios) {
   copyOn.recycle = false;
   Settings archived = copyOn.settings();
   archived.saveRaw = false;
+
+  ZipSettings spanned;
+  spanned.span = true;
+  spanned.rawSeparately = false;
+  spanned.askRaw = false;
 
   auto kept = std::make_shared<Snapshot>();
   runScenarios({
@@ -265,6 +324,45 @@ TEST_P(RestoreMonth, Scenarios) {
                                                  "RESULT/0403/0403011A.RE1"}));
          EXPECT_EQ(s.attributesOf("C:\\STATION\\OTHER\\RESULT\\0403\\0403011A.RE1"), kNew);
          EXPECT_EQ(restores(s), V{"results folder unknown: 0403011A.ED1=restored 0403011A.RE1=restored"});
+       }},
+
+      {"a set over four diskettes: disks out of order and a wrong disk asked for again", spanned.settings(),
+       fourDiskettes,
+       {spanOverFour(r, w),
+        restoreFromSet(kSetAnswers,
+                       seq(spanDisk(1), spanDisk(1), spanDisk(2),
+                           plainBox(kAppTitle,
+                                    "Диск в дисководе не является [ Диском 2 ] многотомного архива Zip\n"
+                                    "\"A:\\200403RAW.ZIP\"\n(нет локального заголовка записи \"DATA\\0403\\0403020A.TL1\" по "
+                                    "её смещению):\nэто диск другого архива, или он повреждён.\nВставьте [ Диск 2 ] этого "
+                                    "архива прежде чем нажать [ OK ] для продолжения ...",
+                                    0x31),
+                           spanDisk(3), spanDisk(4),
+                           done(std::string(kFromSet) + "\rвосстановлены: 183 (0403010A.CR1, 0403010A.ST1, "
+                                "0403010A.TL1, 0403011A.CR1, 0403011A.ST1, …)\rОтмечены как сохранённые: 183")),
+                       kept)},
+       [kept](Station& s) {
+         expectAsKept(s, "c/STATION/DATA/0403", *kept);
+         EXPECT_EQ(s.attributesOf("C:\\STATION\\DATA\\0403\\0403011A.ST1"), kSaved);
+       }},
+
+      {"a set over four diskettes, cancelled at the third: what came back is whole and verified, nothing half-written",
+       spanned.settings(), fourDiskettes,
+       {spanOverFour(r, w),
+        restoreFromSet(kCancelAnswers,
+                       seq(spanDisk(1), spanDisk(2), spanDisk(3, "cancel"),
+                           done(std::string(kFromSet) + "\rвосстановлены: 85 (0403010A.CR1, 0403010A.TL1, "
+                                "0403011A.CR1, 0403011A.TL1, 0403020A.CR1, …)\rВосстановление прервано: остальные файлы "
+                                "не восстанавливались.\rОтмечены как сохранённые: 85")),
+                       kept)},
+       [kept](Station& s) {
+         const Snapshot back = snapshot(s, "c/STATION/DATA/0403");
+         EXPECT_GT(back.size(), 0u);
+         EXPECT_LT(back.size(), kept->size());
+         Snapshot partial;
+         for (const auto& [name, file] : back)
+           if (kept->count(name)) partial[name] = kept->at(name);
+         expectAsKept(s, "c/STATION/DATA/0403", partial);  // each file whole, with its time; no temporary file
        }},
   }, GetParam());
 
