@@ -118,6 +118,15 @@ Expected done(const std::string& text, bool wrong = false) {
   return journaledBox(kRestore, text, wrong ? 0x30 : 0x40);
 }
 
+// A guarded deletion of one half with every file saved: its last question and the shell's.
+ExpectedRun deletedWhole(const std::string& what, int files) {
+  return seq(journaledBox("Удаление " + what + ": все готово!", kLastChance, 0x124, "yes"),
+             line("SHELL\tdelete\t0x100\tУдаление " + what + ":Март-2004"),
+             plainBox("Подтверждение удаления группы файлов",
+                      "Вы действительно хотите удалить эти объекты (" + std::to_string(files) + " шт.)?", 0x34, "yes"),
+             journalLine("Удаление " + what + ":OK"));
+}
+
 constexpr const char* kResultsOnly = "\rC:\\STATION\\RESULT\\0403\\";
 constexpr const char* kRawOnly = "\rC:\\STATION\\DATA\\0403\\";
 
@@ -224,6 +233,7 @@ TEST_P(RestoreMonth, Scenarios) {
   spanned.askRaw = false;
 
   auto kept = std::make_shared<Snapshot>();
+  auto keptBoth = std::make_shared<std::pair<Snapshot, Snapshot>>();
   runScenarios({
       {"a saved folder: what is missing comes back, the rest is left, all marked; the deletion asks only its last "
        "question",
@@ -363,6 +373,34 @@ TEST_P(RestoreMonth, Scenarios) {
          for (const auto& [name, file] : back)
            if (kept->count(name)) partial[name] = kept->at(name);
          expectAsKept(s, "c/STATION/DATA/0403", partial);  // each file whole, with its time; no temporary file
+       }},
+
+      {"round trip: the sample month saved, deleted by Файлы ПО ВЕРГА, restored from the diskette as it was", both,
+       [keptBoth](Station& s) {
+         s.sampleMonth();
+         keptBoth->first = snapshot(s, "c/STATION/RESULT/0403");
+         keptBoth->second = snapshot(s, "c/STATION/DATA/0403");
+       },
+       {save(),
+        {"idRemoveFiles", "ok\ntext 27612\nmonth 2004-03\nyes\nyes\nyes\nyes\n",
+         seq(operatorCheck(), monthChosen(), deletedWhole("результатов обработки", 81),
+             deletedWhole("\"сырых\" данных", 183), journaledBox(kCaption, "Удаление файлов ПО ВЕРГА:OK", 0, "ok"))},
+        {"idRestore", "month 2004-03\nyes\nyes\nyes\nyes\nok\nyes\nok\n",
+         seq(monthChosen(), which("результаты", "yes"), which("\"сырые\" данные", "yes"),
+             intoMonthFolders(std::string(kResultsOnly) + kRawOnly),
+             asked(offerFolder("результаты", "Результаты", "A:\\RESULT\\0403\\", 81)),
+             asked("Вставьте диск без метки в дисковод A: папка A:\\RESULT\\0403\\", "ok", 0x31),
+             asked(offerFolder("\"сырые\" данные", "\"Сырые\" данные", "A:\\DATA\\0403\\", 183)),
+             asked("Вставьте диск без метки в дисковод A: папка A:\\DATA\\0403\\", "ok", 0x31),
+             done("Результаты за Март-2004 из: результаты: папка A:\\RESULT\\0403\\ на диске без метки\rв папку "
+                  "C:\\STATION\\RESULT\\0403\\\rвосстановлены: 81 (0403010A.RE1, 0403011A.RE1, 0403020A.RE1, "
+                  "0403030A.RE1, 0403031A.RE1, …)\rОтмечены как сохранённые: 81\r\r\"Сырые\" данные за Март-2004 из: "
+                  "\"сырые\" данные: папка A:\\DATA\\0403\\ на диске без метки\rв папку C:\\STATION\\DATA\\0403\\\r"
+                  "восстановлены: 183 (0403010A.CR1, 0403010A.ST1, 0403010A.TL1, 0403011A.CR1, 0403011A.ST1, …)\r"
+                  "Отмечены как сохранённые: 183"))}},
+       [keptBoth](Station& s) {
+         expectAsKept(s, "c/STATION/RESULT/0403", keptBoth->first);
+         expectAsKept(s, "c/STATION/DATA/0403", keptBoth->second);
        }},
   }, GetParam());
 
