@@ -18,6 +18,7 @@
 #include "platform/DateTime.h"
 #include "platform/Ports.h"
 #include "platform/WinPath.h"
+#include "zip/DriveUtils.h"
 
 namespace {
 
@@ -119,6 +120,20 @@ reg::RestoreFacts factsOf(const Restored& r, plat::TDateTime month) {
   return facts;
 }
 
+// A source the register did not know, read and verified now, is a copy
+// from now on: of the files it was found to hold.
+void recordSource(TBackFrm& w, const Restored& r, plat::TDateTime month) {
+  reg::CopyFacts copy = copyfacts::verifiedNow(month, r.group == reg::Group::Results, r.source.kind);
+  const int32_t disk = r.source.kind == reg::CopyKind::VolumeSet ? std::max(SpanDiskNumber(r.source.path), 1) : 1;
+  copy.volumes.push_back({disk, r.source.medium, r.source.path, std::nullopt, std::nullopt});
+  for (const RestoredPlace& p : r.restore.files) {
+    const bool read = p.fact.outcome == reg::RestoreOutcome::Restored ||
+                      (p.fact.outcome == reg::RestoreOutcome::Identical && r.source.kind == reg::CopyKind::SavedFolder);
+    if (read) copy.files.push_back(p.fact.file);
+  }
+  if (!copy.files.empty()) w.CopyRegister().addCopy(std::move(copy));
+}
+
 }  // namespace
 
 void restoreMonth(TBackFrm& w) {
@@ -152,7 +167,11 @@ void restoreMonth(TBackFrm& w) {
     }
     Restored r{g, *choice.source, root + MonthFolder(g == reg::Group::Results, month), {}, {}};
     r.restore = restoreGroup(month, g, r.source, root, askAboutExisting(w));
-    if (ownFolders) r.marks = markRestored(r.restore);
+    // An archive entry found identical was not read: only the register's
+    // copy vouches for it.
+    const bool identicalVouched = r.source.copy || r.source.kind == reg::CopyKind::SavedFolder;
+    if (ownFolders) r.marks = markRestored(r.restore, identicalVouched);
+    if (!r.source.copy) recordSource(w, r, month);
     w.CopyRegister().addRestore(factsOf(r, month));
     const bool stop = r.restore.cancelled;
     done.push_back(std::move(r));

@@ -3,13 +3,13 @@
 #include "commands/restore/RestoreTexts.h"
 #include "platform/Ports.h"
 
-MarkOutcome markRestored(GroupRestore& restore) {
+MarkOutcome markRestored(GroupRestore& restore, bool identicalVouched) {
   MarkOutcome outcome;
   auto& fs = plat::fs();
   for (RestoredPlace& place : restore.files) {
     reg::RestoredFile& file = place.fact;
     const bool inPlace = (file.outcome == reg::RestoreOutcome::Restored && file.placedAs.empty()) ||
-                         file.outcome == reg::RestoreOutcome::Identical;
+                         (file.outcome == reg::RestoreOutcome::Identical && identicalVouched);
     if (!inPlace) continue;
     const std::string& name = file.file.name;
     if (!fs.markSaved(place.path, plat::ContentEvidence{file.file.size, file.file.crc32})) {

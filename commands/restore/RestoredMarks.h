@@ -14,6 +14,8 @@ struct MarkOutcome {
   std::vector<std::string> unmarked;  // each with why
 };
 
-/// Marks each file restored under its own name or found identical; fills
-/// each such file's digest from its mark.
-MarkOutcome markRestored(GroupRestore& restore);
+/// Marks each file restored under its own name, and each found identical
+/// when `identicalVouched` (the copy's file is known good: the register
+/// verified it, or it was read whole from the source now); fills each
+/// marked file's digest from its mark.
+MarkOutcome markRestored(GroupRestore& restore, bool identicalVouched);

@@ -105,6 +105,20 @@ V restores(Station&) {
   return said;
 }
 
+// The register's copies of the month: kind, group and files, newest first.
+V registeredCopies(Station&) {
+  auto opened = reg::Register::open("C:\\STATION\\ARCHIVE\\TALVERO.DB");
+  EXPECT_TRUE(opened.ok());
+  if (!opened.ok()) return {};
+  auto copies = (*opened)->copiesOf(200403);
+  EXPECT_TRUE(copies.ok());
+  V said;
+  for (const reg::CopyRecord& c : copies.ok() ? *copies : std::vector<reg::CopyRecord>{})
+    said.push_back(std::string(reg::kindName(c.facts.kind)) + " " + reg::groupName(c.facts.group) + " " +
+                   std::to_string(c.facts.files.size()));
+  return said;
+}
+
 Expected asked(const std::string& text, ButtonAnswer answer = "yes", unsigned flags = 0x23) {
   return journaledBox(kRestore, text, flags, answer);
 }
@@ -334,6 +348,8 @@ TEST_P(RestoreMonth, Scenarios) {
                                                  "RESULT/0403/0403011A.RE1"}));
          EXPECT_EQ(s.attributesOf("C:\\STATION\\OTHER\\RESULT\\0403\\0403011A.RE1"), kNew);
          EXPECT_EQ(restores(s), V{"results folder unknown: 0403011A.ED1=restored 0403011A.RE1=restored"});
+         // Read and verified now, the folder is a copy the register knows from now on.
+         EXPECT_EQ(registeredCopies(s), V{"folder results 2"});
        }},
 
       {"a set over four diskettes: disks out of order and a wrong disk asked for again", spanned.settings(),
