@@ -109,6 +109,9 @@ SourceChoice chooseSource(TBackFrm& w, plat::TDateTime month, reg::Group group,
     return {source, false};
   }
 
+  if (offer.empty() && !notOffered.empty())
+    w.AskAndLog(restoretexts::noneOffered(group, month, notOffered), restoretexts::kCaption, plat::MB_ICONWARNING);
+
   std::string typed = guessedPath(w, month, group);
   std::string prompt = restoretexts::askSourcePath(group, month);
   for (;;) {

@@ -59,6 +59,12 @@ std::string offerCopy(reg::Group group, plat::TDateTime month, const reg::CopyRe
   return text + "\r\rВосстановить из этой копии?\rНет: другая копия, архив или папка.";
 }
 
+std::string noneOffered(reg::Group group, plat::TDateTime month, const std::vector<std::string>& notOffered) {
+  return std::string(groupTitle(group)) + " за " + monthText(month) +
+         ": все копии в реестре найдены повреждёнными при последней проверке и не предлагаются: " +
+         counted(notOffered) + ".\rУкажите другой архив или папку.";
+}
+
 std::string askSourcePath(reg::Group group, plat::TDateTime month) {
   return std::string(groupTitle(group)) + " за " + monthText(month) +
          ": путь к архиву, к последнему тому многотомного архива или к папке с сохранёнными файлами:";

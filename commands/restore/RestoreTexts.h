@@ -26,6 +26,8 @@ std::string askOtherFolder();
 /// A register's copy offered (newest first): what and where, its last check.
 std::string offerCopy(reg::Group group, plat::TDateTime month, const reg::CopyRecord& copy, size_t number,
                       size_t count, const std::vector<std::string>& notOffered);
+/// Every copy of the group was found wanting by its last check.
+std::string noneOffered(reg::Group group, plat::TDateTime month, const std::vector<std::string>& notOffered);
 std::string askSourcePath(reg::Group group, plat::TDateTime month);
 std::string sourceNotFound(const std::string& path);
 

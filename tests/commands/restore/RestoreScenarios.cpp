@@ -105,6 +105,18 @@ V restores(Station&) {
   return said;
 }
 
+// The month's copies recorded damaged by a check, as "Проверить…" leaves them.
+void foundDamaged(Station&) {
+  auto opened = reg::Register::open("C:\\STATION\\ARCHIVE\\TALVERO.DB");
+  ASSERT_TRUE(opened.ok());
+  auto copies = (*opened)->copiesOf(200403);
+  ASSERT_TRUE(copies.ok());
+  for (const reg::CopyRecord& c : *copies)
+    ASSERT_TRUE((*opened)->addCheck({c.id, c.facts.volumes.front().medium, c.facts.verifiedAt + 60, reg::Outcome::Damaged,
+                                     {{c.facts.files.front().name, reg::Outcome::Damaged, "CRC"}}})
+                    .ok());
+}
+
 // The register's copies of the month: kind, group and files, newest first.
 V registeredCopies(Station&) {
   auto opened = reg::Register::open("C:\\STATION\\ARCHIVE\\TALVERO.DB");
@@ -418,6 +430,42 @@ TEST_P(RestoreMonth, Scenarios) {
          expectAsKept(s, "c/STATION/RESULT/0403", keptBoth->first);
          expectAsKept(s, "c/STATION/DATA/0403", keptBoth->second);
        }},
+
+      {"a copy spoiled on the diskette since it was saved: its file refused and named, nothing put in its place",
+       resultsOnly, month,
+       {save(false),
+        {"idRestore", "month 2004-03\nyes\nno\nyes\nyes\nok\n",
+         seq(monthChosen(), which("результаты", "yes"), which("\"сырые\" данные", "no"), intoMonthFolders(kResultsOnly),
+             asked(offerFolder("результаты", "Результаты", "A:\\RESULT\\0403\\", 3)),
+             asked("Вставьте диск без метки в дисковод A: папка A:\\RESULT\\0403\\", "ok", 0x31),
+             done("Результаты за Март-2004 из: результаты: папка A:\\RESULT\\0403\\ на диске без метки\rв папку "
+                  "C:\\STATION\\RESULT\\0403\\\rуже были на месте (такие же): 2 (0403011A.CMT, 0403011A.RE1)\r"
+                  "НЕ восстановлены: 1 (0403011A.ED1 (файл копии не совпадает с записанным в реестр: копия повреждена "
+                  "или файл записан с ошибкой))\rОтмечены как сохранённые: 2",
+                  true)),
+         0,
+         [](Station& s) {
+           gone(s, "c/STATION/RESULT/0403/0403011A.ED1");
+           std::string bytes = testing_support::readHostFile(s.host("a/RESULT/0403/0403011A.ED1"));
+           bytes[3] = static_cast<char>(bytes[3] ^ 0x5A);
+           s.write("a/RESULT/0403/0403011A.ED1", bytes);
+         },
+         false, true}},
+       [](Station& s) { EXPECT_EQ(s.tree("c/STATION/RESULT/0403"), (V{"0403011A.CMT", "0403011A.RE1"})); }},
+
+      {"the only copy found damaged by its check: not offered, said, another path asked for", resultsOnly, month,
+       {save(false),
+        {"idRestore", "month 2004-03\nyes\nno\nyes\ncancel\n",
+         seq(monthChosen(), which("результаты", "yes"), which("\"сырые\" данные", "no"), intoMonthFolders(kResultsOnly),
+             journaledBox(kRestore,
+                          "Результаты за Март-2004: все копии в реестре найдены повреждёнными при последней проверке и "
+                          "не предлагаются: 1 (результаты: папка A:\\RESULT\\0403\\).\rУкажите другой архив или папку.",
+                          0x30),
+             line("INPUT\tВосстановление\tРезультаты за Март-2004: путь к архиву, к последнему тому многотомного архива "
+                  "или к папке с сохранёнными файлами:\tA:\\\\RESULT\\\\0403\\\\\t<cancel>"),
+             done("Результаты за Март-2004 не восстанавливались: копия не выбрана.")),
+         0, foundDamaged, false, false}},
+       {}},
   }, GetParam());
 
   // A file on the station that differs from its copy, answered each way.
