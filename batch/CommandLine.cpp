@@ -62,7 +62,7 @@ std::string usageText() {
          "COMMAND: start (start-up and first activation only) or a menu item:\n"
          "  idBackUp idBackupZip idUpdateZip idZIPCopy idClearEmpty idClearSimul\n"
          "  idRemoveComments idRemoveRaw idRemoveFiles idRemovePaths idZIPRemove\n"
-         "  idCheckCopies idWhereKept\n"
+         "  idCheckCopies idWhereKept idRestore\n"
          "\n"
          "Options:\n"
          "  --config-dir DIR  folder of AE_STN.INI, TALVERO.INI and DRIVES.INI\n"

@@ -1,10 +1,12 @@
 #include "zip/ZipExtract.h"
 
+#include <algorithm>
 #include <set>
 #include <stdexcept>
 
 #include "platform/Ports.h"
 #include "platform/WinPath.h"
+#include "zip/VerifiedPlacement.h"
 #include "zip/Zip.h"
 #include "zip/ZipEntryReader.h"
 #include "zip/ZipFiles.h"
@@ -37,212 +39,66 @@ std::string nameFault(const std::string& name) {
   }
 }
 
-/// A temporary file of the extraction, removed unless it was put in place.
-struct TempFile {
-  std::string path;
-  ~TempFile() {
-    if (!path.empty()) (void)plat::fs().deleteFile(path);
-  }
-};
-
-/// NAME.~1, NAME.~2, ...: the first such name not taken, as the deletions'
-/// put-back names a file whose place was taken.
-std::string besideName(const std::string& path) {
-  for (int n = 1;; ++n) {
-    const std::string candidate = path + ".~" + std::to_string(n);
-    if (!plat::fs().fileExists(candidate) && !plat::fs().directoryExists(candidate)) return candidate;
-  }
-}
-
-// Files are written aside a batch at a time and then read back together:
-// one flush of the destination's file system for the batch costs far less
-// than a flush per file (a journal commit and a device cache flush each).
-constexpr size_t kBatchFiles = 256;
-constexpr int64_t kBatchBytes = int64_t{64} << 20;
-
-/// A file written aside, waiting for the batch's read-back.
-struct Pending {
-  size_t at = 0;  // its entry in the result
-  std::unique_ptr<TempFile> temp;
-  bool exists = false;  // a differing file was at its place when it was written
-  std::optional<plat::ContentEvidence> existing;
-};
-
 struct Run {
-  Run(const TZip& Zip, const TExtractOptions& Options) : options(Options), reader(Zip) {}
+  Run(const TZip& Zip, const TExtractOptions& Options)
+      : options(Options), reader(Zip), placer(Options.OnExisting, swept) {}
   const TExtractOptions& options;
   TEntryReader reader;
   TExtractResult result;
   int64_t done = 0;
   int64_t total = 0;
   std::set<std::string> swept;  // folders cleared of an earlier run's leftovers
-  std::set<std::string> made;   // folders known to be there
-  std::vector<Pending> pending;
-  int64_t pendingBytes = 0;
+  TVerifiedPlacer placer;
+  std::vector<size_t> notReached;  // entries listed, then not placed by a cancel
 
   bool progress(const std::string& name) {
     return !options.Progress || options.Progress(name, done, total);
   }
 
-  bool pendingAt(const std::string& path) const {
-    for (const Pending& p : pending)
-      if (plat::sameText(result.Entries[p.at].Path, path)) return true;
-    return false;
-  }
-
-  /// Writes one file entry, the last of the result, aside for the batch;
-  /// false when the run ends here (the entry then not reached, taken off).
-  bool extractFile(const TFileInfo& info) {
-    auto& fs = plat::fs();
-    const size_t at = result.Entries.size() - 1;
-    auto notReached = [&] {
-      result.Entries.pop_back();
-      return false;
-    };
-    // A second entry of the same name decides against the first one's file.
-    if (pendingAt(result.Entries[at].Path) && !settle()) return notReached();
-    TExtractedEntry& e = result.Entries[at];
-    auto failed = [&](const std::string& why) {
-      e.Outcome = TExtractOutcome::Failed;
-      e.Reason = why;
-      return true;
-    };
-    // One look at the place (each costs a scan of the folder for another
-    // case of the name while the name is not there).
-    const uint32_t found = fs.getAttributes(e.Path);
-    if (found != plat::INVALID_FILE_ATTRIBUTES && (found & plat::FILE_ATTRIBUTE_DIRECTORY))
-      return failed(zipmsg::kFolderInTheWay);
-    const std::string folder = plat::extractFilePath(e.Path);
-    if (!made.count(folder)) {
-      if (!fs.directoryExists(folder) && !fs.forceDirectories(folder))
-        return failed(zipmsg::format(zipmsg::kCannotMakeFolder, plat::lastError().message));
-      made.insert(folder);
-    }
-
-    // A file that holds what the entry holds stays untouched.
-    Pending waiting;
-    waiting.at = at;
-    waiting.exists = found != plat::INVALID_FILE_ATTRIBUTES;
-    if (waiting.exists) {
-      waiting.existing = fs.readBack(e.Path);
-      if (waiting.existing && waiting.existing->size == e.Size && waiting.existing->crc32 == e.Crc32) {
-        e.Outcome = TExtractOutcome::Identical;
-        done += e.Size;
-        return true;
-      }
-    }
-
-    // Temporary files an extraction that was killed left in this folder go
-    // first (those of a run still going stay).
-    if (swept.insert(folder).second) (void)plat::volumes().removeStaleTempFiles(folder);
-    waiting.temp = std::make_unique<TempFile>();
-    waiting.temp->path = plat::volumes().tempFileName(folder, "ztx");
-    const std::string& temp = waiting.temp->path;
-    if (temp.empty()) return failed(zipmsg::format(zipmsg::kCannotWrite, plat::lastError().message));
-    auto file = fs.open(temp, plat::OpenMode::Create);
-    if (!file) return failed(zipmsg::format(zipmsg::kCannotWrite, plat::lastError().message));
-    std::string writeFault;
-    const TEntryRead read = reader.Read(info, [&](const uint8_t* data, size_t size) {
-      if (zipfiles::writeSome(*file, data, static_cast<int64_t>(size)) != static_cast<int64_t>(size)) {
-        writeFault = plat::lastError().message;
-        return false;
-      }
-      done += static_cast<int64_t>(size);
-      return progress(result.Entries[at].FileName);
-    });
-    // On its way to the device while the next file is inflated: the
-    // batch's flush before the read-back then has little left to wait for.
-    if (writeFault.empty()) file->startWriteback();
-    if (!file->close() && writeFault.empty()) writeFault = plat::lastError().message;
-    file.reset();
-    if (read.Result == TEntryRead::Cancelled || (read.Result == TEntryRead::Stopped && writeFault.empty())) {
-      result.Cancelled = true;
-      return notReached();
-    }
-    if (read.Result == TEntryRead::Damaged) return failed(read.Fault);
-    if (!writeFault.empty()) return failed(zipmsg::format(zipmsg::kCannotWrite, writeFault));
-
-    pendingBytes += e.Size;
-    pending.push_back(std::move(waiting));
-    if (pending.size() >= kBatchFiles || pendingBytes >= kBatchBytes) return settle();
-    return true;
-  }
-
-  /// Reads the batch back from the medium (what it holds now, not what was
-  /// handed to it), checks each file, gives it its time and puts it in
-  /// place. False when the operator cancelled at an existing file: the
-  /// batch's files after it are then not reached.
-  bool settle() {
-    auto& fs = plat::fs();
-    std::vector<std::string> temps;
-    for (const Pending& p : pending) temps.push_back(p.temp->path);
-    const std::vector<plat::Expected<plat::ContentEvidence>> written = fs.readBackAll(temps);
-    std::vector<size_t> notReached;
-    bool going = true;
-    for (size_t k = 0; k < pending.size(); ++k) {
-      Pending& p = pending[k];
-      if (!going) {
-        notReached.push_back(p.at);
-        continue;
-      }
-      going = place(p, written[k]);
-      if (!going) notReached.push_back(p.at);
-    }
-    pending.clear();  // every temporary file not put in place goes
-    pendingBytes = 0;
-    for (auto at = notReached.rbegin(); at != notReached.rend(); ++at)
-      result.Entries.erase(result.Entries.begin() + static_cast<std::ptrdiff_t>(*at));
-    return going;
-  }
-
-  /// One file of the batch; false when the operator cancelled at it.
-  bool place(Pending& p, const plat::Expected<plat::ContentEvidence>& written) {
-    auto& fs = plat::fs();
-    TExtractedEntry& e = result.Entries[p.at];
-    const std::string& temp = p.temp->path;
-    auto failed = [&](const std::string& why) {
-      e.Outcome = TExtractOutcome::Failed;
-      e.Reason = why;
-      return true;
-    };
-    if (!written.ok() || written->size != e.Size || written->crc32 != e.Crc32) return failed(zipmsg::kWrittenDiffers);
-    const bool timed = e.UnixTime ? fs.setLastWriteTime(temp, *e.UnixTime) : fs.setFileAge(temp, e.DosTime);
-    if (!timed) return failed(zipmsg::format(zipmsg::kCannotSetTime, plat::lastError().message));
-
-    std::string target = e.Path;
-    bool replace = false;
-    if (p.exists) {
-      TExistingFile found;
-      found.Path = e.Path;
-      found.EntryName = e.FileName;
-      found.Size = p.existing ? p.existing->size : fs.fileSize(e.Path);
-      found.Crc32 = p.existing ? p.existing->crc32 : 0;
-      found.Age = fs.fileAge(e.Path);
-      found.EntrySize = e.Size;
-      found.EntryCrc32 = e.Crc32;
-      found.EntryDosTime = e.DosTime;
-      found.EntryUnixTime = e.UnixTime;
-      switch (options.OnExisting ? options.OnExisting(found) : TExistingChoice::Keep) {
-        case TExistingChoice::Keep:
-          e.Outcome = TExtractOutcome::Kept;
-          return true;
-        case TExistingChoice::Cancel:
-          result.Cancelled = true;
-          return false;
-        case TExistingChoice::Replace:
-          replace = true;
-          break;
-        case TExistingChoice::KeepBoth:
-          target = besideName(e.Path);
-          break;
-      }
-    }
-    if (!fs.renameFile(temp, target, replace))
-      return failed(zipmsg::format(zipmsg::kCannotPutInPlace, plat::lastError().message));
-    p.temp->path.clear();
-    e.Path = target;
-    e.Outcome = TExtractOutcome::Restored;
-    return true;
+  /// Extracts one file entry, result.Entries[at]; false when the run ends
+  /// here. Its outcome is known once the placer settles its batch.
+  bool extractFile(const TFileInfo& info, size_t at) {
+    const TExtractedEntry& e = result.Entries[at];
+    TPlacedFile file;
+    file.Path = e.Path;
+    file.Name = e.FileName;
+    file.Size = e.Size;
+    file.Crc32 = e.Crc32;
+    file.DosTime = e.DosTime;
+    file.UnixTime = e.UnixTime;
+    const std::string name = e.FileName;
+    return placer.Add(
+        file,
+        [&](plat::File& aside) {
+          TFilled filled;
+          const TEntryRead read = reader.Read(info, [&](const uint8_t* data, size_t size) {
+            if (zipfiles::writeSome(aside, data, static_cast<int64_t>(size)) != static_cast<int64_t>(size)) {
+              filled.WriteFault = plat::lastError().message;
+              return false;
+            }
+            done += static_cast<int64_t>(size);
+            return progress(name);
+          });
+          if (read.Result == TEntryRead::Cancelled || (read.Result == TEntryRead::Stopped && filled.WriteFault.empty()))
+            filled.Result = TFilled::Cancelled;
+          else if (read.Result == TEntryRead::Damaged) {
+            filled.Result = TFilled::Damaged;
+            filled.Fault = read.Fault;
+          }
+          return filled;
+        },
+        [this, at](const TPlacement& placed) {
+          TExtractedEntry& entry = result.Entries[at];
+          if (placed.Cancelled) {
+            result.Cancelled = true;
+            notReached.push_back(at);
+            return;
+          }
+          if (placed.Outcome == TExtractOutcome::Identical) done += entry.Size;
+          entry.Outcome = placed.Outcome;
+          entry.Reason = placed.Reason;
+          entry.Path = placed.Path;
+        });
   }
 
   /// A folder entry: the folder made (or found).
@@ -321,13 +177,17 @@ TExtractResult ExtractArchive(const TZip& Zip, const std::string& Destination, c
     run.result.Entries.push_back(std::move(e));
     if (run.result.Entries.back().Folder) {
       run.extractFolder(run.result.Entries.back());
-    } else if (!run.extractFile(info)) {
+    } else if (!run.extractFile(info, run.result.Entries.size() - 1)) {
       break;
     }
   }
   // What is still waiting when the run ends (finished, or cancelled at a
   // disk or the progress) was written whole: it is checked and put in place.
-  if (!run.pending.empty()) (void)run.settle();
+  (void)run.placer.Settle();
+  // Entries a cancel left unplaced were not reached.
+  std::sort(run.notReached.begin(), run.notReached.end());
+  for (auto at = run.notReached.rbegin(); at != run.notReached.rend(); ++at)
+    run.result.Entries.erase(run.result.Entries.begin() + static_cast<std::ptrdiff_t>(*at));
   run.reader.Close();
   return std::move(run.result);
 }

@@ -31,7 +31,16 @@ const char* outcomeText(reg::Outcome outcome) {
   return "";
 }
 
-// The disks a copy lies on, each once; nothing for a fixed disk.
+}  // namespace
+
+std::string diskName(const reg::Medium& medium) {
+  return medium.label.empty() ? "диск без метки" : "диск «" + medium.label + "»";
+}
+
+std::string diskWhere(const reg::Medium& medium) {
+  return medium.label.empty() ? "диске без метки" : "диске «" + medium.label + "»";
+}
+
 std::string mediaText(const reg::CopyRecord& copy) {
   if (copy.facts.kind == reg::CopyKind::MonthArchive) return {};
   std::vector<const reg::Medium*> disks;
@@ -46,16 +55,6 @@ std::string mediaText(const reg::CopyRecord& copy) {
   for (size_t i = 0; i < disks.size(); ++i)
     text += (i ? ", " : "") + (disks[i]->label.empty() ? std::string("без метки") : "«" + disks[i]->label + "»");
   return text;
-}
-
-}  // namespace
-
-std::string diskName(const reg::Medium& medium) {
-  return medium.label.empty() ? "диск без метки" : "диск «" + medium.label + "»";
-}
-
-std::string diskWhere(const reg::Medium& medium) {
-  return medium.label.empty() ? "диске без метки" : "диске «" + medium.label + "»";
 }
 
 std::string copyName(const reg::CopyRecord& copy) {

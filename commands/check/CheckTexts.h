@@ -20,6 +20,9 @@ std::string diskWhere(const reg::Medium& medium);
 /// A copy as the operator knows it: "результаты: папка A:\RESULT\0403\",
 /// "\"сырые\" данные: многотомный архив A:\200403RAW.ZIP".
 std::string copyName(const reg::CopyRecord& copy);
+/// The disks a copy lies on, each once (" на диске «PKBACK# 002»", " на
+/// дисках «…», «…»"); "" for the archive where it was packed.
+std::string mediaText(const reg::CopyRecord& copy);
 /// What a volume holds, for the request of its medium: "папка
 /// A:\RESULT\0403\", "архив 200403RAW.ZIP, том 2 из 3".
 std::string volumeHolds(const reg::CopyRecord& copy, const reg::Volume& volume);

@@ -15,8 +15,8 @@ std::string inDriveText(const std::string& root, const std::optional<reg::Medium
   return "В дисководе " + driveLetter(root) + " " + checktexts::diskName(*medium) + ".";
 }
 
-bool asked(TBackFrm& w, const std::string& text) {
-  return w.AskAndLog(text, checktexts::kCaption, plat::MB_ICONWARNING | plat::MB_OKCANCEL) == plat::IDOK;
+bool asked(TBackFrm& w, const std::string& text, const char* caption = checktexts::kCaption) {
+  return w.AskAndLog(text, caption, plat::MB_ICONWARNING | plat::MB_OKCANCEL) == plat::IDOK;
 }
 
 }  // namespace
@@ -36,12 +36,13 @@ bool sameMedium(const reg::Medium& wanted, const reg::Medium& inDrive) {
   return !wanted.serial || !inDrive.serial || *wanted.serial == *inDrive.serial;
 }
 
-bool requestMedium(TBackFrm& w, const reg::Medium& wanted, const std::string& root, const std::string& holds) {
+bool requestMedium(TBackFrm& w, const reg::Medium& wanted, const std::string& root, const std::string& holds,
+                   const char* caption) {
   const std::string request =
       "Вставьте " + checktexts::diskName(wanted) + " в дисковод " + driveLetter(root) + ": " + holds;
   std::string text = request;
   for (;;) {
-    if (!asked(w, text)) return false;
+    if (!asked(w, text, caption ? caption : checktexts::kCaption)) return false;
     const auto inDrive = mediumInDrive(root);
     if (inDrive && sameMedium(wanted, *inDrive)) return true;
     // Another disk, not the one asked for: said, and asked again.

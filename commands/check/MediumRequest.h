@@ -24,8 +24,10 @@ bool sameMedium(const reg::Medium& wanted, const reg::Medium& inDrive);
 
 /// Asks for `wanted` in the drive of `root` ("Вставьте диск «…» в дисковод
 /// A: …" with `holds`), OK/Cancel, journaled; a wrong disk or none is said
-/// and the request repeated. True when the medium is in the drive.
-bool requestMedium(TBackFrm& w, const reg::Medium& wanted, const std::string& root, const std::string& holds);
+/// and the request repeated. True when the medium is in the drive. The
+/// boxes carry the command's caption (the check's when none is given).
+bool requestMedium(TBackFrm& w, const reg::Medium& wanted, const std::string& root, const std::string& holds,
+                   const char* caption = nullptr);
 
 /// Asks for any disk in the drive of `root` (`request` the question); its
 /// identity, or nullopt when the operator cancelled.

@@ -24,16 +24,6 @@ constexpr const char* kAskUnknown = "Проверить диск, которог
 
 std::string rootOf(const std::string& path) { return plat::includeTrailingBackslash(plat::extractFileDrive(path)); }
 
-// The same place: the same group and kind on the same media and paths. A
-// newer copy there was written over the older one, which is gone.
-bool samePlace(const reg::CopyFacts& a, const reg::CopyFacts& b) {
-  if (a.group != b.group || a.kind != b.kind || a.volumes.size() != b.volumes.size()) return false;
-  for (size_t i = 0; i < a.volumes.size(); ++i)
-    if (!(a.volumes[i].medium == b.volumes[i].medium) || !plat::sameText(a.volumes[i].path, b.volumes[i].path))
-      return false;
-  return true;
-}
-
 // One request to the operator: a medium and the volumes on it.
 struct MediumVisit {
   reg::Medium medium;
@@ -124,7 +114,7 @@ void checkMonthCopies(TBackFrm& w) {
   size_t superseded = 0;
   for (const reg::CopyRecord& copy : *copies) {
     bool over = false;
-    for (const reg::CopyRecord& newer : listed) over = over || samePlace(newer.facts, copy.facts);
+    for (const reg::CopyRecord& newer : listed) over = over || copyfacts::samePlace(newer.facts, copy.facts);
     if (over) {
       ++superseded;
       continue;

@@ -65,6 +65,14 @@ void RegisterSession::addCheckedCopy(reg::CopyFacts copy, reg::CheckFacts check)
   });
 }
 
+void RegisterSession::addRestore(reg::RestoreFacts restore) {
+  pending_.push_back([restore = std::move(restore)](reg::Register& r) -> plat::Status {
+    auto id = r.addRestore(restore);
+    if (!id.ok()) return id.error();
+    return {};
+  });
+}
+
 bool RegisterSession::flush() {
   if (pending_.empty()) return true;
   auto writes = std::move(pending_);

@@ -39,6 +39,7 @@ class RegisterSession {
   /// A copy verified now together with its check (whose copyId it fills):
   /// a medium the register did not know until it was checked.
   void addCheckedCopy(reg::CopyFacts copy, reg::CheckFacts check);
+  void addRestore(reg::RestoreFacts restore);
   /// Writes what was recorded so far in one transaction (the command's end
   /// does it too); false when it could not be written (the operator told).
   bool flush();

@@ -23,6 +23,14 @@ reg::CopyFacts verifiedNow(plat::TDateTime month, bool results, reg::CopyKind ki
   return facts;
 }
 
+bool samePlace(const reg::CopyFacts& a, const reg::CopyFacts& b) {
+  if (a.group != b.group || a.kind != b.kind || a.volumes.size() != b.volumes.size()) return false;
+  for (size_t i = 0; i < a.volumes.size(); ++i)
+    if (!(a.volumes[i].medium == b.volumes[i].medium) || !plat::sameText(a.volumes[i].path, b.volumes[i].path))
+      return false;
+  return true;
+}
+
 std::vector<reg::FileFact> filesOf(const std::vector<VerifiedFile>& verified) {
   std::vector<reg::FileFact> files;
   files.reserve(verified.size());

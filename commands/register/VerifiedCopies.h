@@ -24,6 +24,10 @@ reg::Medium mediumOf(const std::string& path);
 /// A copy of WorkMonth's group verified now, without volumes or files yet.
 reg::CopyFacts verifiedNow(plat::TDateTime month, bool results, reg::CopyKind kind);
 
+/// The same place: the same group and kind on the same media and paths. A
+/// newer copy there was written over the older one, which is gone.
+bool samePlace(const reg::CopyFacts& a, const reg::CopyFacts& b);
+
 /// The files a copy was found to hold (MarkSavedFiles's account).
 std::vector<reg::FileFact> filesOf(const std::vector<VerifiedFile>& verified);
 

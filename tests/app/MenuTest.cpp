@@ -18,6 +18,7 @@ const char* const kCommands[] = {"idBackUp",      "idBackupZip",      "idUpdateZ
                                  "idClearEmpty",  "idClearSimul",     "idRemoveComments",
                                  "idRemoveRaw",   "idRemoveFiles",    "idRemovePaths",
                                  "idZIPRemove",   "idCheckCopies",    "idWhereKept",
+                                 "idRestore",
                                  "idExit1",       "About1"};
 
 // The menu as the operator walks it, depth first in display order: each
@@ -85,6 +86,7 @@ TEST_F(MenuTest, TheOperatorSeesTheCommandsGroupedInThisOrder) {
                       "idMonth/N5/idZIPRemove",
                       "idMonth/idCheckCopies",
                       "idMonth/idWhereKept",
+                      "idMonth/idRestore",
                       "idMonth/N9",
                       "idMonth/idExit1",
                       "About1",

@@ -1,0 +1,203 @@
+#include "zip/VerifiedPlacement.h"
+
+#include <memory>
+
+#include "platform/Ports.h"
+#include "platform/WinPath.h"
+#include "zip/ZipMessages.h"
+
+namespace {
+
+// A batch: enough files that one flush serves many, little enough that the
+// page cache holds it for the read-back.
+constexpr size_t kBatchFiles = 256;
+constexpr int64_t kBatchBytes = int64_t{64} << 20;
+
+/// A temporary file of the placement, removed unless it was put in place.
+struct TempFile {
+  std::string path;
+  ~TempFile() {
+    if (!path.empty()) (void)plat::fs().deleteFile(path);
+  }
+};
+
+TPlacement cancelled() {
+  TPlacement placed;
+  placed.Cancelled = true;
+  return placed;
+}
+
+}  // namespace
+
+/// A file written aside, waiting for its batch's read-back.
+struct TVerifiedPlacer::Waiting {
+  TPlacedFile file;
+  TDone done;
+  std::unique_ptr<TempFile> temp;
+  bool exists = false;  // a differing file was at its place when it was written
+  std::optional<plat::ContentEvidence> existing;
+};
+
+std::string BesideName(const std::string& Path) {
+  for (int n = 1;; ++n) {
+    const std::string candidate = Path + ".~" + std::to_string(n);
+    if (!plat::fs().fileExists(candidate) && !plat::fs().directoryExists(candidate)) return candidate;
+  }
+}
+
+TVerifiedPlacer::TVerifiedPlacer(TExistingPolicy OnExisting, std::set<std::string>& Swept)
+    : onExisting_(std::move(OnExisting)), swept_(Swept) {}
+
+TVerifiedPlacer::~TVerifiedPlacer() = default;
+
+bool TVerifiedPlacer::Add(const TPlacedFile& File, const TFiller& Fill, TDone Done) {
+  auto& fs = plat::fs();
+  TPlacement placed;
+  placed.Path = File.Path;
+  auto decided = [&](TExtractOutcome outcome, const std::string& why) {
+    placed.Outcome = outcome;
+    placed.Reason = why;
+    Done(placed);
+    return true;
+  };
+  auto failed = [&](const std::string& why) { return decided(TExtractOutcome::Failed, why); };
+  // A second file of the same name decides against the first one's file.
+  for (const Waiting& w : waiting_)
+    if (plat::sameText(w.file.Path, File.Path)) {
+      if (!Settle()) {
+        Done(cancelled());
+        return false;
+      }
+      break;
+    }
+
+  // One look at the place: each look costs the Windows layer a scan of the
+  // folder for another case of the name while the name is not there.
+  const uint32_t found = fs.getAttributes(File.Path);
+  if (found != plat::INVALID_FILE_ATTRIBUTES && (found & plat::FILE_ATTRIBUTE_DIRECTORY))
+    return failed(zipmsg::kFolderInTheWay);
+  const std::string folder = plat::extractFilePath(File.Path);
+  if (!made_.count(folder)) {
+    if (!fs.directoryExists(folder) && !fs.forceDirectories(folder))
+      return failed(zipmsg::format(zipmsg::kCannotMakeFolder, plat::lastError().message));
+    made_.insert(folder);
+  }
+
+  // A file that holds what the source holds stays untouched.
+  Waiting waiting;
+  waiting.exists = found != plat::INVALID_FILE_ATTRIBUTES;
+  if (waiting.exists) {
+    waiting.existing = fs.readBack(File.Path);
+    if (waiting.existing && waiting.existing->size == File.Size && waiting.existing->crc32 == File.Crc32)
+      return decided(TExtractOutcome::Identical, {});
+  }
+
+  // Temporary files a run that was killed left in this folder go first
+  // (those of a run still going stay).
+  if (swept_.insert(folder).second) (void)plat::volumes().removeStaleTempFiles(folder);
+  waiting.temp = std::make_unique<TempFile>();
+  waiting.temp->path = plat::volumes().tempFileName(folder, "ztx");
+  if (waiting.temp->path.empty()) return failed(zipmsg::format(zipmsg::kCannotWrite, plat::lastError().message));
+  auto aside = fs.open(waiting.temp->path, plat::OpenMode::Create);
+  if (!aside) return failed(zipmsg::format(zipmsg::kCannotWrite, plat::lastError().message));
+  TFilled filled = Fill(*aside);
+  if (filled.Result == TFilled::Written && filled.WriteFault.empty()) aside->startWriteback();
+  if (!aside->close() && filled.WriteFault.empty()) filled.WriteFault = plat::lastError().message;
+  aside.reset();
+  if (filled.Result == TFilled::Cancelled) {
+    Done(cancelled());
+    return false;
+  }
+  if (filled.Result == TFilled::Damaged) return failed(filled.Fault);
+  if (!filled.WriteFault.empty()) return failed(zipmsg::format(zipmsg::kCannotWrite, filled.WriteFault));
+
+  waiting.file = File;
+  waiting.done = std::move(Done);
+  waitingBytes_ += File.Size;
+  waiting_.push_back(std::move(waiting));
+  if (waiting_.size() >= kBatchFiles || waitingBytes_ >= kBatchBytes) return Settle();
+  return true;
+}
+
+bool TVerifiedPlacer::Settle() {
+  std::vector<Waiting> batch = std::move(waiting_);
+  waiting_.clear();
+  waitingBytes_ = 0;
+  if (batch.empty()) return true;
+  std::vector<std::string> temps;
+  for (const Waiting& w : batch) temps.push_back(w.temp->path);
+  // What the medium holds now, not what was handed to it.
+  const std::vector<plat::Expected<plat::ContentEvidence>> written = plat::fs().readBackAll(temps);
+  bool going = true;
+  for (size_t k = 0; k < batch.size(); ++k) {
+    if (!going) {
+      batch[k].done(cancelled());
+      continue;
+    }
+    going = place(batch[k], written[k].ok(), written[k].ok() ? *written[k] : plat::ContentEvidence{});
+  }
+  return going;  // every temporary file not put in place goes with the batch
+}
+
+bool TVerifiedPlacer::place(Waiting& waiting, bool readBack, const plat::ContentEvidence& written) {
+  auto& fs = plat::fs();
+  const TPlacedFile& File = waiting.file;
+  const std::string& temp = waiting.temp->path;
+  TPlacement placed;
+  placed.Path = File.Path;
+  auto failed = [&](const std::string& why) {
+    placed.Outcome = TExtractOutcome::Failed;
+    placed.Reason = why;
+    waiting.done(placed);
+    return true;
+  };
+  if (!readBack || written.size != File.Size || written.crc32 != File.Crc32)
+    return failed(File.DiffersText ? File.DiffersText : zipmsg::kWrittenDiffers);
+  const bool timed = File.UnixTime ? fs.setLastWriteTime(temp, *File.UnixTime) : fs.setFileAge(temp, File.DosTime);
+  if (!timed) return failed(zipmsg::format(zipmsg::kCannotSetTime, plat::lastError().message));
+
+  std::string target = File.Path;
+  bool replace = false;
+  if (waiting.exists) {
+    TExistingFile found;
+    found.Path = File.Path;
+    found.EntryName = File.Name;
+    found.Size = waiting.existing ? waiting.existing->size : fs.fileSize(File.Path);
+    found.Crc32 = waiting.existing ? waiting.existing->crc32 : 0;
+    found.Age = fs.fileAge(File.Path);
+    found.EntrySize = File.Size;
+    found.EntryCrc32 = File.Crc32;
+    found.EntryDosTime = File.DosTime;
+    found.EntryUnixTime = File.UnixTime;
+    switch (onExisting_ ? onExisting_(found) : TExistingChoice::Keep) {
+      case TExistingChoice::Keep:
+        placed.Outcome = TExtractOutcome::Kept;
+        waiting.done(placed);
+        return true;
+      case TExistingChoice::Cancel:
+        waiting.done(cancelled());
+        return false;
+      case TExistingChoice::Replace:
+        replace = true;
+        break;
+      case TExistingChoice::KeepBoth:
+        target = BesideName(File.Path);
+        break;
+    }
+  }
+  if (!fs.renameFile(temp, target, replace))
+    return failed(zipmsg::format(zipmsg::kCannotPutInPlace, plat::lastError().message));
+  waiting.temp->path.clear();
+  placed.Path = target;
+  placed.Outcome = TExtractOutcome::Restored;
+  waiting.done(placed);
+  return true;
+}
+
+TPlacement PlaceVerified(const TPlacedFile& File, const TFiller& Fill, const TExistingPolicy& OnExisting,
+                         std::set<std::string>& Swept) {
+  TPlacement placement;
+  TVerifiedPlacer placer(OnExisting, Swept);
+  if (placer.Add(File, Fill, [&](const TPlacement& p) { placement = p; })) (void)placer.Settle();
+  return placement;
+}
