@@ -75,9 +75,13 @@ std::string sourceNotFound(const std::string& path) {
 }
 
 std::string askReplace(const TExistingFile& existing) {
-  return "Файл " + existing.Path + " уже есть и отличается от копии:\rна месте: " + std::to_string(existing.Size) +
-         " байт, " + fileTime(existing.Age) + "\rв копии: " + std::to_string(existing.EntrySize) + " байт, " +
-         fileTime(existing.EntryDosTime) + "\r\rЗаменить файл копией?";
+  std::string text = "Файл " + existing.Path + " уже есть и отличается от копии:\rна месте: " +
+                     std::to_string(existing.Size) + " байт, " + fileTime(existing.Age) + "\rв копии: " +
+                     std::to_string(existing.EntrySize) + " байт, " + fileTime(existing.EntryDosTime);
+  // Nobody who edits a file keeps its size and time stamp.
+  if (existing.Size == existing.EntrySize && existing.Age == existing.EntryDosTime)
+    text += "\rРазмер и время записи те же, а содержимое другое: возможно, файл на месте повреждён.";
+  return text + "\r\rЗаменить файл копией?";
 }
 
 std::string askKeepBoth(const TExistingFile& existing, const std::string& besideName) {

@@ -466,6 +466,31 @@ TEST_P(RestoreMonth, Scenarios) {
              done("Результаты за Март-2004 не восстанавливались: копия не выбрана.")),
          0, foundDamaged, false, false}},
        {}},
+
+      {"a file changed under its old size and time: the question says it may be damaged; replaced", resultsOnly, month,
+       {save(false),
+        {"idRestore", "month 2004-03\nyes\nno\nyes\nyes\nok\nyes\n",
+         seq(monthChosen(), which("результаты", "yes"), which("\"сырые\" данные", "no"), intoMonthFolders(kResultsOnly),
+             asked(offerFolder("результаты", "Результаты", "A:\\RESULT\\0403\\", 3)),
+             asked("Вставьте диск без метки в дисковод A: папка A:\\RESULT\\0403\\", "ok", 0x31),
+             asked("Файл C:\\STATION\\RESULT\\0403\\0403011A.RE1 уже есть и отличается от копии:\rна месте: 24 "
+                   "байт, 10.03.2004 12:00:00\rв копии: 24 байт, 10.03.2004 12:00:00\rРазмер и время записи те же, а "
+                   "содержимое другое: возможно, файл на месте повреждён.\r\rЗаменить файл копией?",
+                   "yes", 0x123),
+             done("Результаты за Март-2004 из: результаты: папка A:\\RESULT\\0403\\ на диске без метки\rв папку "
+                  "C:\\STATION\\RESULT\\0403\\\rвосстановлены: 1 (0403011A.RE1)\rуже были на месте (такие же): 2 "
+                  "(0403011A.CMT, 0403011A.ED1)\rОтмечены как сохранённые: 3")),
+         0,
+         [](Station& s) {
+           s.write("c/STATION/RESULT/0403/0403011A.RE1", "result\\0403\\0403011a.re1");
+           s.age("C:\\STATION\\RESULT\\0403\\0403011A.RE1", 2004, 3, 10);
+         },
+         false, false}},
+       [](Station& s) {
+         EXPECT_EQ(testing_support::readHostFile(s.host("c/STATION/RESULT/0403/0403011A.RE1")),
+                   "RESULT\\0403\\0403011A.RE1");
+         EXPECT_EQ(s.attributesOf("C:\\STATION\\RESULT\\0403\\0403011A.RE1"), kSaved);
+       }},
   }, GetParam());
 
   // A file on the station that differs from its copy, answered each way.
