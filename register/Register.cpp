@@ -3,6 +3,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <map>
+#include <type_traits>
+#include <utility>
 
 #include "platform/DateTime.h"
 #include "platform/Ports.h"
@@ -46,6 +49,43 @@ std::optional<uint32_t> optionalU32(const std::optional<int64_t>& value) {
   if (!value) return std::nullopt;
   return static_cast<uint32_t>(*value);
 }
+
+// Steps a statement to its end, handing each row to `read` (which may
+// answer a status of its own that ends the reading), and leaves it ready to
+// run again.
+template <class Read>
+plat::Status eachRow(Statement& statement, Read&& read) {
+  for (;;) {
+    auto row = statement.step();
+    if (!row.ok()) return row.error();
+    if (!*row) break;
+    if constexpr (std::is_void_v<decltype(read(statement))>) {
+      read(statement);
+    } else {
+      plat::Status done = read(statement);
+      if (!done.ok()) return done;
+    }
+  }
+  statement.reset();
+  return {};
+}
+
+// The columns name, size, dos_time, crc32, digest from `first` on: a file
+// of a copy or of a deletion (which knows no CRC-32 of its own: 0).
+FileFact fileRow(const Statement& s, int first = 0) {
+  FileFact f;
+  f.name = s.text(first);
+  f.size = s.integer(first + 1);
+  f.dosTime = static_cast<int32_t>(s.integer(first + 2));
+  f.crc32 = static_cast<uint32_t>(s.optionalInteger(first + 3).value_or(0));
+  if (auto digest = s.optionalInteger(first + 4)) f.digest = static_cast<uint64_t>(*digest);
+  return f;
+}
+
+// A copy vouches while its last check, if any, found it intact.
+constexpr const char* kNotFoundDamaged =
+    "COALESCE((SELECT k.outcome FROM checks k WHERE k.copy_id = c.id ORDER BY k.checked_at DESC, k.id DESC LIMIT 1), "
+    "'intact') = 'intact'";
 
 }  // namespace
 
@@ -185,43 +225,26 @@ plat::Status Register::loadCopy(CopyRecord& record) {
       "WHERE v.copy_id = ?1 ORDER BY v.number");
   if (!volumes.ok()) return volumes.error();
   volumes->bind(1, record.id);
-  for (;;) {
-    auto row = volumes->step();
-    if (!row.ok()) return row.error();
-    if (!*row) break;
+  REG_TRY(eachRow(*volumes, [&](const Statement& s) {
     Volume v;
-    v.number = static_cast<int32_t>(volumes->integer(0));
-    v.medium = Medium{volumes->text(1), optionalU32(volumes->optionalInteger(2))};
-    v.path = volumes->text(3);
-    v.size = volumes->optionalInteger(4);
-    v.crc32 = optionalU32(volumes->optionalInteger(5));
+    v.number = static_cast<int32_t>(s.integer(0));
+    v.medium = Medium{s.text(1), optionalU32(s.optionalInteger(2))};
+    v.path = s.text(3);
+    v.size = s.optionalInteger(4);
+    v.crc32 = optionalU32(s.optionalInteger(5));
     record.facts.volumes.push_back(std::move(v));
-  }
+  }));
   auto files = db_.prepare("SELECT name, size, dos_time, crc32, digest FROM copy_files WHERE copy_id = ?1 ORDER BY name");
   if (!files.ok()) return files.error();
   files->bind(1, record.id);
-  for (;;) {
-    auto row = files->step();
-    if (!row.ok()) return row.error();
-    if (!*row) break;
-    FileFact f;
-    f.name = files->text(0);
-    f.size = files->integer(1);
-    f.dosTime = static_cast<int32_t>(files->integer(2));
-    f.crc32 = static_cast<uint32_t>(files->integer(3));
-    if (auto digest = files->optionalInteger(4)) f.digest = static_cast<uint64_t>(*digest);
-    record.facts.files.push_back(std::move(f));
-  }
+  REG_TRY(eachRow(*files, [&](const Statement& s) { record.facts.files.push_back(fileRow(s)); }));
   auto check = db_.prepare("SELECT checked_at, outcome FROM checks WHERE copy_id = ?1 ORDER BY checked_at DESC, id DESC LIMIT 1");
   if (!check.ok()) return check.error();
   check->bind(1, record.id);
-  auto row = check->step();
-  if (!row.ok()) return row.error();
-  if (*row) {
-    record.lastCheckedAt = check->integer(0);
-    record.lastOutcome = outcomeFromName(check->text(1));
-  }
-  return {};
+  return eachRow(*check, [&](const Statement& s) {
+    record.lastCheckedAt = s.integer(0);
+    record.lastOutcome = outcomeFromName(s.text(1));
+  });
 }
 
 namespace {
@@ -243,12 +266,7 @@ plat::Expected<std::vector<CopyRecord>> Register::copiesOf(MonthKey month) {
   if (!select.ok()) return select.error();
   select->bind(1, month);
   std::vector<CopyRecord> copies;
-  for (;;) {
-    auto row = select->step();
-    if (!row.ok()) return row.error();
-    if (!*row) break;
-    copies.push_back(copyRow(*select));
-  }
+  REG_TRY(eachRow(*select, [&](const Statement& s) { copies.push_back(copyRow(s)); }));
   for (CopyRecord& record : copies) REG_TRY(loadCopy(record));
   return copies;
 }
@@ -274,20 +292,37 @@ plat::Expected<std::vector<int64_t>> Register::copiesHolding(MonthKey month, Gro
       "AND (CASE WHEN ?6 IS NULL THEN f.crc32 = ?5 ELSE f.digest = ?6 OR (f.digest IS NULL AND f.crc32 IN "
       "(SELECT g.crc32 FROM copy_files g JOIN copies d ON d.id = g.copy_id WHERE d.month = ?1 AND d.grp = ?2 "
       "AND g.name = ?3 AND g.size = ?4 AND g.digest = ?6)) END) "
-      "AND COALESCE((SELECT k.outcome FROM checks k WHERE k.copy_id = c.id ORDER BY k.checked_at DESC, k.id DESC LIMIT 1), "
-      "'intact') = 'intact' ORDER BY c.id");
+      "AND " + std::string(kNotFoundDamaged) + " ORDER BY c.id");
   if (!select.ok()) return select.error();
   std::optional<int64_t> digest;
   if (file.digest) digest = static_cast<int64_t>(*file.digest);
   select->bind(1, month).bind(2, std::string(groupName(group))).bind(3, file.name).bind(4, file.size).bind(5, int64_t{file.crc32});
   select->bind(6, digest);
   std::vector<int64_t> ids;
-  for (;;) {
-    auto row = select->step();
-    if (!row.ok()) return row.error();
-    if (!*row) break;
-    ids.push_back(select->integer(0));
-  }
+  REG_TRY(eachRow(*select, [&](const Statement& s) { ids.push_back(s.integer(0)); }));
+  return ids;
+}
+
+plat::Expected<std::vector<int64_t>> Register::archiveCopiesHolding(MonthKey month, Group group,
+                                                                    const std::vector<FileFact>& entries) {
+  std::map<std::string, std::pair<int64_t, uint32_t>> wanted;  // name: size, CRC-32
+  for (const FileFact& entry : entries) wanted[entry.name] = {entry.size, entry.crc32};
+  std::vector<int64_t> ids;
+  if (wanted.empty()) return ids;
+  auto select = db_.prepare(
+      "SELECT c.id, f.name, f.size, f.crc32 FROM copies c JOIN copy_files f ON f.copy_id = c.id "
+      "WHERE c.month = ?1 AND c.grp = ?2 AND c.kind IN ('archive-copy', 'set') AND " +
+      std::string(kNotFoundDamaged) + " ORDER BY c.id");
+  if (!select.ok()) return select.error();
+  select->bind(1, month).bind(2, std::string(groupName(group)));
+  std::map<int64_t, size_t> held;  // copy: entries it holds
+  REG_TRY(eachRow(*select, [&](const Statement& s) {
+    size_t& count = held[s.integer(0)];
+    const auto entry = wanted.find(s.text(1));
+    if (entry != wanted.end() && entry->second == std::pair{s.integer(2), static_cast<uint32_t>(s.integer(3))}) ++count;
+  }));
+  for (const auto& [id, count] : held)
+    if (count == wanted.size()) ids.push_back(id);
   return ids;
 }
 
@@ -301,17 +336,14 @@ plat::Expected<std::vector<MediumRecord>> Register::mediaByOldestCheck() {
       "GROUP BY m.id ORDER BY checked IS NOT NULL, COALESCE(checked, MAX(c.verified_at)), m.label");
   if (!select.ok()) return select.error();
   std::vector<MediumRecord> media;
-  for (;;) {
-    auto row = select->step();
-    if (!row.ok()) return row.error();
-    if (!*row) break;
+  REG_TRY(eachRow(*select, [&](const Statement& s) {
     MediumRecord m;
-    m.medium = Medium{select->text(0), optionalU32(select->optionalInteger(1))};
-    m.copies = static_cast<int32_t>(select->integer(2));
-    m.lastVerifiedAt = select->integer(3);
-    m.lastCheckedAt = select->optionalInteger(4);
-    if (m.lastCheckedAt) m.lastOutcome = outcomeFromName(select->text(5));
-    const std::string months = select->text(6);
+    m.medium = Medium{s.text(0), optionalU32(s.optionalInteger(1))};
+    m.copies = static_cast<int32_t>(s.integer(2));
+    m.lastVerifiedAt = s.integer(3);
+    m.lastCheckedAt = s.optionalInteger(4);
+    if (m.lastCheckedAt) m.lastOutcome = outcomeFromName(s.text(5));
+    const std::string months = s.text(6);
     for (size_t at = 0; at < months.size();) {
       const size_t comma = months.find(',', at);
       m.months.push_back(std::stoi(months.substr(at, comma - at)));
@@ -319,7 +351,7 @@ plat::Expected<std::vector<MediumRecord>> Register::mediaByOldestCheck() {
     }
     std::sort(m.months.begin(), m.months.end());
     media.push_back(std::move(m));
-  }
+  }));
   return media;
 }
 
@@ -333,40 +365,29 @@ plat::Expected<std::vector<DeletionFacts>> Register::deletionsOf(MonthKey month)
   if (!vouchers.ok()) return vouchers.error();
   select->bind(1, month);
   std::vector<DeletionFacts> deletions;
-  for (;;) {
-    auto row = select->step();
-    if (!row.ok()) return row.error();
-    if (!*row) break;
-    DeletionFacts d;
-    const int64_t id = select->integer(0);
-    d.month = month;
-    d.group = groupFromName(select->text(1)).value_or(Group::Results);
-    d.command = select->text(2);
-    d.deletedAt = select->integer(3);
+  // Each deletion's files, and each file's vouchers, read as the rows come.
+  auto readVouchers = [&](DeletedFile& gone, int64_t id) {
+    vouchers->bind(1, id).bind(2, gone.file.name);
+    return eachRow(*vouchers, [&](const Statement& v) { gone.vouchingCopies.push_back(v.integer(0)); });
+  };
+  auto readFiles = [&](DeletionFacts& d, int64_t id) {
     files->bind(1, id);
-    for (;;) {
-      auto fileRow = files->step();
-      if (!fileRow.ok()) return fileRow.error();
-      if (!*fileRow) break;
-      DeletedFile f;
-      f.file.name = files->text(0);
-      f.file.size = files->integer(1);
-      f.file.dosTime = static_cast<int32_t>(files->integer(2));
-      f.file.crc32 = static_cast<uint32_t>(files->optionalInteger(3).value_or(0));
-      if (auto digest = files->optionalInteger(4)) f.file.digest = static_cast<uint64_t>(*digest);
-      vouchers->bind(1, id).bind(2, f.file.name);
-      for (;;) {
-        auto v = vouchers->step();
-        if (!v.ok()) return v.error();
-        if (!*v) break;
-        f.vouchingCopies.push_back(vouchers->integer(0));
-      }
-      vouchers->reset();
-      d.files.push_back(std::move(f));
-    }
-    files->reset();
+    return eachRow(*files, [&](const Statement& f) -> plat::Status {
+      d.files.push_back({fileRow(f), {}});
+      return readVouchers(d.files.back(), id);
+    });
+  };
+  REG_TRY(eachRow(*select, [&](const Statement& s) -> plat::Status {
+    DeletionFacts d;
+    const int64_t id = s.integer(0);
+    d.month = month;
+    d.group = groupFromName(s.text(1)).value_or(Group::Results);
+    d.command = s.text(2);
+    d.deletedAt = s.integer(3);
+    plat::Status read = readFiles(d, id);
     deletions.push_back(std::move(d));
-  }
+    return read;
+  }));
   return deletions;
 }
 

@@ -14,8 +14,15 @@ struct CheckedFiles;
 
 class DeletionRecord {
  public:
+  /// What is deleted: the month's files (named from the month folder on,
+  /// vouched for file by file) or its intermediate archive of that half
+  /// (named from the intermediate folder on, vouched for by the copies it
+  /// was carried on to).
+  enum class Of { MonthFiles, MonthArchive };
+
   /// Takes the checked files (folders and links aside) of WorkMonth's group.
-  DeletionRecord(TBackFrm& w, bool results, std::string command, const CheckedFiles& checked);
+  DeletionRecord(TBackFrm& w, bool results, std::string command, const CheckedFiles& checked,
+                 Of what = Of::MonthFiles);
   /// Records, in the command's register facts, the files that are gone now.
   void recordGone();
 

@@ -112,6 +112,38 @@ TEST_F(RegisterTest, OnlyCopiesNotFoundDamagedVouch) {
   EXPECT_EQ(*r->copiesHolding(200403, reg::Group::Raw, kFile), (std::vector<int64_t>{a, b, crcOnly}));
 }
 
+TEST_F(RegisterTest, AnArchiveIsVouchedForByTheCopiesItWasCarriedOnToThatHoldEveryEntry) {
+  auto r = open();
+  ASSERT_TRUE(r);
+  reg::FileFact entry = kFile, other = kOther;  // as a catalogue gives them: no digest
+  entry.digest.reset();
+  reg::FileFact changed = entry;
+  changed.crc32 ^= 1;
+  const int64_t copy = *r->addCopy(copyOf(reg::CopyKind::ArchiveCopy, "DISK1", 100, {entry, other}));
+  const int64_t set = *r->addCopy(copyOf(reg::CopyKind::VolumeSet, "PKBACK# 001", 200, {entry, other}));
+  const int64_t part = *r->addCopy(copyOf(reg::CopyKind::VolumeSet, "PKBACK# 002", 300, {entry}));
+  // The archive itself and a saved folder are no copies it was carried on to.
+  (void)*r->addCopy(copyOf(reg::CopyKind::MonthArchive, "", 50, {entry, other}));
+  (void)*r->addCopy(copyOf(reg::CopyKind::SavedFolder, "DISK2", 60, {kFile, kOther}));
+  struct Case {
+    const char* what;
+    std::vector<reg::FileFact> entries;
+    std::vector<int64_t> vouching;
+  } cases[] = {
+      {"every entry held", {entry, other}, {copy, set}},
+      {"one entry: a copy holding more holds it too", {entry}, {copy, set, part}},
+      {"an entry of other content", {changed, other}, {}},
+      {"an entry no copy holds", {entry, other, {"04030103.CR1", 5, 0, 7, std::nullopt}}, {}},
+      {"no entries: nothing says what it held", {}, {}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(*r->archiveCopiesHolding(200403, reg::Group::Raw, c.entries), c.vouching) << c.what;
+  EXPECT_TRUE(r->archiveCopiesHolding(200403, reg::Group::Results, {entry})->empty());
+
+  ASSERT_TRUE(r->addCheck({set, reg::Medium{"PKBACK# 001", 0x1A2B3C4Du}, 400, reg::Outcome::Damaged, {}}).ok());
+  EXPECT_EQ(*r->archiveCopiesHolding(200403, reg::Group::Raw, {entry, other}), std::vector<int64_t>{copy});
+}
+
 TEST_F(RegisterTest, MediaDueForACheckComeFirst) {
   auto r = open();
   ASSERT_TRUE(r);
