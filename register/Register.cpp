@@ -82,9 +82,10 @@ FileFact fileRow(const Statement& s, int first = 0) {
   return f;
 }
 
-// A copy vouches while its last check, if any, found it intact.
+// A copy vouches while it is there (no deletion removed it) and its last
+// check, if any, found it intact.
 constexpr const char* kNotFoundDamaged =
-    "COALESCE((SELECT k.outcome FROM checks k WHERE k.copy_id = c.id ORDER BY k.checked_at DESC, k.id DESC LIMIT 1), "
+    "NOT EXISTS (SELECT 1 FROM removed_copies r WHERE r.copy_id = c.id) AND COALESCE((SELECT k.outcome FROM checks k WHERE k.copy_id = c.id ORDER BY k.checked_at DESC, k.id DESC LIMIT 1), "
     "'intact') = 'intact'";
 
 }  // namespace
@@ -200,6 +201,9 @@ plat::Status Register::addDeletion(const DeletionFacts& deletion) {
     REG_TRY(file->bind(1, id).bind(2, d.file.name).bind(3, d.file.size).bind(4, d.file.dosTime).bind(5, crc).bind(6, digest).run());
     for (int64_t copyId : d.vouchingCopies) REG_TRY(voucher->bind(1, id).bind(2, d.file.name).bind(3, copyId).run());
   }
+  auto removed = db_.prepare("INSERT OR IGNORE INTO removed_copies (copy_id, deletion_id) VALUES (?1, ?2)");
+  if (!removed.ok()) return removed.error();
+  for (int64_t copyId : deletion.removedCopies) REG_TRY(removed->bind(1, copyId).bind(2, id).run());
   return {};
 }
 
@@ -241,10 +245,15 @@ plat::Status Register::loadCopy(CopyRecord& record) {
   auto check = db_.prepare("SELECT checked_at, outcome FROM checks WHERE copy_id = ?1 ORDER BY checked_at DESC, id DESC LIMIT 1");
   if (!check.ok()) return check.error();
   check->bind(1, record.id);
-  return eachRow(*check, [&](const Statement& s) {
+  REG_TRY(eachRow(*check, [&](const Statement& s) {
     record.lastCheckedAt = s.integer(0);
     record.lastOutcome = outcomeFromName(s.text(1));
-  });
+  }));
+  auto removed = db_.prepare(
+      "SELECT d.deleted_at FROM removed_copies r JOIN deletions d ON d.id = r.deletion_id WHERE r.copy_id = ?1");
+  if (!removed.ok()) return removed.error();
+  removed->bind(1, record.id);
+  return eachRow(*removed, [&](const Statement& s) { record.removedAt = s.integer(0); });
 }
 
 namespace {
@@ -360,6 +369,8 @@ plat::Expected<std::vector<DeletionFacts>> Register::deletionsOf(MonthKey month)
       "SELECT id, grp, command, deleted_at FROM deletions WHERE month = ?1 ORDER BY deleted_at DESC, id DESC");
   auto files = db_.prepare("SELECT name, size, dos_time, crc32, digest FROM deleted_files WHERE deletion_id = ?1 ORDER BY name");
   auto vouchers = db_.prepare("SELECT copy_id FROM deletion_vouchers WHERE deletion_id = ?1 AND name = ?2 ORDER BY copy_id");
+  auto removed = db_.prepare("SELECT copy_id FROM removed_copies WHERE deletion_id = ?1 ORDER BY copy_id");
+  if (!removed.ok()) return removed.error();
   if (!select.ok()) return select.error();
   if (!files.ok()) return files.error();
   if (!vouchers.ok()) return vouchers.error();
@@ -385,6 +396,10 @@ plat::Expected<std::vector<DeletionFacts>> Register::deletionsOf(MonthKey month)
     d.command = s.text(2);
     d.deletedAt = s.integer(3);
     plat::Status read = readFiles(d, id);
+    if (read.ok()) {
+      removed->bind(1, id);
+      read = eachRow(*removed, [&](const Statement& r) { d.removedCopies.push_back(r.integer(0)); });
+    }
     deletions.push_back(std::move(d));
     return read;
   }));

@@ -84,6 +84,14 @@ CREATE TABLE check_files (
   detail TEXT NOT NULL DEFAULT ''
 );
 )SQL",
+    // 2: the copies a deletion removed from the station (a month's archive
+    // where it was packed, deleted by «Архив ZIP»): they vouch no more.
+    R"SQL(
+CREATE TABLE removed_copies (
+  copy_id INTEGER PRIMARY KEY REFERENCES copies (id),
+  deletion_id INTEGER NOT NULL REFERENCES deletions (id) ON DELETE CASCADE
+);
+)SQL",
 };
 
 constexpr int kStepCount = static_cast<int>(sizeof kSteps / sizeof kSteps[0]);

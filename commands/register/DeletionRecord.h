@@ -4,7 +4,9 @@
 // for those that are gone.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "register/RegisterFacts.h"
@@ -30,4 +32,5 @@ class DeletionRecord {
   TBackFrm& w_;
   reg::DeletionFacts facts_;
   std::vector<std::string> paths_;  // beside facts_.files
+  std::vector<std::pair<size_t, int64_t>> removable_;  // a file, and a copy that is that file
 };

@@ -54,7 +54,7 @@ TEST_F(RegisterTest, KeepsCopiesDeletionsAndChecksAcrossOpenings) {
     reg::CopyFacts archive = copyOf(reg::CopyKind::VolumeSet, "PKBACK# 001", 200, {kFile});
     archive.volumes.push_back({2, reg::Medium{"PKBACK# 002", std::nullopt}, "A:\\200403RAW.ZIP", 5000, 0xCAFEu});
     archiveId = *r->addCopy(archive);
-    ASSERT_TRUE(r->addDeletion({200403, reg::Group::Raw, "Удаление", 300, {{kFile, {folderId, archiveId}}}}).ok());
+    ASSERT_TRUE(r->addDeletion({200403, reg::Group::Raw, "Удаление", 300, {{kFile, {folderId, archiveId}}}, {}}).ok());
     ASSERT_TRUE(r->commit().ok());
   }
   auto r = open();
@@ -142,6 +142,26 @@ TEST_F(RegisterTest, AnArchiveIsVouchedForByTheCopiesItWasCarriedOnToThatHoldEve
 
   ASSERT_TRUE(r->addCheck({set, reg::Medium{"PKBACK# 001", 0x1A2B3C4Du}, 400, reg::Outcome::Damaged, {}}).ok());
   EXPECT_EQ(*r->archiveCopiesHolding(200403, reg::Group::Raw, {entry, other}), std::vector<int64_t>{copy});
+}
+
+TEST_F(RegisterTest, ACopyADeletionRemovedVouchesNoMore) {
+  auto r = open();
+  ASSERT_TRUE(r);
+  reg::FileFact entry = kFile;
+  entry.digest.reset();
+  const int64_t packed = *r->addCopy(copyOf(reg::CopyKind::MonthArchive, "", 100, {kFile}));
+  const int64_t carried = *r->addCopy(copyOf(reg::CopyKind::ArchiveCopy, "DISK1", 110, {entry}));
+  ASSERT_EQ(*r->copiesHolding(200403, reg::Group::Raw, kFile), (std::vector<int64_t>{packed, carried}));
+
+  reg::DeletionFacts deletion{200403, reg::Group::Raw, "Удаление архива", 200, {{entry, {carried}}}, {packed}};
+  deletion.files[0].file.name = "2004\\200403RAW.ZIP";
+  ASSERT_TRUE(r->addDeletion(deletion).ok());
+  EXPECT_EQ(*r->copiesHolding(200403, reg::Group::Raw, kFile), std::vector<int64_t>{carried});
+  EXPECT_EQ((*r->deletionsOf(200403))[0].removedCopies, std::vector<int64_t>{packed});
+  const auto removed = *r->copy(packed);
+  ASSERT_TRUE(removed);
+  EXPECT_EQ(removed->removedAt, 200);
+  EXPECT_FALSE((*r->copy(carried))->removedAt);
 }
 
 TEST_F(RegisterTest, MediaDueForACheckComeFirst) {
