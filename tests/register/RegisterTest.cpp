@@ -110,6 +110,11 @@ TEST_F(RegisterTest, OnlyCopiesNotFoundDamagedVouch) {
   // A later check that finds it intact makes it vouch again.
   ASSERT_TRUE(r->addCheck({a, reg::Medium{"DISK1", 0x1A2B3C4Du}, 400, reg::Outcome::Intact, {}}).ok());
   EXPECT_EQ(*r->copiesHolding(200403, reg::Group::Raw, kFile), (std::vector<int64_t>{a, b, crcOnly}));
+  // A newer copy written at the same place on the same disk: the older one
+  // is gone from there, whatever the newer holds.
+  const int64_t over = *r->addCopy(copyOf(reg::CopyKind::SavedFolder, "DISK2", 500, {kOther}));
+  EXPECT_EQ(*r->copiesHolding(200403, reg::Group::Raw, kFile), (std::vector<int64_t>{a, crcOnly}));
+  EXPECT_EQ(*r->copiesHolding(200403, reg::Group::Raw, kOther), (std::vector<int64_t>{a, over}));
 }
 
 TEST_F(RegisterTest, AnArchiveIsVouchedForByTheCopiesItWasCarriedOnToThatHoldEveryEntry) {

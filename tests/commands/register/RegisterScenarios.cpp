@@ -4,6 +4,7 @@
 // copy unasked; a register that cannot be had never stops a command.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -75,6 +76,68 @@ TEST_P(RegisterScenarios, VerifiedCopiesAndDeletionsAreRecorded) {
   ASSERT_EQ(d.files.size(), 3u);
   // The saved folder, the archive and its copy each held every file.
   for (const auto& f : d.files) EXPECT_EQ(f.vouchingCopies.size(), 3u) << f.file.name;
+}
+
+// The ids of the month's copies of a kind and group, newest first.
+std::vector<int64_t> idsOf(reg::Register& r, reg::CopyKind kind, reg::Group group) {
+  std::vector<int64_t> ids;
+  const auto copies = r.copiesOf(200403);
+  for (const auto& c : *copies)
+    if (c.facts.kind == kind && c.facts.group == group) ids.push_back(c.id);
+  return ids;
+}
+
+TEST_P(RegisterScenarios, AnUpdateAndTheDeletionOfTheIntermediateArchivesAreRecorded) {
+  MarkedStation s(GetParam());
+  putMonth(s);
+  s.run("idBackupZip", std::string(kMonth) + "yes\nyes\nyes\n");
+  s.station.put("DATA\\0403\\0403031A.CR1", "a late sounding");
+  s.run("idUpdateZip", std::string(kMonth) + "yes\nyes\nyes\n");
+  auto r = openRegister();
+  ASSERT_TRUE(r);
+  // The update packs both archives anew where they are made; the raw one
+  // now holds the late file.
+  EXPECT_EQ(copiesSeen(*r), (std::vector<std::string>{"archive raw 4", "archive results 2", "archive raw 3",
+                                                      "archive results 2", "archive-copy raw 3",
+                                                      "archive-copy results 2"}));
+  s.run("idZIPCopy", std::string(kMonth) + "yes\nyes\nyes\nyes\n");
+  EXPECT_EQ(copiesSeen(*r)[0], "archive-copy raw 4");
+
+  // On the fixed clock of this process an archive written at the host's
+  // time looks newer than its copy: then the warnings come first.
+  const std::string dialog = s.run("idZIPRemove", std::string(kCheckedMonth) + "yes\nyes\nyes\nyes\nyes\nyes\n");
+  if (s.way.realClock) {
+    EXPECT_EQ(dialog.find("Новый файл"), std::string::npos) << dialog;
+  }
+  auto deletions = r->deletionsOf(200403);
+  ASSERT_TRUE(deletions.ok());
+  ASSERT_EQ(deletions->size(), 2u);
+  for (const reg::DeletionFacts& d : *deletions) {
+    SCOPED_TRACE(reg::groupName(d.group));
+    ASSERT_EQ(d.files.size(), 1u);
+    EXPECT_EQ(d.files[0].file.name, d.group == reg::Group::Results ? "2004\\200403RES.ZIP" : "2004\\200403RAW.ZIP");
+    // The newest disk copy holds every entry; the raw archive's first copy
+    // lacks the late file and vouches for it no more.
+    const auto copies = idsOf(*r, reg::CopyKind::ArchiveCopy, d.group);
+    const auto& vouching = d.files[0].vouchingCopies;
+    EXPECT_NE(std::find(vouching.begin(), vouching.end(), copies.front()), vouching.end());
+    if (d.group == reg::Group::Raw) {
+      EXPECT_EQ(vouching, std::vector<int64_t>{copies.front()});
+    }
+    // The archive went, and every record of it where it was packed with it.
+    auto packed = idsOf(*r, reg::CopyKind::MonthArchive, d.group);
+    std::sort(packed.begin(), packed.end());
+    EXPECT_EQ(d.removedCopies, packed);
+  }
+  // From now on the raw files are vouched for by the disk copy alone.
+  s.run("idRemoveRaw", std::string(kCheckedMonth) + "yes\nyes\nok\n");
+  deletions = r->deletionsOf(200403);
+  ASSERT_EQ(deletions->size(), 3u);
+  const reg::DeletionFacts& raw = (*deletions)[0];
+  ASSERT_EQ(raw.files.size(), 4u);
+  for (const auto& f : raw.files)
+    EXPECT_EQ(f.vouchingCopies, std::vector<int64_t>{idsOf(*r, reg::CopyKind::ArchiveCopy, reg::Group::Raw).front()})
+        << f.file.name;
 }
 
 TEST_P(RegisterScenarios, AFileThatMayHaveDecayedReplacesItsCopyOnlyWhenTheOperatorSaysSo) {
