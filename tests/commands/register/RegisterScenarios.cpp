@@ -9,8 +9,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "archive/ArchiveRows.h"
 #include "archive/SavedMarkHarness.h"
 #include "register/Register.h"
+#include "support/ZipTestSupport.h"
 
 namespace scenarios {
 namespace {
@@ -213,6 +215,68 @@ TEST_P(RegisterScenarios, ADamagedRegisterIsKeptAsideAndTheCommandRecordsIntoANe
   ASSERT_TRUE(r);
   EXPECT_EQ(copiesSeen(*r), (std::vector<std::string>{"folder raw 3", "folder results 2"}));
 }
+
+class RegisterTable : public ScenarioTable {};
+
+// Each volume of a set as the register holds it beside the volume's bytes
+// on its diskette: number, the disk's label, a serial, the size and CRC-32.
+void expectVolumesOnDisks(Station& s, reg::Group group, const std::vector<std::string>& disks) {
+  auto r = openRegister();
+  ASSERT_TRUE(r);
+  const auto copies = r->copiesOf(200403);
+  ASSERT_TRUE(copies.ok());
+  const auto set = std::find_if(copies->begin(), copies->end(), [&](const reg::CopyRecord& c) {
+    return c.facts.kind == reg::CopyKind::VolumeSet && c.facts.group == group;
+  });
+  ASSERT_NE(set, copies->end());
+  const std::string name = group == reg::Group::Raw ? "200403RAW.ZIP" : "200403RES.ZIP";
+  ASSERT_EQ(set->facts.volumes.size(), disks.size());
+  std::vector<uint32_t> serials;
+  for (size_t i = 0; i < disks.size(); ++i) {
+    SCOPED_TRACE(disks[i]);
+    const reg::Volume& v = set->facts.volumes[i];
+    const std::string bytes = testing_support::readHostFile(s.host(disks[i] + "/" + name));
+    EXPECT_EQ(v.number, static_cast<int32_t>(i + 1));
+    EXPECT_EQ(v.path, "A:\\" + name);
+    EXPECT_EQ(v.medium.label, s.labelOf(disks[i]));
+    EXPECT_EQ(v.size, static_cast<int64_t>(bytes.size()));
+    EXPECT_EQ(v.crc32, ziptest::crc32Of(bytes));
+    ASSERT_TRUE(v.medium.serial.has_value());
+    serials.push_back(*v.medium.serial);
+  }
+  // Each diskette is a medium of its own.
+  std::sort(serials.begin(), serials.end());
+  EXPECT_EQ(std::adjacent_find(serials.begin(), serials.end()), serials.end());
+  // The set holds the month's entries, each known by size and CRC-32.
+  EXPECT_EQ(set->facts.files.size(), static_cast<size_t>(group == reg::Group::Raw ? sampleMonthCounts().raw
+                                                                                   : sampleMonthCounts().results));
+}
+
+TEST_P(RegisterTable, ASpannedSetIsRecordedVolumeByVolume) {
+  const auto [r, w] = sampleMonthCounts();
+  ZipSettings spanned;
+  spanned.span = true;
+  spanned.rawSeparately = false;
+  spanned.askRaw = false;
+  runScenarios({
+      {"the month's archives spanned over diskettes: each volume with its disk", spanned.settings(),
+       [](Station& s) {
+         s.sampleMonth();
+         s.limitDiskette(1457664);
+         s.spareDiskettes(2);
+       },
+       {{"idBackupZip", "month 2004-03\nok\nok\nmedium A: disk2\nok\nmedium A: disk3\nok\n",
+         seq(monthChosen(), r6(r, r), w6(w, w), p2(), spanDisk(1),
+             journalLine("Создание многотомного архива с результатами обработки:OK"), spanDisk(1), spanDisk(2),
+             journalLine("Создание многотомного архива с \"сырыми\" данными:OK"), c1())}},
+       [](Station& s) {
+         expectVolumesOnDisks(s, reg::Group::Results, {"a"});
+         expectVolumesOnDisks(s, reg::Group::Raw, {"disk2", "disk3"});
+       }},
+  }, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, RegisterTable, testing::ValuesIn(scenarioWays()), wayName);
 
 INSTANTIATE_TEST_SUITE_P(Ways, RegisterScenarios, testing::ValuesIn(scenarioWays()), wayName);
 
