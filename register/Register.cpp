@@ -23,22 +23,22 @@ namespace {
     if (!reg_status_.ok()) return reg_status_.error(); \
   } while (false)
 
-plat::Expected<Database> openChecked(const std::string& host, bool& damaged) {
+plat::Expected<Database> openChecked(const std::string& host, const std::string& path, bool& damaged) {
   damaged = false;
-  auto db = Database::open(host, true);
+  auto db = Database::open(host, true, path);
   if (!db.ok()) return db.error();
   REG_TRY(db->exec("PRAGMA foreign_keys = ON"));
   {
     auto check = db->prepare("PRAGMA quick_check");
     if (!check.ok()) {
-      const int code = db->error("").code & 0xff;
+      const int code = db->error().code & 0xff;
       damaged = code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
       return check.error();
     }
     auto row = check->step();
     if (!row.ok() || !*row || check->text(0) != "ok") {
       damaged = true;
-      return plat::PlatformError{0, host, row.ok() ? "реестр повреждён: " + check->text(0) : row.error().message};
+      return plat::PlatformError{0, path, row.ok() ? "реестр повреждён: " + check->text(0) : row.error().message};
     }
   }
   REG_TRY(migrate(*db));
@@ -103,7 +103,7 @@ plat::Expected<std::unique_ptr<Register>> Register::open(const std::string& path
   if (host.empty()) return plat::failure("путь реестра не лежит ни на одном диске", path);
 
   bool damaged = false;
-  auto db = openChecked(host, damaged);
+  auto db = openChecked(host, path, damaged);
   if (!db.ok() && damaged) {
     // Kept aside, never deleted: what it still holds may be read by hand.
     const std::string aside = path + ".damaged-" + plat::formatDateTime("yyyymmddhhnnss", plat::clock().now());
@@ -111,7 +111,7 @@ plat::Expected<std::unique_ptr<Register>> Register::open(const std::string& path
       return plat::PlatformError{plat::lastError().code, path, "реестр повреждён и не может быть отложен"};
     (void)fs.renameFile(path + "-journal", aside + "-journal");
     if (keptAside) *keptAside = aside;
-    db = openChecked(host, damaged);
+    db = openChecked(host, path, damaged);
   }
   if (!db.ok()) return db.error();
   return std::unique_ptr<Register>(new Register(std::move(*db), path));
@@ -122,7 +122,7 @@ plat::Expected<std::unique_ptr<Register>> Register::openForReading(const std::st
   const std::string host = fs.hostPath(path);
   if (host.empty()) return plat::failure("путь реестра не лежит ни на одном диске", path);
   if (!fs.fileExists(path)) return plat::failure("файл не найден", path);
-  auto db = Database::openReadOnly(host);
+  auto db = Database::openReadOnly(host, path);
   if (!db.ok()) return db.error();
   auto version = schemaVersion(*db);
   if (!version.ok()) return version.error();

@@ -10,9 +10,18 @@
 #include <sstream>
 
 #include "archive/ArchiveRows.h"
+#include "platform/CodePage.h"
 #include "archive/SavedMarkHarness.h"
 #include "register/Register.h"
 #include "support/ZipTestSupport.h"
+#ifndef _WIN32
+#include <memory>
+#include <optional>
+
+#include "platform/WinTypes.h"
+#include "support/FileRights.h"
+#include "support/TmpfsMount.h"
+#endif
 
 namespace scenarios {
 namespace {
@@ -49,6 +58,16 @@ std::vector<std::string> copiesSeen(reg::Register& r) {
     seen.push_back(std::string(reg::kindName(c.facts.kind)) + " " + reg::groupName(c.facts.group) + " " +
                    std::to_string(c.facts.files.size()));
   return seen;
+}
+
+// How often the month's journal holds a text.
+size_t journalCount(MarkedStation& s, const std::string& text) {
+  const std::string journal = testing_support::readHostFile(s.station.host("c/STATION/ARCHIVE/2004/200403.LOG"));
+  const auto said = plat::utf8ToCp1251(text);
+  EXPECT_TRUE(said.has_value());
+  size_t count = 0;
+  for (size_t at = journal.find(*said); at != std::string::npos; at = journal.find(*said, at + 1)) ++count;
+  return count;
 }
 
 class RegisterScenarios : public ScenarioTable {};
@@ -183,6 +202,7 @@ TEST_P(RegisterScenarios, ARegisterThatCannotBeHadIsToldOnceAndTheCommandRuns) {
        at = dialog.find("Реестр копий недоступен", at + 1))
     ++told;
   EXPECT_EQ(told, 1u) << dialog;
+  EXPECT_EQ(journalCount(s, "Реестр копий недоступен: C:\\STATION\\ARCHIVE\\TALVERO.DB"), 1u);
   EXPECT_NE(dialog.find("Сохранение файлов ПО ВЕРГА:OK"), std::string::npos) << dialog;
   for (const char* name : kFiles) {
     std::string relative = name;
@@ -202,6 +222,8 @@ TEST_P(RegisterScenarios, ADamagedRegisterIsKeptAsideAndTheCommandRecordsIntoANe
   EXPECT_NE(dialog.find("Реестр копий повреждён и отложен как C:\\\\STATION\\\\ARCHIVE\\\\TALVERO.DB.damaged-"),
             std::string::npos)
       << dialog;
+  EXPECT_EQ(journalCount(s, "Реестр копий повреждён и отложен как C:\\STATION\\ARCHIVE\\TALVERO.DB.damaged-"), 1u);
+  EXPECT_EQ(journalCount(s, "Реестр копий недоступен"), 0u);
   EXPECT_NE(dialog.find("Сохранение файлов ПО ВЕРГА:OK"), std::string::npos) << dialog;
   // The damaged file is kept as it was, beside the new register.
   size_t kept = 0;
@@ -275,6 +297,95 @@ TEST_P(RegisterTable, ASpannedSetIsRecordedVolumeByVolume) {
        }},
   }, GetParam());
 }
+
+#ifndef _WIN32
+constexpr const char* kDisk = "Копирование на съемный диск";
+constexpr const char* kResults = "Сохранение результатов зондирования";
+
+// "На съемный диск" of the results onto A:, over an earlier copy or not.
+Step saveResults(bool over, ExpectedRun told = {}) {
+  ExpectedRun run = seq(monthChosen(), journaledBox(kDisk, "Вставьте дискету в дисковод A", 0x31, "ok"),
+                        line(std::string("SHELL\tcopy\t0x300\t") + kResults + ":Март-2004"));
+  if (over)
+    append(run, plainBox("Подтверждение замены файла",
+                         "Эта папка уже содержит файл \"0403011A.RE1\".\r\rЗаменить существующий файл?", 0x10023,
+                         "yesall"));
+  append(run, seq(journaledBox(kCaption, std::string(kResults) + ":OK", 0, "ok"),
+                  journaledBox(kCaption, "Сохранение файлов ПО ВЕРГА:OK", 0, "ok"), told));
+  return {"idBackUp", std::string("month 2004-03\nok\n") + (over ? "yesall\n" : ""), run};
+}
+
+// The register's one box of the command, journaled.
+Expected unavailable(const std::string& why) {
+  return journaledBox("Реестр копий",
+                      "Реестр копий недоступен: C:\\REG\\TALVERO.DB\r" + why + "\rКоманда выполняется без записи в реестр.",
+                      0x30);
+}
+
+// The month's files marked by the save that could not be recorded.
+void resultsMarked(Station& s) {
+  for (const char* name : {"0403011A.RE1", "0403011A.ED1"})
+    EXPECT_EQ(s.attributesOf(std::string("C:\\STATION\\RESULT\\0403\\") + name), plat::FILE_ATTRIBUTE_NORMAL) << name;
+}
+
+// What the register kept: the copies of the month.
+size_t copiesKept() {
+  auto r = reg::Register::openForReading("C:\\REG\\TALVERO.DB");
+  EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().message);
+  return r.ok() ? (*r)->copiesOf(200403)->size() : 0;
+}
+
+TEST_P(RegisterTable, ARegisterThatCannotBeWrittenNeverStopsACommand) {
+  Settings onItsDisk;
+  onItsDisk.saveRaw = false;
+  onItsDisk.more = "[Реестр]\nФайл=C:\\REG\\TALVERO.DB\n";
+  // The register's disk, mounted for the row; the register made there by a
+  // first save.
+  auto disk = std::make_shared<std::optional<testing_support::TmpfsMount>>();
+  auto immutable = std::make_shared<std::optional<testing_support::ImmutableFile>>();
+  const auto mountDisk = [disk](Station& s) {
+    disk->emplace(s.host("c/REG"), "tmpfs", "1m");
+    if (!(*disk)->mounted()) throw NotHere((*disk)->failure());
+    s.put("RESULT\\0403\\0403011A.RE1", "result");
+    s.put("RESULT\\0403\\0403011A.ED1", "edited");
+  };
+  const auto fill = [](Station& s) {
+    std::ofstream filler(s.host("c/REG/filler"), std::ios::binary);
+    const std::string block(4096, 'f');
+    while (filler.write(block.data(), block.size())) {
+    }
+  };
+  runScenarios({
+      {"the register's disk full: the save runs, told once, the register as it was", onItsDisk, mountDisk,
+       {saveResults(false), [&] {
+          Step again = saveResults(true, seq(unavailable("диск заполнен (SQLite: database or disk is full)")));
+          again.before = fill;
+          return again;
+        }()},
+       [disk](Station& s) {
+         resultsMarked(s);
+         std::filesystem::remove(s.host("c/REG/filler"));
+         EXPECT_EQ(copiesKept(), 1u);
+         disk->reset();
+       }},
+      {"the register read-only: the save runs, told once, the register as it was", onItsDisk, mountDisk,
+       {saveResults(false), [&] {
+          Step again = saveResults(true, seq(unavailable("запись запрещена (SQLite: attempt to write a readonly database)")));
+          again.before = [immutable](Station& s) {
+            immutable->emplace(s.host("c/REG/TALVERO.DB"));
+            if (!(*immutable)->set()) throw NotHere((*immutable)->failure());
+          };
+          return again;
+        }()},
+       [disk, immutable](Station& s) {
+         immutable->reset();
+         resultsMarked(s);
+         EXPECT_EQ(copiesKept(), 1u);
+         disk->reset();
+       }},
+  }, GetParam());
+}
+#endif
 
 INSTANTIATE_TEST_SUITE_P(Ways, RegisterTable, testing::ValuesIn(scenarioWays()), wayName);
 
