@@ -13,7 +13,9 @@
 #include "platform/WinTypes.h"
 #include "register/Register.h"
 #include "support/TempDir.h"
+#ifndef _WIN32
 #include "support/ZipTestSupport.h"
+#endif
 
 namespace scenarios {
 namespace {
@@ -292,6 +294,8 @@ TEST_P(CheckCopies, Scenarios) {
          0, {}, false, true}},
        {}},
 
+#ifndef _WIN32
+      // The archive is built by the POSIX tests' own writer.
       {"a diskette the register does not know: checked entry by entry and recorded", unknownDisk,
        [](Station& s) {
          month(s);
@@ -322,6 +326,7 @@ TEST_P(CheckCopies, Scenarios) {
                           "A:\\RESULT\\0403\\ на диске без метки, файлов: 1; последняя проверка: цела\r\rПроверить их?",
                           0x41, "cancel"))}},
        [](Station& s) { EXPECT_EQ(registered(s), (V{"archive-copy raw damaged", "folder results intact"})); }},
+#endif
   }, GetParam());
 }
 

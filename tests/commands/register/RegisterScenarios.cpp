@@ -9,11 +9,12 @@
 #include <fstream>
 #include <sstream>
 
+#include <zlib.h>
+
 #include "archive/ArchiveRows.h"
-#include "platform/CodePage.h"
 #include "archive/SavedMarkHarness.h"
+#include "platform/CodePage.h"
 #include "register/Register.h"
-#include "support/ZipTestSupport.h"
 #ifndef _WIN32
 #include <memory>
 #include <optional>
@@ -262,7 +263,8 @@ void expectVolumesOnDisks(Station& s, reg::Group group, const std::vector<std::s
     EXPECT_EQ(v.path, "A:\\" + name);
     EXPECT_EQ(v.medium.label, s.labelOf(disks[i]));
     EXPECT_EQ(v.size, static_cast<int64_t>(bytes.size()));
-    EXPECT_EQ(v.crc32, ziptest::crc32Of(bytes));
+    EXPECT_EQ(v.crc32, static_cast<uint32_t>(::crc32(0, reinterpret_cast<const Bytef*>(bytes.data()),
+                                                     static_cast<uInt>(bytes.size()))));
     ASSERT_TRUE(v.medium.serial.has_value());
     serials.push_back(*v.medium.serial);
   }
