@@ -82,15 +82,25 @@ FileFact fileRow(const Statement& s, int first = 0) {
   return f;
 }
 
-// A copy vouches while it is there (no deletion removed it, no newer copy
-// of its kind and group was written over it at the same place on the same
-// medium) and its last check, if any, found it intact.
-constexpr const char* kStillVouches =
+// A copy is there while no deletion removed it and no newer copy of its
+// kind and group was written over it at the same place on the same medium.
+constexpr const char* kInPlace =
     "NOT EXISTS (SELECT 1 FROM removed_copies r WHERE r.copy_id = c.id) "
     "AND NOT EXISTS (SELECT 1 FROM copy_volumes cv JOIN copy_volumes nv ON nv.medium_id = cv.medium_id "
     "AND nv.path = cv.path COLLATE NOCASE JOIN copies n ON n.id = nv.copy_id WHERE cv.copy_id = c.id AND n.id > c.id "
-    "AND n.kind = c.kind AND n.grp = c.grp AND n.month = c.month) AND COALESCE((SELECT k.outcome FROM checks k WHERE k.copy_id = c.id ORDER BY k.checked_at DESC, k.id DESC LIMIT 1), "
+    "AND n.kind = c.kind AND n.grp = c.grp AND n.month = c.month)";
+
+// Its last check, if any, found it intact as a whole.
+constexpr const char* kFoundIntact =
+    "COALESCE((SELECT k.outcome FROM checks k WHERE k.copy_id = c.id ORDER BY k.checked_at DESC, k.id DESC LIMIT 1), "
     "'intact') = 'intact'";
+
+// Its last check, if any, found it intact, or found intact the file named
+// ?3 in it (a folder with another file damaged still holds this one).
+constexpr const char* kFoundHolding =
+    "COALESCE((SELECT k.outcome = 'intact' OR EXISTS (SELECT 1 FROM check_files cf WHERE cf.check_id = k.id "
+    "AND cf.name = ?3 AND cf.outcome = 'intact') FROM checks k WHERE k.copy_id = c.id "
+    "ORDER BY k.checked_at DESC, k.id DESC LIMIT 1), 1)";
 
 }  // namespace
 
@@ -305,7 +315,7 @@ plat::Expected<std::vector<int64_t>> Register::copiesHolding(MonthKey month, Gro
       "AND (CASE WHEN ?6 IS NULL THEN f.crc32 = ?5 ELSE f.digest = ?6 OR (f.digest IS NULL AND f.crc32 IN "
       "(SELECT g.crc32 FROM copy_files g JOIN copies d ON d.id = g.copy_id WHERE d.month = ?1 AND d.grp = ?2 "
       "AND g.name = ?3 AND g.size = ?4 AND g.digest = ?6)) END) "
-      "AND " + std::string(kStillVouches) + " ORDER BY c.id");
+      "AND " + std::string(kInPlace) + " AND " + kFoundHolding + " ORDER BY c.id");
   if (!select.ok()) return select.error();
   std::optional<int64_t> digest;
   if (file.digest) digest = static_cast<int64_t>(*file.digest);
@@ -324,8 +334,8 @@ plat::Expected<std::vector<int64_t>> Register::archiveCopiesHolding(MonthKey mon
   if (wanted.empty()) return ids;
   auto select = db_.prepare(
       "SELECT c.id, f.name, f.size, f.crc32 FROM copies c JOIN copy_files f ON f.copy_id = c.id "
-      "WHERE c.month = ?1 AND c.grp = ?2 AND c.kind IN ('archive-copy', 'set') AND " +
-      std::string(kStillVouches) + " ORDER BY c.id");
+      "WHERE c.month = ?1 AND c.grp = ?2 AND c.kind IN ('archive-copy', 'set') AND " + std::string(kInPlace) +
+      " AND " + kFoundIntact + " ORDER BY c.id");
   if (!select.ok()) return select.error();
   select->bind(1, month).bind(2, std::string(groupName(group)));
   std::map<int64_t, size_t> held;  // copy: entries it holds

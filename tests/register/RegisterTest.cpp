@@ -104,9 +104,11 @@ TEST_F(RegisterTest, OnlyCopiesNotFoundDamagedVouch) {
   EXPECT_TRUE(r->copiesHolding(200403, reg::Group::Results, kFile)->empty());
 
   ASSERT_TRUE(r->addCheck({a, reg::Medium{"DISK1", 0x1A2B3C4Du}, 300, reg::Outcome::Damaged,
-                           {{kFile.name, reg::Outcome::Damaged, "CRC"}}})
+                           {{kFile.name, reg::Outcome::Damaged, "CRC"}, {kOther.name, reg::Outcome::Intact, ""}}})
                   .ok());
   EXPECT_EQ(*r->copiesHolding(200403, reg::Group::Raw, kFile), (std::vector<int64_t>{b, crcOnly}));
+  // The file that check found intact is still held there.
+  EXPECT_EQ(*r->copiesHolding(200403, reg::Group::Raw, kOther), std::vector<int64_t>{a});
   // A later check that finds it intact makes it vouch again.
   ASSERT_TRUE(r->addCheck({a, reg::Medium{"DISK1", 0x1A2B3C4Du}, 400, reg::Outcome::Intact, {}}).ok());
   EXPECT_EQ(*r->copiesHolding(200403, reg::Group::Raw, kFile), (std::vector<int64_t>{a, b, crcOnly}));
