@@ -96,11 +96,12 @@ constexpr const char* kFoundIntact =
     "'intact') = 'intact'";
 
 // Its last check, if any, found it intact, or found intact the file named
-// ?3 in it (a folder with another file damaged still holds this one).
-constexpr const char* kFoundHolding =
-    "COALESCE((SELECT k.outcome = 'intact' OR EXISTS (SELECT 1 FROM check_files cf WHERE cf.check_id = k.id "
-    "AND cf.name = ?3 AND cf.outcome = 'intact') FROM checks k WHERE k.copy_id = c.id "
-    "ORDER BY k.checked_at DESC, k.id DESC LIMIT 1), 1)";
+// `name` in it (a folder with another file damaged still holds this one).
+std::string foundHolding(const std::string& name) {
+  return "COALESCE((SELECT k.outcome = 'intact' OR EXISTS (SELECT 1 FROM check_files cf WHERE cf.check_id = k.id "
+         "AND cf.name = " + name + " AND cf.outcome = 'intact') FROM checks k WHERE k.copy_id = c.id "
+         "ORDER BY k.checked_at DESC, k.id DESC LIMIT 1), 1)";
+}
 
 }  // namespace
 
@@ -315,7 +316,7 @@ plat::Expected<std::vector<int64_t>> Register::copiesHolding(MonthKey month, Gro
       "AND (CASE WHEN ?6 IS NULL THEN f.crc32 = ?5 ELSE f.digest = ?6 OR (f.digest IS NULL AND f.crc32 IN "
       "(SELECT g.crc32 FROM copy_files g JOIN copies d ON d.id = g.copy_id WHERE d.month = ?1 AND d.grp = ?2 "
       "AND g.name = ?3 AND g.size = ?4 AND g.digest = ?6)) END) "
-      "AND " + std::string(kInPlace) + " AND " + kFoundHolding + " ORDER BY c.id");
+      "AND " + std::string(kInPlace) + " AND " + foundHolding("?3") + " ORDER BY c.id");
   if (!select.ok()) return select.error();
   std::optional<int64_t> digest;
   if (file.digest) digest = static_cast<int64_t>(*file.digest);
@@ -324,6 +325,18 @@ plat::Expected<std::vector<int64_t>> Register::copiesHolding(MonthKey month, Gro
   std::vector<int64_t> ids;
   REG_TRY(eachRow(*select, [&](const Statement& s) { ids.push_back(s.integer(0)); }));
   return ids;
+}
+
+plat::Expected<std::vector<FileFact>> Register::filesHeld(MonthKey month, Group group) {
+  auto select = db_.prepare(
+      "SELECT f.name, f.size, f.dos_time, f.crc32, f.digest FROM copies c JOIN copy_files f ON f.copy_id = c.id "
+      "WHERE c.month = ?1 AND c.grp = ?2 AND " + std::string(kInPlace) + " AND " + foundHolding("f.name") +
+      " ORDER BY c.id, f.name");
+  if (!select.ok()) return select.error();
+  select->bind(1, month).bind(2, std::string(groupName(group)));
+  std::vector<FileFact> files;
+  REG_TRY(eachRow(*select, [&](const Statement& s) { files.push_back(fileRow(s)); }));
+  return files;
 }
 
 plat::Expected<std::vector<int64_t>> Register::archiveCopiesHolding(MonthKey month, Group group,

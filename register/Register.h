@@ -61,6 +61,10 @@ class Register {
   /// knows its file by CRC alone (an archive entry) holds the digest's
   /// content when another copy gives that CRC for it.
   plat::Expected<std::vector<int64_t>> copiesHolding(MonthKey month, Group group, const FileFact& file);
+  /// Every file the month's group's vouching copies hold (as copiesHolding
+  /// weighs them), one row per copy and file: for a command that asks
+  /// about every file of a month at once.
+  plat::Expected<std::vector<FileFact>> filesHeld(MonthKey month, Group group);
   /// The copies of the month's group that an archive was carried on to (a
   /// copy of it on a disk, a set of volumes), in place as copiesHolding's
   /// and found intact as a whole by their last check, if any, whose

@@ -109,6 +109,12 @@ TEST_F(RegisterTest, OnlyCopiesNotFoundDamagedVouch) {
   EXPECT_EQ(*r->copiesHolding(200403, reg::Group::Raw, kFile), (std::vector<int64_t>{b, crcOnly}));
   // The file that check found intact is still held there.
   EXPECT_EQ(*r->copiesHolding(200403, reg::Group::Raw, kOther), std::vector<int64_t>{a});
+  // Asked for the whole month at once, the same.
+  std::vector<std::string> held;
+  const auto rows = r->filesHeld(200403, reg::Group::Raw);
+  ASSERT_TRUE(rows.ok());
+  for (const reg::FileFact& f : *rows) held.push_back(f.name);
+  EXPECT_EQ(held, (std::vector<std::string>{kOther.name, kFile.name, kFile.name}));  // a's intact one, b's, crcOnly's
   // A later check that finds it intact makes it vouch again.
   ASSERT_TRUE(r->addCheck({a, reg::Medium{"DISK1", 0x1A2B3C4Du}, 400, reg::Outcome::Intact, {}}).ok());
   EXPECT_EQ(*r->copiesHolding(200403, reg::Group::Raw, kFile), (std::vector<int64_t>{a, b, crcOnly}));
