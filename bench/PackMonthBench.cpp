@@ -36,6 +36,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/ChildRun.h"
+#include "bench/RegisterBench.h"
 #include "bench/HeldOutMonth.h"
 
 namespace fs = std::filesystem;
@@ -78,7 +80,7 @@ const Month& month() {
   return m;
 }
 
-std::string quoted(const std::string& s) { return "'" + s + "'"; }
+using bench::quoted;
 
 bool onPath(const std::string& tool) { return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0; }
 
@@ -87,9 +89,7 @@ std::string sevenZip() {
   return tool;
 }
 
-struct Measured {
-  double wall = 0, cpu = 0;
-  long peakKiB = 0;
+struct Measured : bench::ChildTimes {
   uint64_t archiveBytes = 0;
   bool tested = false;
 };
@@ -125,25 +125,6 @@ std::vector<Peer>& peers() {
   return list;
 }
 
-/// Runs `command` by sh in `folder`: wall time, and the child's CPU time and peak memory.
-bool runMeasured(const std::string& command, const fs::path& folder, Measured& m) {
-  auto start = std::chrono::steady_clock::now();
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::chdir(folder.c_str()) != 0) ::_exit(126);
-    ::execl("/bin/sh", "sh", "-c", ("exec " + command).c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  int status = 0;
-  struct rusage usage {};
-  ::wait4(pid, &status, 0, &usage);
-  m.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  m.cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-          double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-  m.peakKiB = usage.ru_maxrss;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 bool archiveTests(const fs::path& archive) {
   const std::string a = quoted(archive.string());
   return std::system(("unzip -tq " + a + " >/dev/null").c_str()) == 0 &&
@@ -161,7 +142,7 @@ void BM_Peer(benchmark::State& state) {
   for (auto _ : state) {
     fs::remove(archive);
     Measured m;
-    if (!runMeasured(peer.command, month().station() / peer.folder, m)) {
+    if (!bench::runChild(peer.command, month().station() / peer.folder, m)) {
       state.SkipWithError(("failed: " + peer.command).c_str());
       return;
     }
@@ -200,7 +181,7 @@ int spanSet(const fs::path& archive) {
     const fs::path script = month().dir / "span-answers";
     std::ofstream(script) << answers;
     Measured m;
-    if (!runMeasured(talveroZip() + " --answers " + quoted(script.string()) + " span 'C:\\STATION\\ARCHIVE\\" +
+    if (!bench::runChild(talveroZip() + " --answers " + quoted(script.string()) + " span 'C:\\STATION\\ARCHIVE\\" +
                          archive.filename().string() + "' 'A:\\SET.ZIP' >/dev/null",
                      month().station(), m))
       return 0;
@@ -248,7 +229,7 @@ void BM_Restore(benchmark::State& state) {
   const Peer& engine = peers()[0];
   const fs::path archive = month().station() / "ARCHIVE" / engine.archive;
   Measured packed;
-  if (!fs::exists(archive) && !runMeasured(engine.command, month().station() / engine.folder, packed)) {
+  if (!fs::exists(archive) && !bench::runChild(engine.command, month().station() / engine.folder, packed)) {
     state.SkipWithError(("failed: " + engine.command).c_str());
     return;
   }
@@ -286,7 +267,7 @@ void BM_Restore(benchmark::State& state) {
       fs::remove_all(out);
       fs::create_directories(out);
       Measured m;
-      if (!runMeasured(ways[i].command, month().station(), m)) {
+      if (!bench::runChild(ways[i].command, month().station(), m)) {
         state.SkipWithError((std::string("failed: ") + ways[i].name).c_str());
         return;
       }
@@ -351,6 +332,7 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  bench::printRegisterSummary();
   if (!monthWritten) return 0;
   printSummary();
   fs::remove_all(month().dir);

@@ -12,8 +12,10 @@ add_executable(test_scenarios
   ${SCENARIO_TESTS}/archive/SavedMarkHarness.cpp
   ${SCENARIO_TESTS}/archive/SavedMarkScenarios.cpp
   ${SCENARIO_TESTS}/archive/ZipMonthArchiveScenarios.cpp
+  ${SCENARIO_TESTS}/check/CheckCopiesScenarios.cpp
   ${SCENARIO_TESTS}/cleanup/CleanupScenarios.cpp
   ${SCENARIO_TESTS}/cleanup/RemoveMonthZipsScenarios.cpp
+  ${SCENARIO_TESTS}/register/RegisterScenarios.cpp
   ${SCENARIO_TESTS}/restore/RestoreScenarios.cpp
   ${SCENARIO_TESTS}/ScenarioRunner.cpp
   ${SCENARIO_TESTS}/ScenarioStation.cpp
@@ -28,7 +30,7 @@ add_executable(test_scenarios
   ${CMAKE_SOURCE_DIR}/tests/support/win32/HostCheck.cpp
   ${CMAKE_SOURCE_DIR}/tests/support/win32/Subprocess.cpp)
 target_include_directories(test_scenarios PRIVATE ${TALVERO_ROOT_test_support} ${SCENARIO_TESTS} ${SCENARIO_TESTS}/win32)
-# The restore's rows read what the register recorded.
+# The register's, the check's and the restore's rows read what the register recorded.
 target_link_libraries(test_scenarios PRIVATE talvero_rules talvero_register talvero_headless talvero_sample_files ZLIB::ZLIB GTest::gtest GTest::gtest_main
                       ole32 shell32 shlwapi uuid)
 add_dependencies(test_scenarios talvero-batch zipdll)

@@ -3,6 +3,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <map>
+#include <type_traits>
+#include <utility>
 
 #include "platform/DateTime.h"
 #include "platform/Ports.h"
@@ -20,22 +23,22 @@ namespace {
     if (!reg_status_.ok()) return reg_status_.error(); \
   } while (false)
 
-plat::Expected<Database> openChecked(const std::string& host, bool& damaged) {
+plat::Expected<Database> openChecked(const std::string& host, const std::string& path, bool& damaged) {
   damaged = false;
-  auto db = Database::open(host, true);
+  auto db = Database::open(host, true, path);
   if (!db.ok()) return db.error();
   REG_TRY(db->exec("PRAGMA foreign_keys = ON"));
   {
     auto check = db->prepare("PRAGMA quick_check");
     if (!check.ok()) {
-      const int code = db->error("").code & 0xff;
+      const int code = db->error().code & 0xff;
       damaged = code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
       return check.error();
     }
     auto row = check->step();
     if (!row.ok() || !*row || check->text(0) != "ok") {
       damaged = true;
-      return plat::PlatformError{0, host, row.ok() ? "реестр повреждён: " + check->text(0) : row.error().message};
+      return plat::PlatformError{0, path, row.ok() ? "реестр повреждён: " + check->text(0) : row.error().message};
     }
   }
   REG_TRY(migrate(*db));
@@ -45,6 +48,59 @@ plat::Expected<Database> openChecked(const std::string& host, bool& damaged) {
 std::optional<uint32_t> optionalU32(const std::optional<int64_t>& value) {
   if (!value) return std::nullopt;
   return static_cast<uint32_t>(*value);
+}
+
+// Steps a statement to its end, handing each row to `read` (which may
+// answer a status of its own that ends the reading), and leaves it ready to
+// run again.
+template <class Read>
+plat::Status eachRow(Statement& statement, Read&& read) {
+  for (;;) {
+    auto row = statement.step();
+    if (!row.ok()) return row.error();
+    if (!*row) break;
+    if constexpr (std::is_void_v<decltype(read(statement))>) {
+      read(statement);
+    } else {
+      plat::Status done = read(statement);
+      if (!done.ok()) return done;
+    }
+  }
+  statement.reset();
+  return {};
+}
+
+// The columns name, size, dos_time, crc32, digest from `first` on: a file
+// of a copy or of a deletion (which knows no CRC-32 of its own: 0).
+FileFact fileRow(const Statement& s, int first = 0) {
+  FileFact f;
+  f.name = s.text(first);
+  f.size = s.integer(first + 1);
+  f.dosTime = static_cast<int32_t>(s.integer(first + 2));
+  f.crc32 = static_cast<uint32_t>(s.optionalInteger(first + 3).value_or(0));
+  if (auto digest = s.optionalInteger(first + 4)) f.digest = static_cast<uint64_t>(*digest);
+  return f;
+}
+
+// A copy is there while no deletion removed it and no newer copy of its
+// kind and group was written over it at the same place on the same medium.
+constexpr const char* kInPlace =
+    "NOT EXISTS (SELECT 1 FROM removed_copies r WHERE r.copy_id = c.id) "
+    "AND NOT EXISTS (SELECT 1 FROM copy_volumes cv JOIN copy_volumes nv ON nv.medium_id = cv.medium_id "
+    "AND nv.path = cv.path COLLATE NOCASE JOIN copies n ON n.id = nv.copy_id WHERE cv.copy_id = c.id AND n.id > c.id "
+    "AND n.kind = c.kind AND n.grp = c.grp AND n.month = c.month)";
+
+// Its last check, if any, found it intact as a whole.
+constexpr const char* kFoundIntact =
+    "COALESCE((SELECT k.outcome FROM checks k WHERE k.copy_id = c.id ORDER BY k.checked_at DESC, k.id DESC LIMIT 1), "
+    "'intact') = 'intact'";
+
+// Its last check, if any, found it intact, or found intact the file named
+// `name` in it (a folder with another file damaged still holds this one).
+std::string foundHolding(const std::string& name) {
+  return "COALESCE((SELECT k.outcome = 'intact' OR EXISTS (SELECT 1 FROM check_files cf WHERE cf.check_id = k.id "
+         "AND cf.name = " + name + " AND cf.outcome = 'intact') FROM checks k WHERE k.copy_id = c.id "
+         "ORDER BY k.checked_at DESC, k.id DESC LIMIT 1), 1)";
 }
 
 }  // namespace
@@ -58,7 +114,7 @@ plat::Expected<std::unique_ptr<Register>> Register::open(const std::string& path
   if (host.empty()) return plat::failure("путь реестра не лежит ни на одном диске", path);
 
   bool damaged = false;
-  auto db = openChecked(host, damaged);
+  auto db = openChecked(host, path, damaged);
   if (!db.ok() && damaged) {
     // Kept aside, never deleted: what it still holds may be read by hand.
     const std::string aside = path + ".damaged-" + plat::formatDateTime("yyyymmddhhnnss", plat::clock().now());
@@ -66,7 +122,7 @@ plat::Expected<std::unique_ptr<Register>> Register::open(const std::string& path
       return plat::PlatformError{plat::lastError().code, path, "реестр повреждён и не может быть отложен"};
     (void)fs.renameFile(path + "-journal", aside + "-journal");
     if (keptAside) *keptAside = aside;
-    db = openChecked(host, damaged);
+    db = openChecked(host, path, damaged);
   }
   if (!db.ok()) return db.error();
   return std::unique_ptr<Register>(new Register(std::move(*db), path));
@@ -77,7 +133,7 @@ plat::Expected<std::unique_ptr<Register>> Register::openForReading(const std::st
   const std::string host = fs.hostPath(path);
   if (host.empty()) return plat::failure("путь реестра не лежит ни на одном диске", path);
   if (!fs.fileExists(path)) return plat::failure("файл не найден", path);
-  auto db = Database::openReadOnly(host);
+  auto db = Database::openReadOnly(host, path);
   if (!db.ok()) return db.error();
   auto version = schemaVersion(*db);
   if (!version.ok()) return version.error();
@@ -160,6 +216,9 @@ plat::Status Register::addDeletion(const DeletionFacts& deletion) {
     REG_TRY(file->bind(1, id).bind(2, d.file.name).bind(3, d.file.size).bind(4, d.file.dosTime).bind(5, crc).bind(6, digest).run());
     for (int64_t copyId : d.vouchingCopies) REG_TRY(voucher->bind(1, id).bind(2, d.file.name).bind(3, copyId).run());
   }
+  auto removed = db_.prepare("INSERT OR IGNORE INTO removed_copies (copy_id, deletion_id) VALUES (?1, ?2)");
+  if (!removed.ok()) return removed.error();
+  for (int64_t copyId : deletion.removedCopies) REG_TRY(removed->bind(1, copyId).bind(2, id).run());
   return {};
 }
 
@@ -224,43 +283,31 @@ plat::Status Register::loadCopy(CopyRecord& record) {
       "WHERE v.copy_id = ?1 ORDER BY v.number");
   if (!volumes.ok()) return volumes.error();
   volumes->bind(1, record.id);
-  for (;;) {
-    auto row = volumes->step();
-    if (!row.ok()) return row.error();
-    if (!*row) break;
+  REG_TRY(eachRow(*volumes, [&](const Statement& s) {
     Volume v;
-    v.number = static_cast<int32_t>(volumes->integer(0));
-    v.medium = Medium{volumes->text(1), optionalU32(volumes->optionalInteger(2))};
-    v.path = volumes->text(3);
-    v.size = volumes->optionalInteger(4);
-    v.crc32 = optionalU32(volumes->optionalInteger(5));
+    v.number = static_cast<int32_t>(s.integer(0));
+    v.medium = Medium{s.text(1), optionalU32(s.optionalInteger(2))};
+    v.path = s.text(3);
+    v.size = s.optionalInteger(4);
+    v.crc32 = optionalU32(s.optionalInteger(5));
     record.facts.volumes.push_back(std::move(v));
-  }
+  }));
   auto files = db_.prepare("SELECT name, size, dos_time, crc32, digest FROM copy_files WHERE copy_id = ?1 ORDER BY name");
   if (!files.ok()) return files.error();
   files->bind(1, record.id);
-  for (;;) {
-    auto row = files->step();
-    if (!row.ok()) return row.error();
-    if (!*row) break;
-    FileFact f;
-    f.name = files->text(0);
-    f.size = files->integer(1);
-    f.dosTime = static_cast<int32_t>(files->integer(2));
-    f.crc32 = static_cast<uint32_t>(files->integer(3));
-    if (auto digest = files->optionalInteger(4)) f.digest = static_cast<uint64_t>(*digest);
-    record.facts.files.push_back(std::move(f));
-  }
+  REG_TRY(eachRow(*files, [&](const Statement& s) { record.facts.files.push_back(fileRow(s)); }));
   auto check = db_.prepare("SELECT checked_at, outcome FROM checks WHERE copy_id = ?1 ORDER BY checked_at DESC, id DESC LIMIT 1");
   if (!check.ok()) return check.error();
   check->bind(1, record.id);
-  auto row = check->step();
-  if (!row.ok()) return row.error();
-  if (*row) {
-    record.lastCheckedAt = check->integer(0);
-    record.lastOutcome = outcomeFromName(check->text(1));
-  }
-  return {};
+  REG_TRY(eachRow(*check, [&](const Statement& s) {
+    record.lastCheckedAt = s.integer(0);
+    record.lastOutcome = outcomeFromName(s.text(1));
+  }));
+  auto removed = db_.prepare(
+      "SELECT d.deleted_at FROM removed_copies r JOIN deletions d ON d.id = r.deletion_id WHERE r.copy_id = ?1");
+  if (!removed.ok()) return removed.error();
+  removed->bind(1, record.id);
+  return eachRow(*removed, [&](const Statement& s) { record.removedAt = s.integer(0); });
 }
 
 namespace {
@@ -282,12 +329,7 @@ plat::Expected<std::vector<CopyRecord>> Register::copiesOf(MonthKey month) {
   if (!select.ok()) return select.error();
   select->bind(1, month);
   std::vector<CopyRecord> copies;
-  for (;;) {
-    auto row = select->step();
-    if (!row.ok()) return row.error();
-    if (!*row) break;
-    copies.push_back(copyRow(*select));
-  }
+  REG_TRY(eachRow(*select, [&](const Statement& s) { copies.push_back(copyRow(s)); }));
   for (CopyRecord& record : copies) REG_TRY(loadCopy(record));
   return copies;
 }
@@ -313,20 +355,49 @@ plat::Expected<std::vector<int64_t>> Register::copiesHolding(MonthKey month, Gro
       "AND (CASE WHEN ?6 IS NULL THEN f.crc32 = ?5 ELSE f.digest = ?6 OR (f.digest IS NULL AND f.crc32 IN "
       "(SELECT g.crc32 FROM copy_files g JOIN copies d ON d.id = g.copy_id WHERE d.month = ?1 AND d.grp = ?2 "
       "AND g.name = ?3 AND g.size = ?4 AND g.digest = ?6)) END) "
-      "AND COALESCE((SELECT k.outcome FROM checks k WHERE k.copy_id = c.id ORDER BY k.checked_at DESC, k.id DESC LIMIT 1), "
-      "'intact') = 'intact' ORDER BY c.id");
+      "AND " + std::string(kInPlace) + " AND " + foundHolding("?3") + " ORDER BY c.id");
   if (!select.ok()) return select.error();
   std::optional<int64_t> digest;
   if (file.digest) digest = static_cast<int64_t>(*file.digest);
   select->bind(1, month).bind(2, std::string(groupName(group))).bind(3, file.name).bind(4, file.size).bind(5, int64_t{file.crc32});
   select->bind(6, digest);
   std::vector<int64_t> ids;
-  for (;;) {
-    auto row = select->step();
-    if (!row.ok()) return row.error();
-    if (!*row) break;
-    ids.push_back(select->integer(0));
-  }
+  REG_TRY(eachRow(*select, [&](const Statement& s) { ids.push_back(s.integer(0)); }));
+  return ids;
+}
+
+plat::Expected<std::vector<FileFact>> Register::filesHeld(MonthKey month, Group group) {
+  auto select = db_.prepare(
+      "SELECT f.name, f.size, f.dos_time, f.crc32, f.digest FROM copies c JOIN copy_files f ON f.copy_id = c.id "
+      "WHERE c.month = ?1 AND c.grp = ?2 AND " + std::string(kInPlace) + " AND " + foundHolding("f.name") +
+      " ORDER BY c.id, f.name");
+  if (!select.ok()) return select.error();
+  select->bind(1, month).bind(2, std::string(groupName(group)));
+  std::vector<FileFact> files;
+  REG_TRY(eachRow(*select, [&](const Statement& s) { files.push_back(fileRow(s)); }));
+  return files;
+}
+
+plat::Expected<std::vector<int64_t>> Register::archiveCopiesHolding(MonthKey month, Group group,
+                                                                    const std::vector<FileFact>& entries) {
+  std::map<std::string, std::pair<int64_t, uint32_t>> wanted;  // name: size, CRC-32
+  for (const FileFact& entry : entries) wanted[entry.name] = {entry.size, entry.crc32};
+  std::vector<int64_t> ids;
+  if (wanted.empty()) return ids;
+  auto select = db_.prepare(
+      "SELECT c.id, f.name, f.size, f.crc32 FROM copies c JOIN copy_files f ON f.copy_id = c.id "
+      "WHERE c.month = ?1 AND c.grp = ?2 AND c.kind IN ('archive-copy', 'set') AND " + std::string(kInPlace) +
+      " AND " + kFoundIntact + " ORDER BY c.id");
+  if (!select.ok()) return select.error();
+  select->bind(1, month).bind(2, std::string(groupName(group)));
+  std::map<int64_t, size_t> held;  // copy: entries it holds
+  REG_TRY(eachRow(*select, [&](const Statement& s) {
+    size_t& count = held[s.integer(0)];
+    const auto entry = wanted.find(s.text(1));
+    if (entry != wanted.end() && entry->second == std::pair{s.integer(2), static_cast<uint32_t>(s.integer(3))}) ++count;
+  }));
+  for (const auto& [id, count] : held)
+    if (count == wanted.size()) ids.push_back(id);
   return ids;
 }
 
@@ -340,17 +411,14 @@ plat::Expected<std::vector<MediumRecord>> Register::mediaByOldestCheck() {
       "GROUP BY m.id ORDER BY checked IS NOT NULL, COALESCE(checked, MAX(c.verified_at)), m.label");
   if (!select.ok()) return select.error();
   std::vector<MediumRecord> media;
-  for (;;) {
-    auto row = select->step();
-    if (!row.ok()) return row.error();
-    if (!*row) break;
+  REG_TRY(eachRow(*select, [&](const Statement& s) {
     MediumRecord m;
-    m.medium = Medium{select->text(0), optionalU32(select->optionalInteger(1))};
-    m.copies = static_cast<int32_t>(select->integer(2));
-    m.lastVerifiedAt = select->integer(3);
-    m.lastCheckedAt = select->optionalInteger(4);
-    if (m.lastCheckedAt) m.lastOutcome = outcomeFromName(select->text(5));
-    const std::string months = select->text(6);
+    m.medium = Medium{s.text(0), optionalU32(s.optionalInteger(1))};
+    m.copies = static_cast<int32_t>(s.integer(2));
+    m.lastVerifiedAt = s.integer(3);
+    m.lastCheckedAt = s.optionalInteger(4);
+    if (m.lastCheckedAt) m.lastOutcome = outcomeFromName(s.text(5));
+    const std::string months = s.text(6);
     for (size_t at = 0; at < months.size();) {
       const size_t comma = months.find(',', at);
       m.months.push_back(std::stoi(months.substr(at, comma - at)));
@@ -358,7 +426,7 @@ plat::Expected<std::vector<MediumRecord>> Register::mediaByOldestCheck() {
     }
     std::sort(m.months.begin(), m.months.end());
     media.push_back(std::move(m));
-  }
+  }));
   return media;
 }
 
@@ -367,45 +435,40 @@ plat::Expected<std::vector<DeletionFacts>> Register::deletionsOf(MonthKey month)
       "SELECT id, grp, command, deleted_at FROM deletions WHERE month = ?1 ORDER BY deleted_at DESC, id DESC");
   auto files = db_.prepare("SELECT name, size, dos_time, crc32, digest FROM deleted_files WHERE deletion_id = ?1 ORDER BY name");
   auto vouchers = db_.prepare("SELECT copy_id FROM deletion_vouchers WHERE deletion_id = ?1 AND name = ?2 ORDER BY copy_id");
+  auto removed = db_.prepare("SELECT copy_id FROM removed_copies WHERE deletion_id = ?1 ORDER BY copy_id");
+  if (!removed.ok()) return removed.error();
   if (!select.ok()) return select.error();
   if (!files.ok()) return files.error();
   if (!vouchers.ok()) return vouchers.error();
   select->bind(1, month);
   std::vector<DeletionFacts> deletions;
-  for (;;) {
-    auto row = select->step();
-    if (!row.ok()) return row.error();
-    if (!*row) break;
-    DeletionFacts d;
-    const int64_t id = select->integer(0);
-    d.month = month;
-    d.group = groupFromName(select->text(1)).value_or(Group::Results);
-    d.command = select->text(2);
-    d.deletedAt = select->integer(3);
+  // Each deletion's files, and each file's vouchers, read as the rows come.
+  auto readVouchers = [&](DeletedFile& gone, int64_t id) {
+    vouchers->bind(1, id).bind(2, gone.file.name);
+    return eachRow(*vouchers, [&](const Statement& v) { gone.vouchingCopies.push_back(v.integer(0)); });
+  };
+  auto readFiles = [&](DeletionFacts& d, int64_t id) {
     files->bind(1, id);
-    for (;;) {
-      auto fileRow = files->step();
-      if (!fileRow.ok()) return fileRow.error();
-      if (!*fileRow) break;
-      DeletedFile f;
-      f.file.name = files->text(0);
-      f.file.size = files->integer(1);
-      f.file.dosTime = static_cast<int32_t>(files->integer(2));
-      f.file.crc32 = static_cast<uint32_t>(files->optionalInteger(3).value_or(0));
-      if (auto digest = files->optionalInteger(4)) f.file.digest = static_cast<uint64_t>(*digest);
-      vouchers->bind(1, id).bind(2, f.file.name);
-      for (;;) {
-        auto v = vouchers->step();
-        if (!v.ok()) return v.error();
-        if (!*v) break;
-        f.vouchingCopies.push_back(vouchers->integer(0));
-      }
-      vouchers->reset();
-      d.files.push_back(std::move(f));
+    return eachRow(*files, [&](const Statement& f) -> plat::Status {
+      d.files.push_back({fileRow(f), {}});
+      return readVouchers(d.files.back(), id);
+    });
+  };
+  REG_TRY(eachRow(*select, [&](const Statement& s) -> plat::Status {
+    DeletionFacts d;
+    const int64_t id = s.integer(0);
+    d.month = month;
+    d.group = groupFromName(s.text(1)).value_or(Group::Results);
+    d.command = s.text(2);
+    d.deletedAt = s.integer(3);
+    plat::Status read = readFiles(d, id);
+    if (read.ok()) {
+      removed->bind(1, id);
+      read = eachRow(*removed, [&](const Statement& r) { d.removedCopies.push_back(r.integer(0)); });
     }
-    files->reset();
     deletions.push_back(std::move(d));
-  }
+    return read;
+  }));
   return deletions;
 }
 

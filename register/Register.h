@@ -57,11 +57,27 @@ class Register {
   plat::Expected<std::vector<CopyRecord>> copiesOf(MonthKey month);
   plat::Expected<std::optional<CopyRecord>> copy(int64_t id);
   /// The copies of the month's group that hold that very file (name, size
-  /// and content digest; without a digest, name, size and CRC-32) and were
-  /// not found damaged by their last check: the copies that vouch for it
-  /// now. A copy that knows its file by CRC alone (an archive entry) holds
-  /// the digest's content when another copy gives that CRC for it.
+  /// and content digest; without a digest, name, size and CRC-32), whose
+  /// last check found them intact or found that file intact in them, and
+  /// that were neither removed by a deletion nor written over by a newer
+  /// copy at the same place: the copies that vouch for it now. A copy that
+  /// knows its file by CRC alone (an archive entry) holds the digest's
+  /// content when another copy gives that CRC for it.
   plat::Expected<std::vector<int64_t>> copiesHolding(MonthKey month, Group group, const FileFact& file);
+  /// Every file the month's group's vouching copies hold (as copiesHolding
+  /// weighs them), one row per copy and file: for a command that asks
+  /// about every file of a month at once.
+  plat::Expected<std::vector<FileFact>> filesHeld(MonthKey month, Group group);
+  /// The copies of the month's group that an archive was carried on to (a
+  /// copy of it on a disk, a set of volumes), in place as copiesHolding's
+  /// and found intact as a whole by their last check, if any, whose
+  /// entries hold every one of `entries` by name, size and CRC-32: the
+  /// copies that vouch for an archive of those entries. A set's volumes
+  /// never hold the archive's own bytes, so its entries are what both
+  /// kinds are weighed by. None for no entries: nothing then says what the
+  /// archive held.
+  plat::Expected<std::vector<int64_t>> archiveCopiesHolding(MonthKey month, Group group,
+                                                            const std::vector<FileFact>& entries);
   /// Every medium with its copies, the one checked longest ago first (never
   /// checked ones first of all, by the age of their newest copy).
   plat::Expected<std::vector<MediumRecord>> mediaByOldestCheck();

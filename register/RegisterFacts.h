@@ -85,6 +85,7 @@ struct DeletionFacts {
   std::string command;             // the menu item's text
   int64_t deletedAt = 0;
   std::vector<DeletedFile> files;
+  std::vector<int64_t> removedCopies;  // copies that went with the files (an archive where it was packed)
 };
 
 enum class Outcome { Intact, Damaged, Missing };
@@ -145,6 +146,7 @@ struct CopyRecord {
   CopyFacts facts;
   std::optional<int64_t> lastCheckedAt;
   std::optional<Outcome> lastOutcome;  // of the last check; none: never checked
+  std::optional<int64_t> removedAt;     // when a deletion removed it from the station
   bool damaged() const { return lastOutcome && *lastOutcome != Outcome::Intact; }
 };
 

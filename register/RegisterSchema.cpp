@@ -114,6 +114,14 @@ CREATE TABLE restored_files (
 );
 CREATE INDEX restored_files_by_restore ON restored_files (restore_id);
 )SQL",
+    // 3: the copies a deletion removed from the station (a month's archive
+    // where it was packed, deleted by «Архив ZIP»): they vouch no more.
+    R"SQL(
+CREATE TABLE removed_copies (
+  copy_id INTEGER PRIMARY KEY REFERENCES copies (id),
+  deletion_id INTEGER NOT NULL REFERENCES deletions (id) ON DELETE CASCADE
+);
+)SQL",
 };
 
 constexpr int kStepCount = static_cast<int>(sizeof kSteps / sizeof kSteps[0]);

@@ -6,20 +6,49 @@
 
 namespace reg {
 
-plat::Expected<Database> Database::open(const std::string& hostPath, bool create) {
-  return openWith(hostPath, SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0));
+namespace {
+
+// What the operator is told of SQLite's failures, by primary result code;
+// SQLite's own words follow in brackets.
+struct Said {
+  int code;
+  const char* text;
+};
+constexpr Said kSaid[] = {
+    {SQLITE_FULL, "диск заполнен"},
+    {SQLITE_READONLY, "запись запрещена"},
+    {SQLITE_PERM, "запись запрещена"},
+    {SQLITE_CANTOPEN, "файл не открывается"},
+    {SQLITE_CORRUPT, "файл повреждён"},
+    {SQLITE_NOTADB, "это не файл реестра"},
+    {SQLITE_BUSY, "занят другой программой"},
+    {SQLITE_LOCKED, "занят другой программой"},
+    {SQLITE_IOERR, "ошибка чтения или записи"},
+};
+
+std::string saidOf(int code, const char* own) {
+  for (const Said& said : kSaid)
+    if (said.code == (code & 0xff)) return std::string(said.text) + " (SQLite: " + own + ")";
+  return std::string("SQLite: ") + own;
 }
 
-plat::Expected<Database> Database::openReadOnly(const std::string& hostPath) {
-  return openWith(hostPath, SQLITE_OPEN_READONLY);
+}  // namespace
+
+plat::Expected<Database> Database::open(const std::string& hostPath, bool create, const std::string& name) {
+  return openWith(hostPath, SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0), name);
 }
 
-plat::Expected<Database> Database::openWith(const std::string& hostPath, int flags) {
+plat::Expected<Database> Database::openReadOnly(const std::string& hostPath, const std::string& name) {
+  return openWith(hostPath, SQLITE_OPEN_READONLY, name);
+}
+
+plat::Expected<Database> Database::openWith(const std::string& hostPath, int flags, const std::string& name) {
   sqlite3* db = nullptr;
   flags |= SQLITE_OPEN_NOMUTEX;
+  const std::string named = name.empty() ? hostPath : name;
   const int rc = sqlite3_open_v2(hostPath.c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
-    plat::PlatformError error{0, hostPath, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)};
+    plat::PlatformError error{rc, named, saidOf(rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc))};
     sqlite3_close(db);
     return error;
   }
@@ -31,7 +60,7 @@ plat::Expected<Database> Database::openWith(const std::string& hostPath, int fla
   // the Windows edition's are built with different defaults.
   sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-  return Database(db, hostPath);
+  return Database(db, named);
 }
 
 Database::Database(Database&& other) noexcept
@@ -50,22 +79,22 @@ Database::~Database() { sqlite3_close(db_); }
 
 plat::Status Database::exec(std::string_view sql) {
   const std::string text(sql);
-  if (sqlite3_exec(db_, text.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return error("exec");
+  if (sqlite3_exec(db_, text.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return error();
   return {};
 }
 
 plat::Expected<Statement> Database::prepare(std::string_view sql) {
   sqlite3_stmt* stmt = nullptr;
   if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK)
-    return error("prepare");
+    return error();
   return Statement(stmt, this);
 }
 
 int64_t Database::lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
 
-plat::PlatformError Database::error(std::string_view what) const {
+plat::PlatformError Database::error() const {
   const int code = db_ ? sqlite3_extended_errcode(db_) : SQLITE_ERROR;
-  return plat::PlatformError{code, path_, std::string(what) + ": " + (db_ ? sqlite3_errmsg(db_) : "no database")};
+  return plat::PlatformError{code, path_, saidOf(code, db_ ? sqlite3_errmsg(db_) : "no database")};
 }
 
 Statement::Statement(Statement&& other) noexcept
@@ -101,7 +130,7 @@ plat::Expected<bool> Statement::step() {
   const int rc = sqlite3_step(stmt_);
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
-  return db_->error("step");
+  return db_->error();
 }
 
 plat::Status Statement::run() {

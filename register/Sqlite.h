@@ -19,11 +19,12 @@ class Statement;
 
 class Database {
  public:
-  /// Opens (creating when `create`) the database file at a host path.
-  static plat::Expected<Database> open(const std::string& hostPath, bool create);
+  /// Opens (creating when `create`) the database file at a host path;
+  /// its failures name it `name` (the host path when empty).
+  static plat::Expected<Database> open(const std::string& hostPath, bool create, const std::string& name = {});
   /// Opens an existing database file for reading only: SQLite then never
   /// writes the file nor creates one beside it.
-  static plat::Expected<Database> openReadOnly(const std::string& hostPath);
+  static plat::Expected<Database> openReadOnly(const std::string& hostPath, const std::string& name = {});
   Database(Database&& other) noexcept;
   Database& operator=(Database&& other) noexcept;
   Database(const Database&) = delete;
@@ -34,13 +35,14 @@ class Database {
   plat::Status exec(std::string_view sql);
   plat::Expected<Statement> prepare(std::string_view sql);
   int64_t lastInsertId() const;
-  /// SQLite's failure of the last call as the platform's error.
-  plat::PlatformError error(std::string_view what) const;
+  /// SQLite's failure of the last call as the platform's error: the
+  /// operator's words for it, SQLite's own in brackets.
+  plat::PlatformError error() const;
   const std::string& path() const { return path_; }
 
  private:
   Database(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
-  static plat::Expected<Database> openWith(const std::string& hostPath, int flags);
+  static plat::Expected<Database> openWith(const std::string& hostPath, int flags, const std::string& name);
   sqlite3* db_ = nullptr;
   std::string path_;
 };

@@ -70,7 +70,8 @@ std::string volumeHolds(const reg::CopyRecord& copy, const reg::Volume& volume) 
   return text;
 }
 
-std::string listing(plat::TDateTime month, const std::vector<reg::CopyRecord>& copies, size_t superseded) {
+std::string listing(plat::TDateTime month, const std::vector<reg::CopyRecord>& copies, size_t superseded,
+                    size_t removed) {
   std::string text = "Копии за " + plat::formatDateTime("mmmm-yyyy", month) + " в реестре: " +
                      std::to_string(copies.size());
   int n = 0;
@@ -81,6 +82,7 @@ std::string listing(plat::TDateTime month, const std::vector<reg::CopyRecord>& c
   }
   if (superseded > 0)
     text += "\rПрежних копий, записанных поверх (не проверяются): " + std::to_string(superseded);
+  if (removed > 0) text += "\rПромежуточных архивов, удалённых со станции (не проверяются): " + std::to_string(removed);
   return text + "\r\rПроверить их?";
 }
 

@@ -28,8 +28,10 @@ std::string mediaText(const reg::CopyRecord& copy);
 std::string volumeHolds(const reg::CopyRecord& copy, const reg::Volume& volume);
 
 /// The register's copies of the month, each with its media and last check;
-/// `superseded` older copies written over by a newer one at the same place.
-std::string listing(plat::TDateTime month, const std::vector<reg::CopyRecord>& copies, size_t superseded);
+/// `superseded` older copies written over by a newer one at the same place,
+/// `removed` archives the station's deletion removed.
+std::string listing(plat::TDateTime month, const std::vector<reg::CopyRecord>& copies, size_t superseded,
+                    size_t removed);
 
 /// "3 (a, b, c)": how many, the first few named.
 std::string counted(const std::vector<std::string>& names);

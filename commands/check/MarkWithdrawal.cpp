@@ -4,6 +4,8 @@
 #include <optional>
 
 #include "app/frmBack.h"
+#include "commands/archive/MonthArchives.h"
+#include "commands/register/ArchiveVouchers.h"
 #include "commands/register/RegisterSession.h"
 #include "commands/register/VerifiedCopies.h"
 #include "monthdata/MonthPaths.h"
@@ -40,6 +42,28 @@ std::vector<const reg::FileFact*> failedFiles(const CopyCheck& check) {
   return failed;
 }
 
+bool withdraw(TBackFrm& w, const std::string& path) {
+  const uint32_t attr = plat::fs().getAttributes(path);
+  if (plat::fs().setAttributes(path, (attr & ~plat::FILE_ATTRIBUTE_NORMAL) | plat::FILE_ATTRIBUTE_ARCHIVE)) return true;
+  w.CommandFailed = true;
+  return false;
+}
+
+// The month's intermediate archive of the copy's half, when the copy was
+// one it was carried on to and no other such copy still holds its entries:
+// the archive is the station file that copy vouched for.
+std::optional<std::string> unvouchedArchive(TBackFrm& w, plat::TDateTime month, const CopyCheck& check) {
+  const reg::CopyKind kind = check.copy.facts.kind;
+  if (w.ZipIntermediateDir.empty() || (kind != reg::CopyKind::ArchiveCopy && kind != reg::CopyKind::VolumeSet))
+    return std::nullopt;
+  const bool results = check.copy.facts.group == reg::Group::Results;
+  const std::string path = w.ZipIntermediateDir + archives::archiveRelativePath(month, results);
+  if (!plat::fs().savedMarkHolds(path)) return std::nullopt;
+  if (reg::Register* known = w.CopyRegister().get())
+    if (!ArchiveVouchers(w, *known, results, path).empty()) return std::nullopt;
+  return path;
+}
+
 }  // namespace
 
 std::vector<std::string> withdrawMarks(TBackFrm& w, plat::TDateTime month, const std::vector<CopyCheck>& checks) {
@@ -60,11 +84,12 @@ std::vector<std::string> withdrawMarks(TBackFrm& w, plat::TDateTime month, const
         const auto others = known->copiesHolding(key, check.copy.facts.group, *file);
         if (others.ok() && !others->empty()) continue;
       }
-      const uint32_t attr = plat::fs().getAttributes(path);
-      if (plat::fs().setAttributes(path, (attr & ~plat::FILE_ATTRIBUTE_NORMAL) | plat::FILE_ATTRIBUTE_ARCHIVE))
+      if (withdraw(w, path)) withdrawn.push_back(name);
+    }
+    if (const auto archive = unvouchedArchive(w, month, check)) {
+      const std::string name = archive->rfind(RootDir, 0) == 0 ? archive->substr(RootDir.size()) : *archive;
+      if (std::find(withdrawn.begin(), withdrawn.end(), name) == withdrawn.end() && withdraw(w, *archive))
         withdrawn.push_back(name);
-      else
-        w.CommandFailed = true;
     }
   }
   return withdrawn;

@@ -111,8 +111,12 @@ void checkMonthCopies(TBackFrm& w) {
 
   std::vector<CopyCheck> checks;
   std::vector<reg::CopyRecord> listed;
-  size_t superseded = 0;
+  size_t superseded = 0, removed = 0;
   for (const reg::CopyRecord& copy : *copies) {
+    if (copy.removedAt) {
+      ++removed;
+      continue;
+    }
     bool over = false;
     for (const reg::CopyRecord& newer : listed) over = over || copyfacts::samePlace(newer.facts, copy.facts);
     if (over) {
@@ -136,7 +140,7 @@ void checkMonthCopies(TBackFrm& w) {
     return;
   }
 
-  if (w.AskAndLog(checktexts::listing(w.WorkMonth, listed, superseded), checktexts::kCaption,
+  if (w.AskAndLog(checktexts::listing(w.WorkMonth, listed, superseded, removed), checktexts::kCaption,
                   plat::MB_ICONINFORMATION | plat::MB_OKCANCEL) != plat::IDOK)
     return;
   for (const MediumVisit& v : visitsOf(checks)) visit(w, v, checks);

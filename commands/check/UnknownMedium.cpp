@@ -143,7 +143,7 @@ UnknownMediaFindings checkUnknownMedia(TBackFrm& w, plat::TDateTime month) {
     }
     text += "Копии на " + where + " проверены и записаны в реестр:";
     for (const Found& copy : found) {
-      CopyCheck check{reg::CopyRecord{0, copy.copy, std::nullopt, std::nullopt}, {{*medium, copy.files}}, {}};
+      CopyCheck check{reg::CopyRecord{0, copy.copy, std::nullopt, std::nullopt, std::nullopt}, {{*medium, copy.files}}, {}};
       if (check.outcome() != reg::Outcome::Intact) findings.wrong = true;
       text += "\r" + checktexts::findings({check});
       w.CopyRegister().addCheckedCopy(copy.copy, reg::CheckFacts{0, *medium, copy.copy.verifiedAt, check.outcome(), copy.files});

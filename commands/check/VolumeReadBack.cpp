@@ -41,7 +41,8 @@ bool asRecorded(const plat::ContentEvidence& back, const reg::Volume& volume) {
 }
 
 // The archive differs from the bytes recorded: each of the copy's files
-// looked up among its entries, every entry inflated.
+// looked up among its entries, every entry inflated; the archive itself
+// named damaged when no file is.
 std::vector<reg::CheckedFile> entriesBack(const reg::CopyRecord& copy, const std::string& path,
                                           const std::string& monthFolder) {
   const std::string archive = plat::extractFileName(path);
@@ -62,6 +63,11 @@ std::vector<reg::CheckedFile> entriesBack(const reg::CopyRecord& copy, const std
     files.push_back(listed ? found(fact.name, reg::Outcome::Damaged, intact ? kDiffers : "запись архива повреждена")
                            : found(fact.name, reg::Outcome::Missing, "нет в архиве"));
   }
+  // Every file intact, yet not the bytes that were verified: the files can
+  // be had from it, but it is no longer a copy of the archive.
+  bool allIntact = true;
+  for (const reg::CheckedFile& f : files) allIntact = allIntact && f.outcome == reg::Outcome::Intact;
+  if (allIntact) files.push_back(found(archive, reg::Outcome::Damaged, "архив изменён, его файлы целы"));
   return files;
 }
 

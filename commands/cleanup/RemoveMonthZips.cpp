@@ -2,7 +2,8 @@
 // archive counts as saved when its attributes were cleared after its last
 // write (by the copy to the removable disk or the multi-volume set); an
 // archive written since draws the warning question before the last one.
-// The archive that goes is the one checked.
+// The archive that goes is the one checked; the register records it with
+// the copies it was carried on to that hold its entries.
 
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "app/frmBack.h"
 #include "commands/archive/MonthArchives.h"
 #include "commands/cleanup/CleanupTexts.h"
+#include "commands/register/DeletionRecord.h"
 #include "monthdata/CheckedFiles.h"
 #include "monthdata/selmonth.h"
 #include "platform/DateTime.h"
@@ -37,9 +39,12 @@ bool TBackFrm::RemoveMonthZips(bool results) {
   if (AskAndLog(cleanup::kLastChanceFiles, op + cleanup::kAllReady, cleanup::kQuestion) != plat::IDYES)
     return false;
 
+  DeletionRecord record(*this, results, op, checked, DeletionRecord::Of::MonthArchive);
   std::vector<plat::LeftEntry> left;
-  if (!ShellDeleteChecked(RecycleFlag, checked, archives::deletionTitle(results) +
-                                                    plat::formatDateTime("yyyymm", WorkMonth), left)) {
+  const bool deleted =
+      ShellDeleteChecked(RecycleFlag, checked, archives::deletionTitle(results) + plat::formatDateTime("yyyymm", WorkMonth), left);
+  record.recordGone();
+  if (!deleted) {
     AskAndLog(op + cleanup::kDeleteError, Caption(), plat::MB_ICONERROR);
     return false;
   }

@@ -33,26 +33,23 @@ std::string kindText(reg::CopyKind kind, int32_t volume, size_t volumes) {
   return "многотомный архив, том " + std::to_string(volume) + " из " + std::to_string(volumes);
 }
 
-// What the last check found of a copy (feminine: "копия").
-std::string copyOutcomeText(const std::optional<reg::Outcome>& outcome) {
-  if (!outcome) return "не проверялась";
-  switch (*outcome) {
-    case reg::Outcome::Intact: return "цела";
-    case reg::Outcome::Damaged: return "повреждена";
-    case reg::Outcome::Missing: return "не найдена";
-  }
-  return {};
+// What the last check found, said of a copy (feminine: "копия") or of a
+// medium (masculine: "носитель"): never checked, then by reg::Outcome.
+struct OutcomeWords {
+  const char* unchecked;
+  const char* outcomes[3];
+};
+constexpr OutcomeWords kOfCopy{"не проверялась", {"цела", "повреждена", "не найдена"}};
+constexpr OutcomeWords kOfMedium{"не проверялся", {"цел", "повреждён", "не найден"}};
+
+std::string outcomeText(const OutcomeWords& words, const std::optional<reg::Outcome>& outcome) {
+  return outcome ? words.outcomes[static_cast<int>(*outcome)] : words.unchecked;
 }
 
-// The same of a medium (masculine: "носитель").
-std::string mediumOutcomeText(const std::optional<reg::Outcome>& outcome) {
-  if (!outcome) return "не проверялся";
-  switch (*outcome) {
-    case reg::Outcome::Intact: return "цел";
-    case reg::Outcome::Damaged: return "повреждён";
-    case reg::Outcome::Missing: return "не найден";
-  }
-  return {};
+std::string copyOutcomeText(const reg::CopyRecord& copy) {
+  // An archive deleted where it was packed is checked no more.
+  if (copy.removedAt) return "удалена со станции " + timeText(*copy.removedAt);
+  return outcomeText(kOfCopy, copy.lastOutcome);
 }
 
 std::string optionalTimeText(const std::optional<int64_t>& seconds) { return seconds ? timeText(*seconds) : ""; }
@@ -74,7 +71,7 @@ plat::ReportTable copiesTable(const std::vector<reg::CopyRecord>& copies) {
     const auto row = [&](const std::string& medium, const std::string& path, int32_t volume) {
       table.rows.push_back({medium, path, kindText(f.kind, volume, f.volumes.size()), groupText(f.group),
                             std::to_string(f.files.size()), timeText(f.verifiedAt),
-                            optionalTimeText(copy.lastCheckedAt), copyOutcomeText(copy.lastOutcome)});
+                            optionalTimeText(copy.lastCheckedAt), copyOutcomeText(copy)});
     };
     if (f.volumes.empty()) row("", "", 1);  // the register knows no medium of it
     for (const reg::Volume& v : f.volumes) row(mediumText(v.medium), v.path, v.number);
@@ -100,7 +97,7 @@ plat::ReportTable mediaTable(const std::vector<reg::MediumRecord>& media) {
     std::string months;
     for (reg::MonthKey month : m.months) months += (months.empty() ? "" : ", ") + monthText(month);
     table.rows.push_back({mediumText(m.medium), std::to_string(m.copies), months, timeText(m.lastVerifiedAt),
-                          optionalTimeText(m.lastCheckedAt), mediumOutcomeText(m.lastOutcome)});
+                          optionalTimeText(m.lastCheckedAt), outcomeText(kOfMedium, m.lastOutcome)});
   }
   return table;
 }

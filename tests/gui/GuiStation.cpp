@@ -98,7 +98,7 @@ bool GuiStation::recordCopies() {
       !r.addCheck({*archived, marchDisk, at(6, 1, 9, 4), reg::Outcome::Damaged,
                    {{"04030101.RE1", reg::Outcome::Damaged, "CRC-32 не совпадает"}}}).ok())
     return false;
-  reg::DeletionFacts deletion{200403, reg::Group::Raw, "Удаление \"сырых\" данных", at(7, 1, 8, 15), {}};
+  reg::DeletionFacts deletion{200403, reg::Group::Raw, "Удаление \"сырых\" данных", at(7, 1, 8, 15), {}, {}};
   for (size_t i = 0; i < raw.size(); ++i)
     deletion.files.push_back({raw[i], i < 2 ? std::vector<int64_t>{} : std::vector<int64_t>{*spanned}});
   return r.addDeletion(deletion).ok() && r.commit().ok();

@@ -54,7 +54,7 @@ TEST_F(RegisterTest, KeepsCopiesDeletionsAndChecksAcrossOpenings) {
     reg::CopyFacts archive = copyOf(reg::CopyKind::VolumeSet, "PKBACK# 001", 200, {kFile});
     archive.volumes.push_back({2, reg::Medium{"PKBACK# 002", std::nullopt}, "A:\\200403RAW.ZIP", 5000, 0xCAFEu});
     archiveId = *r->addCopy(archive);
-    ASSERT_TRUE(r->addDeletion({200403, reg::Group::Raw, "Удаление", 300, {{kFile, {folderId, archiveId}}}}).ok());
+    ASSERT_TRUE(r->addDeletion({200403, reg::Group::Raw, "Удаление", 300, {{kFile, {folderId, archiveId}}}, {}}).ok());
     ASSERT_TRUE(r->commit().ok());
   }
   auto r = open();
@@ -104,12 +104,77 @@ TEST_F(RegisterTest, OnlyCopiesNotFoundDamagedVouch) {
   EXPECT_TRUE(r->copiesHolding(200403, reg::Group::Results, kFile)->empty());
 
   ASSERT_TRUE(r->addCheck({a, reg::Medium{"DISK1", 0x1A2B3C4Du}, 300, reg::Outcome::Damaged,
-                           {{kFile.name, reg::Outcome::Damaged, "CRC"}}})
+                           {{kFile.name, reg::Outcome::Damaged, "CRC"}, {kOther.name, reg::Outcome::Intact, ""}}})
                   .ok());
   EXPECT_EQ(*r->copiesHolding(200403, reg::Group::Raw, kFile), (std::vector<int64_t>{b, crcOnly}));
+  // The file that check found intact is still held there.
+  EXPECT_EQ(*r->copiesHolding(200403, reg::Group::Raw, kOther), std::vector<int64_t>{a});
+  // Asked for the whole month at once, the same.
+  std::vector<std::string> held;
+  const auto rows = r->filesHeld(200403, reg::Group::Raw);
+  ASSERT_TRUE(rows.ok());
+  for (const reg::FileFact& f : *rows) held.push_back(f.name);
+  EXPECT_EQ(held, (std::vector<std::string>{kOther.name, kFile.name, kFile.name}));  // a's intact one, b's, crcOnly's
   // A later check that finds it intact makes it vouch again.
   ASSERT_TRUE(r->addCheck({a, reg::Medium{"DISK1", 0x1A2B3C4Du}, 400, reg::Outcome::Intact, {}}).ok());
   EXPECT_EQ(*r->copiesHolding(200403, reg::Group::Raw, kFile), (std::vector<int64_t>{a, b, crcOnly}));
+  // A newer copy written at the same place on the same disk: the older one
+  // is gone from there, whatever the newer holds.
+  const int64_t over = *r->addCopy(copyOf(reg::CopyKind::SavedFolder, "DISK2", 500, {kOther}));
+  EXPECT_EQ(*r->copiesHolding(200403, reg::Group::Raw, kFile), (std::vector<int64_t>{a, crcOnly}));
+  EXPECT_EQ(*r->copiesHolding(200403, reg::Group::Raw, kOther), (std::vector<int64_t>{a, over}));
+}
+
+TEST_F(RegisterTest, AnArchiveIsVouchedForByTheCopiesItWasCarriedOnToThatHoldEveryEntry) {
+  auto r = open();
+  ASSERT_TRUE(r);
+  reg::FileFact entry = kFile, other = kOther;  // as a catalogue gives them: no digest
+  entry.digest.reset();
+  reg::FileFact changed = entry;
+  changed.crc32 ^= 1;
+  const int64_t copy = *r->addCopy(copyOf(reg::CopyKind::ArchiveCopy, "DISK1", 100, {entry, other}));
+  const int64_t set = *r->addCopy(copyOf(reg::CopyKind::VolumeSet, "PKBACK# 001", 200, {entry, other}));
+  const int64_t part = *r->addCopy(copyOf(reg::CopyKind::VolumeSet, "PKBACK# 002", 300, {entry}));
+  // The archive itself and a saved folder are no copies it was carried on to.
+  (void)*r->addCopy(copyOf(reg::CopyKind::MonthArchive, "", 50, {entry, other}));
+  (void)*r->addCopy(copyOf(reg::CopyKind::SavedFolder, "DISK2", 60, {kFile, kOther}));
+  struct Case {
+    const char* what;
+    std::vector<reg::FileFact> entries;
+    std::vector<int64_t> vouching;
+  } cases[] = {
+      {"every entry held", {entry, other}, {copy, set}},
+      {"one entry: a copy holding more holds it too", {entry}, {copy, set, part}},
+      {"an entry of other content", {changed, other}, {}},
+      {"an entry no copy holds", {entry, other, {"04030103.CR1", 5, 0, 7, std::nullopt}}, {}},
+      {"no entries: nothing says what it held", {}, {}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(*r->archiveCopiesHolding(200403, reg::Group::Raw, c.entries), c.vouching) << c.what;
+  EXPECT_TRUE(r->archiveCopiesHolding(200403, reg::Group::Results, {entry})->empty());
+
+  ASSERT_TRUE(r->addCheck({set, reg::Medium{"PKBACK# 001", 0x1A2B3C4Du}, 400, reg::Outcome::Damaged, {}}).ok());
+  EXPECT_EQ(*r->archiveCopiesHolding(200403, reg::Group::Raw, {entry, other}), std::vector<int64_t>{copy});
+}
+
+TEST_F(RegisterTest, ACopyADeletionRemovedVouchesNoMore) {
+  auto r = open();
+  ASSERT_TRUE(r);
+  reg::FileFact entry = kFile;
+  entry.digest.reset();
+  const int64_t packed = *r->addCopy(copyOf(reg::CopyKind::MonthArchive, "", 100, {kFile}));
+  const int64_t carried = *r->addCopy(copyOf(reg::CopyKind::ArchiveCopy, "DISK1", 110, {entry}));
+  ASSERT_EQ(*r->copiesHolding(200403, reg::Group::Raw, kFile), (std::vector<int64_t>{packed, carried}));
+
+  reg::DeletionFacts deletion{200403, reg::Group::Raw, "Удаление архива", 200, {{entry, {carried}}}, {packed}};
+  deletion.files[0].file.name = "2004\\200403RAW.ZIP";
+  ASSERT_TRUE(r->addDeletion(deletion).ok());
+  EXPECT_EQ(*r->copiesHolding(200403, reg::Group::Raw, kFile), std::vector<int64_t>{carried});
+  EXPECT_EQ((*r->deletionsOf(200403))[0].removedCopies, std::vector<int64_t>{packed});
+  const auto removed = *r->copy(packed);
+  ASSERT_TRUE(removed);
+  EXPECT_EQ(removed->removedAt, 200);
+  EXPECT_FALSE((*r->copy(carried))->removedAt);
 }
 
 TEST_F(RegisterTest, KeepsRestoresNewestFirstWithEveryFilesOutcome) {
@@ -191,7 +256,9 @@ TEST_F(RegisterTest, ARegisterOfTheFirstVersionIsBroughtForwardWithWhatItHolds) 
     // As the first program left it: no restores.
     auto raw = reg::Database::open(file().string(), false);
     ASSERT_TRUE(raw.ok());
-    ASSERT_TRUE(raw->exec("DROP TABLE restored_files; DROP TABLE restores; PRAGMA user_version = 1").ok());
+    ASSERT_TRUE(
+        raw->exec("DROP TABLE removed_copies; DROP TABLE restored_files; DROP TABLE restores; PRAGMA user_version = 1")
+            .ok());
   }
   auto older = reg::Register::openForReading(kPath);
   ASSERT_FALSE(older.ok());

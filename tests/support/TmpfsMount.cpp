@@ -7,11 +7,12 @@
 
 namespace testing_support {
 
-TmpfsMount::TmpfsMount(const std::filesystem::path& mountPoint, const char* type) : path_(mountPoint) {
+TmpfsMount::TmpfsMount(const std::filesystem::path& mountPoint, const char* type, const char* size) : path_(mountPoint) {
   std::error_code ec;
   std::filesystem::create_directories(path_, ec);
   const bool tmpfs = std::strcmp(type, "tmpfs") == 0;
-  if (::mount(type, path_.c_str(), type, 0, tmpfs ? "size=256m,mode=1777" : "mode=1777") == 0) {
+  const std::string options = tmpfs ? std::string("size=") + size + ",mode=1777" : "mode=1777";
+  if (::mount(type, path_.c_str(), type, 0, options.c_str()) == 0) {
     mounted_ = true;
     return;
   }

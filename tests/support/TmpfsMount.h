@@ -11,9 +11,9 @@ namespace testing_support {
 
 class TmpfsMount {
  public:
-  /// Mounts a small tmpfs (or a file system of `type`, "ramfs") on
+  /// Mounts a tmpfs of `size` (or a file system of `type`, "ramfs") on
   /// `mountPoint` (created when missing).
-  explicit TmpfsMount(const std::filesystem::path& mountPoint, const char* type = "tmpfs");
+  explicit TmpfsMount(const std::filesystem::path& mountPoint, const char* type = "tmpfs", const char* size = "256m");
   ~TmpfsMount();
   TmpfsMount(const TmpfsMount&) = delete;
   TmpfsMount& operator=(const TmpfsMount&) = delete;

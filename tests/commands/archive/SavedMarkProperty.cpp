@@ -11,6 +11,15 @@
 // archives); "Все заметки" and "Папки" delete by design without looking at
 // the marks, after their own questions.
 //
+// Between them «Проверить…» reads the copies back, often after a bit of a
+// saved copy or of an archive copy was flipped: a file whose only copy is
+// found damaged loses its mark, so the rule above holds again after the
+// check, and the next deletion takes it for new. Every deletion the
+// register records names, for each file that went marked, copies that were
+// there at that moment and hold that very file (a saved folder on its disk
+// as it went: damage unread by a check cannot stay behind a voucher here,
+// since every flip is followed by a check that reads everything).
+//
 // TALVERO_SAVED_MARK_RUNS sets the number of runs (a few by default, so CI
 // stays quick), TALVERO_SAVED_MARK_SEED the first seed; a failure names the
 // seed that replays it.
@@ -19,12 +28,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <random>
+
+#include <zlib.h>
 
 #include "SavedMarkHarness.h"
 #include "platform/BoxButtons.h"
+#include "platform/Ports.h"
 #include "platform/Ui.h"
 #include "platform/WinTypes.h"
+#include "register/Register.h"
+#include "support/TempDir.h"
 
 namespace scenarios {
 namespace {
@@ -47,7 +63,7 @@ class RandomRun {
   }
 
   void step() {
-    switch (pick(14)) {
+    switch (pick(16)) {
       case 0: case 1: run("idBackUp"); break;
       case 2: case 3: run("idBackupZip"); break;
       case 4: run("idUpdateZip"); break;
@@ -60,6 +76,8 @@ class RandomRun {
       case 11: change(); break;
       case 12: oddName(); break;
       case 13: folderLikeAFile(); break;
+      case 14: check(); break;
+      case 15: damageAndCheck(); break;
     }
   }
 
@@ -77,6 +95,9 @@ class RandomRun {
   // a copy may go.
   int choose(const std::string& text, unsigned flags) {
     if (text == "Процедура описана в руководстве") return plat::IDOK;
+    if (text.find("Проверить диск, которого нет в реестре?") != std::string::npos) return plat::IDNO;
+    // A check after damage reads every copy: none of its disks is skipped.
+    if (readEveryCopy_) return plat::boxButtons(flags).front();
     if (text.rfind("Данные могут быть потеряны", 0) == 0) return plat::IDNO;
     const int roll = pick(20);
     const std::vector<int> offered = plat::boxButtons(flags);
@@ -125,10 +146,41 @@ class RandomRun {
     return files;
   }
 
+  // «Проверить…» with the operator's answers as they come.
+  void check() {
+    SCOPED_TRACE("idCheckCopies");
+    station_.run("idCheckCopies", std::string(kMonth));
+  }
+
+  // One bit of a saved copy (on the diskette) or of an archive copy (in
+  // the ZIP folder) flipped, then every copy read back: what was found
+  // damaged no longer counts, and the rule holds again.
+  void damageAndCheck() {
+    V media;
+    for (const char* top : {"a", "c/ZIP"}) {
+      std::error_code ec;
+      for (fsys::recursive_directory_iterator it(station_.station.host(top), ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file() && it->path().filename().string()[0] != '.' && fsys::file_size(it->path()) > 0)
+          media.push_back(it->path().string());
+    }
+    if (!media.empty()) {
+      const std::string& file = media[pick(static_cast<int>(media.size()))];
+      std::string bytes = testing_support::readHostFile(file);
+      const size_t at = static_cast<size_t>(pick(static_cast<int>(bytes.size())));
+      bytes[at] = static_cast<char>(bytes[at] ^ (1 << pick(8)));
+      std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    }
+    readEveryCopy_ = true;
+    check();
+    readEveryCopy_ = false;
+  }
+
   // Half the deletions see a file changed or created while one of their
   // questions is open: it lacks a copy from then on, so it must stay.
   void deletion(const std::string& command) {
     SCOPED_TRACE(command);
+    const Contents contents = stationContents();
+    const size_t recorded = deletionsRecorded().size();
     V before = unsaved();
     bool changeWhileOpen = pick(2) == 0;
     station_.station.ports.whileBoxOpen([&](const std::string& text) {
@@ -141,6 +193,96 @@ class RandomRun {
     station_.run(command, std::string("text 27612\n") + kMonth);
     station_.station.ports.whileBoxOpen(nullptr);
     for (const auto& file : before) EXPECT_TRUE(fsys::exists(station_.hostOf(file))) << file << " deleted unsaved";
+    const auto deletions = deletionsRecorded();
+    for (size_t i = 0; i + recorded < deletions.size(); ++i) expectVouched(deletions[i], contents);
+  }
+
+  static uint32_t crcOfHostFile(const fsys::path& file) {
+    const std::string bytes = testing_support::readHostFile(file);
+    return static_cast<uint32_t>(::crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+  }
+
+  // The CRC-32 of every file of the month's folders and archive folder,
+  // by its name in the register ("RESULT/0403/..." as "0403....").
+  using Contents = std::map<std::string, uint32_t>;
+  Contents stationContents() const {
+    Contents contents;
+    for (const char* top : {"RESULT/0403", "DATA/0403", "ARCHIVE/2004"}) {
+      std::error_code ec;
+      for (fsys::directory_iterator it(station_.hostOf(top), ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file()) continue;
+        const std::string name = std::string(top) == "ARCHIVE/2004" ? "2004\\" + it->path().filename().string()
+                                                                   : it->path().filename().string();
+        contents[std::string(top).substr(0, 4) + ":" + name] = crcOfHostFile(it->path());
+      }
+    }
+    return contents;
+  }
+
+  static std::unique_ptr<reg::Register> registerNow() {
+    auto r = reg::Register::openForReading("C:\\STATION\\ARCHIVE\\TALVERO.DB");
+    return r.ok() ? std::move(*r) : nullptr;
+  }
+
+  // Newest first.
+  static std::vector<reg::DeletionFacts> deletionsRecorded() {
+    auto r = registerNow();
+    if (!r) return {};
+    auto deletions = r->deletionsOf(200403);
+    EXPECT_TRUE(deletions.ok());
+    return deletions.ok() ? *deletions : std::vector<reg::DeletionFacts>{};
+  }
+
+  // The host path of a copy's place on the station's drives.
+  std::string hostOfWindows(std::string path) const {
+    std::string relative = path.substr(3);
+    for (auto& c : relative)
+      if (c == '\\') c = '/';
+    return station_.station.host((path[0] == 'A' ? "a/" : "c/") + relative);
+  }
+
+  // Each file that went marked is vouched for by copies that were there
+  // then, hold that very file and were not found damaged before.
+  void expectVouched(const reg::DeletionFacts& deletion, const Contents& contents) const {
+    auto r = registerNow();
+    ASSERT_TRUE(r);
+    const bool archive = deletion.command.rfind("Удаление архива", 0) == 0;
+    const std::string top = archive ? "ARCH" : deletion.group == reg::Group::Results ? "RESU" : "DATA";
+    for (const reg::DeletedFile& gone : deletion.files) {
+      SCOPED_TRACE(deletion.command + ": " + gone.file.name);
+      if (!gone.file.digest) continue;  // unmarked: it went on the operator's word
+      EXPECT_FALSE(gone.vouchingCopies.empty()) << "a marked file deleted with no copy vouching for it";
+      const auto content = contents.find(top + ":" + gone.file.name);
+      for (int64_t id : gone.vouchingCopies) {
+        const auto copy = r->copy(id);
+        ASSERT_TRUE(copy.ok() && copy->has_value()) << id;
+        const reg::CopyRecord& c = **copy;
+        EXPECT_LE(c.facts.verifiedAt, deletion.deletedAt);
+        EXPECT_FALSE(c.removedAt && *c.removedAt < deletion.deletedAt) << "a copy removed before";
+        for (const reg::Volume& v : c.facts.volumes)
+          EXPECT_TRUE(fsys::exists(hostOfWindows(v.path))) << v.path << " was not there";
+        if (archive) {
+          EXPECT_TRUE(c.facts.kind == reg::CopyKind::ArchiveCopy || c.facts.kind == reg::CopyKind::VolumeSet);
+          continue;
+        }
+        const auto held = std::find_if(c.facts.files.begin(), c.facts.files.end(),
+                                       [&](const reg::FileFact& f) { return f.name == gone.file.name; });
+        ASSERT_NE(held, c.facts.files.end()) << "copy " << id << " does not hold it";
+        EXPECT_EQ(held->size, gone.file.size);
+        // A saved folder holds it on its disk as it went: every flip of a
+        // bit there was read by a check before this deletion.
+        if (c.facts.kind == reg::CopyKind::SavedFolder && content != contents.end()) {
+          // Looked up as the program looks up names: case twins share one.
+          const auto there = plat::fs().readBack(c.facts.volumes.at(0).path + gone.file.name);
+          EXPECT_TRUE(there && there->crc32 == content->second) << "copy " << id << " no longer holds it";
+        }
+        if (held->digest) {
+          EXPECT_EQ(*held->digest, *gone.file.digest);
+        } else if (content != contents.end()) {
+          EXPECT_EQ(held->crc32, content->second);
+        }
+      }
+    }
   }
 
   // A data file appended to, or rewritten with its old size and time, or a
@@ -200,6 +342,7 @@ class RandomRun {
 
   std::mt19937 random_;
   MarkedStation station_;
+  bool readEveryCopy_ = false;
 };
 
 TEST(SavedMarkProperty, RandomRunsNeverMarkOrDeleteWhatIsNotSaved) {

@@ -13,7 +13,9 @@
 #include "platform/WinTypes.h"
 #include "register/Register.h"
 #include "support/TempDir.h"
+#ifndef _WIN32
 #include "support/ZipTestSupport.h"
+#endif
 
 namespace scenarios {
 namespace {
@@ -205,7 +207,10 @@ TEST_P(CheckCopies, Scenarios) {
              found("\"сырые\" данные: архив C:\\STATION\\ARCHIVE\\2004\\200403RAW.ZIP: цела"
                    "\rрезультаты: архив C:\\STATION\\ARCHIVE\\2004\\200403RES.ZIP: цела"
                    "\r\"сырые\" данные: многотомный архив A:\\200403RAW.ZIP: повреждена; повреждены: 1 (200403RAW.ZIP, том 2)"
-                   "\rрезультаты: многотомный архив A:\\200403RES.ZIP: цела",
+                   "\rрезультаты: многотомный архив A:\\200403RES.ZIP: цела"
+                   // The set was the only disk copy of the station's raw archive.
+                   "\r\rСняты отметки о сохранении: 1 (ARCHIVE\\2004\\200403RAW.ZIP).\rДругих проверенных копий у "
+                   "этих файлов нет: при удалении они будут считаться новыми.",
                    true),
              noUnknown()),
          0, [](Station& s) { spoil(s, "disk3/200403RAW.ZIP", 1000); }, false, true}},
@@ -214,6 +219,9 @@ TEST_P(CheckCopies, Scenarios) {
                    (V{"archive raw intact", "archive results intact", "set raw damaged", "set results intact"}));
          // The archive on the station still vouches for the raw data: no mark goes.
          EXPECT_EQ(s.attributesOf("C:\\STATION\\DATA\\0403\\0403011A.ST1"), kSaved);
+         // The archive itself has no disk copy left: «Архив ZIP» will ask about it.
+         EXPECT_EQ(s.attributesOf("C:\\STATION\\ARCHIVE\\2004\\200403RAW.ZIP") & kNew, kNew);
+         EXPECT_EQ(s.attributesOf("C:\\STATION\\ARCHIVE\\2004\\200403RES.ZIP") & kNew, 0u);
        }},
 
       {"a station file changed under its old time: its copy intact, the file named as decayed", resultsOnly, month,
@@ -286,6 +294,8 @@ TEST_P(CheckCopies, Scenarios) {
          0, {}, false, true}},
        {}},
 
+#ifndef _WIN32
+      // The archive is built by the POSIX tests' own writer.
       {"a diskette the register does not know: checked entry by entry and recorded", unknownDisk,
        [](Station& s) {
          month(s);
@@ -316,6 +326,7 @@ TEST_P(CheckCopies, Scenarios) {
                           "A:\\RESULT\\0403\\ на диске без метки, файлов: 1; последняя проверка: цела\r\rПроверить их?",
                           0x41, "cancel"))}},
        [](Station& s) { EXPECT_EQ(registered(s), (V{"archive-copy raw damaged", "folder results intact"})); }},
+#endif
   }, GetParam());
 }
 

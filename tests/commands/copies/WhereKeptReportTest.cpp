@@ -68,6 +68,15 @@ TEST(WhereKeptReport, EachVolumeOfEachCopyIsARow) {
             0, at(5, 3, 14, 31), reg::Outcome::Missing),
        {{"STATION", "C:\\ARCHIVE\\200403RES.ZIP", "архив", "результаты", "0", verified, "2004-05-03 14:31",
          "не найдена"}}},
+      {"the month's archive deleted where it was packed: said so, whatever its last check",
+       [] {
+         reg::CopyRecord r = copy(Group::Raw, CopyKind::MonthArchive, {volume(1, "", std::nullopt, "C:\\ARCHIVE\\200403RAW.ZIP")},
+                                  31, at(5, 3, 14, 31), reg::Outcome::Intact);
+         r.removedAt = at(5, 4, 8, 0);
+         return r;
+       }(),
+       {{"без метки", "C:\\ARCHIVE\\200403RAW.ZIP", "архив", "\"сырые\" данные", "31", verified, "2004-05-03 14:31",
+         "удалена со станции 2004-05-04 08:00"}}},
   };
   std::vector<reg::CopyRecord> all;
   Rows allRows;
@@ -86,8 +95,8 @@ TEST(WhereKeptReport, EachVolumeOfEachCopyIsARow) {
 TEST(WhereKeptReport, DeletionsCountTheFilesNoCopyVouchedFor) {
   const reg::FileFact file{"04030101.CR1", 1200, 0, 0, std::nullopt};
   const std::vector<reg::DeletionFacts> deletions = {
-      {200403, reg::Group::Raw, "Удаление \"сырых\" данных", at(7, 1, 8, 15), {{file, {1, 2}}, {file, {}}, {file, {3}}}},
-      {200403, reg::Group::Results, "Удаление файлов ПО ВЕРГА", at(6, 30, 17, 0), {}},
+      {200403, reg::Group::Raw, "Удаление \"сырых\" данных", at(7, 1, 8, 15), {{file, {1, 2}}, {file, {}}, {file, {3}}}, {}},
+      {200403, reg::Group::Results, "Удаление файлов ПО ВЕРГА", at(6, 30, 17, 0), {}, {}},
   };
   const plat::ReportTable table = wherekept::deletionsTable(deletions);
   EXPECT_EQ(table.columns,
