@@ -298,4 +298,5 @@ void TBackFrm::readRegisterSettings(const plat::IniFile& ini) {
   RegisterPath = plat::fs().expandFileName(file.empty() ? RootDir + "ARCHIVE\\TALVERO.DB" : file);
   showItem(*this, "idCheckCopies", ini.readBool(kRegister, "Проверка", true));
   showItem(*this, "idWhereKept", ini.readBool(kRegister, "Копии", true));
+  showItem(*this, "idMonthOverview", ini.readBool(kRegister, "Обзор", true));
 }

@@ -57,6 +57,7 @@ class TBackFrm {
   void idZIPRemoveClick();                              // delete month archives
   void idCheckCopiesClick();                            // read the month's copies back from their media
   void idWhereKeptClick();                              // the month's copies and the media due for a check
+  void idMonthOverviewClick();                          // the month's files at a glance
   void idExit1Click();
   void About1Click();
 

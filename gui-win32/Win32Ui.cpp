@@ -15,6 +15,7 @@
 #include "gui-win32/ProgressViews.h"
 #include "gui-win32/ReportWindow.h"
 #include "gui-win32/WideText.h"
+#include "headless/GridTable.h"
 #include "platform/win32/WindowProbe.h"
 
 namespace wingui {
@@ -114,6 +115,15 @@ void Win32Ui::showReport(const plat::Report& report) {
   ReportWindow window(report);
   window.runModal(owner());
   trace_.report(report);
+}
+
+// The picture as tables, a row per file with its state, until this edition
+// draws the grid itself.
+void Win32Ui::showGridReport(const plat::GridReport& report) {
+  const plat::Report tables = gridReportAsTables(report);
+  ReportWindow window(tables);
+  window.runModal(owner());
+  trace_.gridReport(report);
 }
 
 // --- shell operations ------------------------------------------------------------

@@ -18,7 +18,7 @@ const char* const kCommands[] = {"idBackUp",      "idBackupZip",      "idUpdateZ
                                  "idClearEmpty",  "idClearSimul",     "idRemoveComments",
                                  "idRemoveRaw",   "idRemoveFiles",    "idRemovePaths",
                                  "idZIPRemove",   "idCheckCopies",    "idWhereKept",
-                                 "idExit1",       "About1"};
+                                 "idMonthOverview", "idExit1",     "About1"};
 
 // The menu as the operator walks it, depth first in display order: each
 // item as the path of names that leads to it ("idMonth/N1/idBackUp").
@@ -85,6 +85,7 @@ TEST_F(MenuTest, TheOperatorSeesTheCommandsGroupedInThisOrder) {
                       "idMonth/N5/idZIPRemove",
                       "idMonth/idCheckCopies",
                       "idMonth/idWhereKept",
+                      "idMonth/idMonthOverview",
                       "idMonth/N9",
                       "idMonth/idExit1",
                       "About1",
