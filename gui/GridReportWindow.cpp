@@ -122,6 +122,13 @@ GridReportWindow::GridReportWindow(const plat::GridReport& report, QWidget* pare
     }
   }
   grid_->resizeColumnsToContents();
+  // The rows' header spans the band rows: its text is not measured above.
+  grid_->setColumnWidth(0, std::max(grid_->columnWidth(0), grid_->fontMetrics().horizontalAdvance(qs(report.rowHeader)) + 12));
+  // A selected cell keeps its state's colour, darkened.
+  QPalette palette = grid_->palette();
+  palette.setColor(QPalette::Highlight, QColor(0, 0, 0, 70));
+  palette.setColor(QPalette::HighlightedText, Qt::white);
+  grid_->setPalette(palette);
   for (int c = 1; c <= columns; ++c) grid_->setColumnWidth(c, std::max(grid_->columnWidth(c), 34));
   grid_->resizeRowsToContents();
 

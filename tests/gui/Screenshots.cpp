@@ -105,7 +105,8 @@ int writeScreenshots(const QString& folder) {
     report->tabs()->setCurrentIndex(2);
     ok = save(d, dir, "where-kept-media.png") && ok;
   });
-  form->idWhereKeptClick();
+  // Through its menu item, so that the command's register is let go after it.
+  form->FindItem("idWhereKept")->onClick();
 
   driver.then([&](QWidget* d) {
     ok = save(d, dir, "about-window.png") && ok;
@@ -117,9 +118,9 @@ int writeScreenshots(const QString& folder) {
   driver.then(guitest::DialogDriver::answer("month 2004-03")).onReport([&](QWidget* d) {
     auto* picture = qobject_cast<gui::GridReportWindow*>(d);
     picture->resize(1180, 900);
-    picture->grid()->setCurrentItem(picture->cell(16, 3));
+    picture->grid()->setCurrentItem(picture->cell(0, 3));
     ok = save(d, dir, "month-overview.png") && ok;
   });
-  form->idMonthOverviewClick();
+  form->FindItem("idMonthOverview")->onClick();
   return ok ? 0 : 1;
 }
