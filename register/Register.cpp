@@ -179,6 +179,45 @@ plat::Expected<int64_t> Register::addCheck(const CheckFacts& check) {
   return id;
 }
 
+plat::Expected<int64_t> Register::addRestore(const RestoreFacts& restore) {
+  auto medium = mediumId(restore.medium);
+  if (!medium.ok()) return medium.error();
+  auto insert = db_.prepare(
+      "INSERT INTO restores (month, grp, restored_at, copy_id, kind, medium_id, path, destination, cancelled) "
+      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+  if (!insert.ok()) return insert.error();
+  REG_TRY(insert->bind(1, restore.month)
+              .bind(2, std::string(groupName(restore.group)))
+              .bind(3, restore.restoredAt)
+              .bind(4, restore.copyId)
+              .bind(5, std::string(kindName(restore.kind)))
+              .bind(6, *medium)
+              .bind(7, restore.path)
+              .bind(8, restore.destination)
+              .bind(9, int64_t{restore.cancelled ? 1 : 0})
+              .run());
+  const int64_t id = db_.lastInsertId();
+  auto file = db_.prepare(
+      "INSERT INTO restored_files (restore_id, name, size, dos_time, crc32, digest, outcome, reason, placed_as) "
+      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+  if (!file.ok()) return file.error();
+  for (const RestoredFile& f : restore.files) {
+    std::optional<int64_t> digest;
+    if (f.file.digest) digest = static_cast<int64_t>(*f.file.digest);
+    REG_TRY(file->bind(1, id)
+                .bind(2, f.file.name)
+                .bind(3, f.file.size)
+                .bind(4, f.file.dosTime)
+                .bind(5, int64_t{f.file.crc32})
+                .bind(6, digest)
+                .bind(7, std::string(restoreOutcomeName(f.outcome)))
+                .bind(8, f.reason)
+                .bind(9, f.placedAs)
+                .run());
+  }
+  return id;
+}
+
 plat::Status Register::loadCopy(CopyRecord& record) {
   auto volumes = db_.prepare(
       "SELECT v.number, m.label, m.serial, v.path, v.size, v.crc32 FROM copy_volumes v JOIN media m ON m.id = v.medium_id "
@@ -368,6 +407,54 @@ plat::Expected<std::vector<DeletionFacts>> Register::deletionsOf(MonthKey month)
     deletions.push_back(std::move(d));
   }
   return deletions;
+}
+
+plat::Expected<std::vector<RestoreFacts>> Register::restoresOf(MonthKey month) {
+  auto select = db_.prepare(
+      "SELECT r.id, r.grp, r.restored_at, r.copy_id, r.kind, m.label, m.serial, r.path, r.destination, r.cancelled "
+      "FROM restores r JOIN media m ON m.id = r.medium_id WHERE r.month = ?1 ORDER BY r.restored_at DESC, r.id DESC");
+  auto files = db_.prepare(
+      "SELECT name, size, dos_time, crc32, digest, outcome, reason, placed_as FROM restored_files "
+      "WHERE restore_id = ?1 ORDER BY rowid");
+  if (!select.ok()) return select.error();
+  if (!files.ok()) return files.error();
+  select->bind(1, month);
+  std::vector<RestoreFacts> restores;
+  for (;;) {
+    auto row = select->step();
+    if (!row.ok()) return row.error();
+    if (!*row) break;
+    RestoreFacts r;
+    const int64_t id = select->integer(0);
+    r.month = month;
+    r.group = groupFromName(select->text(1)).value_or(Group::Results);
+    r.restoredAt = select->integer(2);
+    r.copyId = select->optionalInteger(3);
+    r.kind = kindFromName(select->text(4)).value_or(CopyKind::SavedFolder);
+    r.medium = Medium{select->text(5), optionalU32(select->optionalInteger(6))};
+    r.path = select->text(7);
+    r.destination = select->text(8);
+    r.cancelled = select->integer(9) != 0;
+    files->bind(1, id);
+    for (;;) {
+      auto fileRow = files->step();
+      if (!fileRow.ok()) return fileRow.error();
+      if (!*fileRow) break;
+      RestoredFile f;
+      f.file.name = files->text(0);
+      f.file.size = files->integer(1);
+      f.file.dosTime = static_cast<int32_t>(files->integer(2));
+      f.file.crc32 = static_cast<uint32_t>(files->integer(3));
+      if (auto digest = files->optionalInteger(4)) f.file.digest = static_cast<uint64_t>(*digest);
+      f.outcome = restoreOutcomeFromName(files->text(5)).value_or(RestoreOutcome::Failed);
+      f.reason = files->text(6);
+      f.placedAs = files->text(7);
+      r.files.push_back(std::move(f));
+    }
+    files->reset();
+    restores.push_back(std::move(r));
+  }
+  return restores;
 }
 
 }  // namespace reg

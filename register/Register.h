@@ -1,7 +1,8 @@
 // The station's register of copies: one SQLite database (by default
 // ARCHIVE\TALVERO.DB under the workstation root) recording, as facts
 // verified at the time, every copy of a month the commands verified, every
-// deletion with the copies that vouched for each file, and every check.
+// deletion with the copies that vouched for each file, every check and
+// every restore.
 //
 // A command writes its facts in one transaction (begin .. commit). Every
 // failure is answered, never raised: the register must never stop a
@@ -48,6 +49,8 @@ class Register {
   plat::Status addDeletion(const DeletionFacts& deletion);
   /// Records a check; its id.
   plat::Expected<int64_t> addCheck(const CheckFacts& check);
+  /// Records a restore; its id.
+  plat::Expected<int64_t> addRestore(const RestoreFacts& restore);
 
   // --- reading -------------------------------------------------------------
   /// The month's copies, newest first, with their last checks.
@@ -64,6 +67,8 @@ class Register {
   plat::Expected<std::vector<MediumRecord>> mediaByOldestCheck();
   /// The month's deletions, newest first.
   plat::Expected<std::vector<DeletionFacts>> deletionsOf(MonthKey month);
+  /// The month's restores, newest first, each file in the order recorded.
+  plat::Expected<std::vector<RestoreFacts>> restoresOf(MonthKey month);
 
  private:
   explicit Register(Database db, std::string path) : db_(std::move(db)), path_(std::move(path)) {}

@@ -26,6 +26,7 @@ std::optional<Group> groupFromName(const std::string& name) {
 namespace {
 constexpr const char* kKindNames[] = {"folder", "archive", "archive-copy", "set"};
 constexpr const char* kOutcomeNames[] = {"intact", "damaged", "missing"};
+constexpr const char* kRestoreOutcomeNames[] = {"restored", "identical", "kept", "failed"};
 }  // namespace
 
 const char* kindName(CopyKind kind) { return kKindNames[static_cast<int>(kind)]; }
@@ -41,6 +42,14 @@ const char* outcomeName(Outcome outcome) { return kOutcomeNames[static_cast<int>
 std::optional<Outcome> outcomeFromName(const std::string& name) {
   for (int i = 0; i < 3; ++i)
     if (name == kOutcomeNames[i]) return static_cast<Outcome>(i);
+  return std::nullopt;
+}
+
+const char* restoreOutcomeName(RestoreOutcome outcome) { return kRestoreOutcomeNames[static_cast<int>(outcome)]; }
+
+std::optional<RestoreOutcome> restoreOutcomeFromName(const std::string& name) {
+  for (int i = 0; i < 4; ++i)
+    if (name == kRestoreOutcomeNames[i]) return static_cast<RestoreOutcome>(i);
   return std::nullopt;
 }
 

@@ -107,6 +107,38 @@ struct CheckFacts {
   std::vector<CheckedFile> files;
 };
 
+enum class RestoreOutcome {
+  Restored,   // written, verified and put in place
+  Identical,  // the same file was there already: left
+  Kept,       // a differing file was there and stays: not restored
+  Failed,     // not put in place: `reason` says why
+};
+const char* restoreOutcomeName(RestoreOutcome outcome);  // "restored", "identical", "kept", "failed"
+std::optional<RestoreOutcome> restoreOutcomeFromName(const std::string& name);
+
+/// One file of a restore: the file as its source gave it, and what became
+/// of it.
+struct RestoredFile {
+  FileFact file;                   // name, size, time and CRC-32 of the source; digest where known
+  RestoreOutcome outcome = RestoreOutcome::Restored;
+  std::string reason;              // Failed: why, in the operator's words
+  std::string placedAs;            // Restored beside a differing file: the name it took ("" its own)
+};
+
+/// A restore of a month's group from one copy into one folder.
+struct RestoreFacts {
+  MonthKey month = 0;
+  Group group = Group::Results;
+  int64_t restoredAt = 0;
+  std::optional<int64_t> copyId;   // the register's copy; none: a source the register did not know
+  CopyKind kind = CopyKind::SavedFolder;  // what the source is
+  Medium medium;                   // where it lies (a set: its last disk)
+  std::string path;                // the source's Windows path there
+  std::string destination;         // the folder the files went into
+  bool cancelled = false;          // the operator ended it before every file was reached
+  std::vector<RestoredFile> files;
+};
+
 /// A copy as the register knows it now.
 struct CopyRecord {
   int64_t id = 0;

@@ -84,6 +84,36 @@ CREATE TABLE check_files (
   detail TEXT NOT NULL DEFAULT ''
 );
 )SQL",
+    // 2: restores, each from one copy (the register's, or a source it did
+    // not know: then its medium and path alone) into one folder, with what
+    // became of every file.
+    R"SQL(
+CREATE TABLE restores (
+  id INTEGER PRIMARY KEY,
+  month INTEGER NOT NULL,
+  grp TEXT NOT NULL CHECK (grp IN ('results', 'raw')),
+  restored_at INTEGER NOT NULL,
+  copy_id INTEGER REFERENCES copies (id),
+  kind TEXT NOT NULL CHECK (kind IN ('folder', 'archive', 'archive-copy', 'set')),
+  medium_id INTEGER NOT NULL REFERENCES media (id),
+  path TEXT NOT NULL,
+  destination TEXT NOT NULL,
+  cancelled INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX restores_by_month ON restores (month, restored_at);
+CREATE TABLE restored_files (
+  restore_id INTEGER NOT NULL REFERENCES restores (id) ON DELETE CASCADE,
+  name TEXT NOT NULL,
+  size INTEGER NOT NULL,
+  dos_time INTEGER NOT NULL,
+  crc32 INTEGER NOT NULL,
+  digest INTEGER,
+  outcome TEXT NOT NULL CHECK (outcome IN ('restored', 'identical', 'kept', 'failed')),
+  reason TEXT NOT NULL DEFAULT '',
+  placed_as TEXT NOT NULL DEFAULT ''
+);
+CREATE INDEX restored_files_by_restore ON restored_files (restore_id);
+)SQL",
 };
 
 constexpr int kStepCount = static_cast<int>(sizeof kSteps / sizeof kSteps[0]);
