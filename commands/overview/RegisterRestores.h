@@ -9,8 +9,9 @@
 
 namespace overview {
 
-/// Every file the register says a restore put back or refused; empty
-/// when it cannot be read.
+/// Every file the register says a restore put back or refused (a file
+/// put back beside a differing one under the name it took); empty when
+/// they cannot be read.
 std::vector<RestoreFact> registeredRestores(reg::Register& known, reg::MonthKey month);
 
 }  // namespace overview

@@ -1,6 +1,6 @@
 // A month at a glance from a real station: files in the month's folders,
-// saved marks stored by the platform, copies, checks and deletions in a
-// real register; each file's state, its place (day and sounding) and the
+// saved marks stored by the platform, copies, checks, deletions and
+// restores in a real register; each file's state, its place (day and sounding) and the
 // cell the picture gives it.
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -77,9 +77,11 @@ TEST_F(MonthOverviewTest, EachFileShowsItsStateFromMarksAndRegister) {
   reg::FileFact copyDamaged = put(false, "0403120A.TL1", "its only copy came back damaged");
   reg::FileFact decayed = put(false, "0403120A.CR1", "decays under its marked time");
   reg::FileFact misplaced = put(true, "0403999F.RE1", "day 99 is no day of March");
+  reg::FileFact restored = put(true, "0403150A.RE1", "came back from the archive's copy");
+  const reg::FileFact refused{"0403150A.ED1", 42, 0x2A00, 0x0BADF00Du, std::nullopt};
   const reg::FileFact deleted{"0403021A.RE1", 40, 0x2A00, 0x12345678u, 0x1111u};
   const reg::FileFact lost{"0403021A.ST1", 41, 0x2A00, 0x9ABCDEF0u, 0x2222u};
-  for (auto* f : {&onDisk, &checked}) mark(true, *f);
+  for (auto* f : {&onDisk, &checked, &restored}) mark(true, *f);
   for (auto* f : {&archived, &decayed}) mark(false, *f);
   // The same size and time, other bytes: what decay looks like.
   const fs::path decayedHost = onC("STATION/DATA/0403/0403120A.CR1");
@@ -99,7 +101,21 @@ TEST_F(MonthOverviewTest, EachFileShowsItsStateFromMarksAndRegister) {
     entry.digest.reset();
     auto archive = r.addCopy(copyOf(Group::Raw, CopyKind::MonthArchive, "STATION", {entry}));
     auto folderRaw = r.addCopy(copyOf(Group::Raw, CopyKind::SavedFolder, "DISK3", {archived, copyDamaged, lost}));
-    ASSERT_TRUE(folder.ok() && checkedCopy.ok() && archive.ok() && folderRaw.ok());
+    auto archiveCopy = r.addCopy(copyOf(Group::Results, CopyKind::ArchiveCopy, "DISK4", {restored, refused}));
+    ASSERT_TRUE(folder.ok() && checkedCopy.ok() && archive.ok() && folderRaw.ok() && archiveCopy.ok());
+    // Put back from it later: one file verified, one refused as damaged.
+    reg::RestoreFacts restore;
+    restore.month = kMonth;
+    restore.group = Group::Results;
+    restore.restoredAt = at(5, 9);
+    restore.copyId = *archiveCopy;
+    restore.kind = CopyKind::ArchiveCopy;
+    restore.medium = reg::Medium{"DISK4", 0x1A2B3C4Du};
+    restore.path = "A:\\200403RES.ZIP";
+    restore.destination = "C:\\STATION\\RESULT\\0403\\";
+    restore.files = {{restored, reg::RestoreOutcome::Restored, "", ""},
+                     {refused, reg::RestoreOutcome::Failed, "CRC-32 не совпадает", ""}};
+    ASSERT_TRUE(r.addRestore(restore).ok());
     ASSERT_TRUE(r.addCheck({*checkedCopy, reg::Medium{"DISK2", 0x1A2B3C4Du}, at(3, 9), reg::Outcome::Intact, {}}).ok());
     ASSERT_TRUE(r.addCheck({*folderRaw, reg::Medium{"DISK3", 0x1A2B3C4Du}, at(3, 9), reg::Outcome::Damaged,
                             {{"0403120A.TL1", reg::Outcome::Damaged, "CRC"}}})
@@ -130,6 +146,8 @@ TEST_F(MonthOverviewTest, EachFileShowsItsStateFromMarksAndRegister) {
       {"0403021A.RE1", FileState::Deleted, "02", "Зондирование 1A / результаты / RE1", "1"},
       {"0403021A.ST1", FileState::Damaged, "02", "Зондирование 1A / сырые данные / ST1", ""},
       {"0403999F.RE1", FileState::Fresh, "", "", ""},
+      {"0403150A.RE1", FileState::Restored, "15", "Зондирование 0A / результаты / RE1", "1"},
+      {"0403150A.ED1", FileState::Damaged, "15", "Зондирование 0A / результаты / ED1", "1"},
   };
   // Each column's full name, as the bands above it give it.
   std::vector<std::string> columns = picture.columns;
@@ -167,8 +185,14 @@ TEST_F(MonthOverviewTest, EachFileShowsItsStateFromMarksAndRegister) {
   EXPECT_EQ(picture.caption, "Обзор месяца: Март 2004");
   // The archive alone holds the raw start record: the folder on DISK3 was
   // found damaged.
-  EXPECT_EQ(picture.summary.at(1), "Только одна копия: 3 файла (0403011A.ED1, 0403011A.ST1, 0403120A.RE1).");
-  EXPECT_EQ(picture.summary.at(2), "Повреждено: 3 файла (0403021A.ST1, 0403120A.TL1, 0403120A.CR1).");
+  EXPECT_EQ(picture.summary.at(1),
+            "Только одна копия: 4 файла (0403011A.ED1, 0403011A.ST1, 0403120A.RE1, 0403150A.RE1).");
+  EXPECT_EQ(picture.summary.at(2),
+            "Повреждено: 4 файла (0403021A.ST1, 0403120A.TL1, 0403120A.CR1, 0403150A.ED1).");
+  EXPECT_NE(cellOf["0403150A.ED1"]->details.find("Не восстановлен 2004-04-05 09:00 с DISK4 (1A2B-3C4D) A:\\200403RES.ZIP: "
+                                                 "CRC-32 не совпадает"),
+            std::string::npos)
+      << cellOf["0403150A.ED1"]->details;
   EXPECT_EQ(picture.rows.size(), 31u);
 }
 
