@@ -9,13 +9,13 @@
 
 #include "gui-win32/AboutWindow.h"
 #include "gui-win32/DialogWindow.h"
+#include "gui-win32/GridReportWindow.h"
 #include "gui-win32/InputBox.h"
 #include "gui-win32/MessageBoxes.h"
 #include "gui-win32/MonthDialog.h"
 #include "gui-win32/ProgressViews.h"
 #include "gui-win32/ReportWindow.h"
 #include "gui-win32/WideText.h"
-#include "headless/GridTable.h"
 #include "platform/win32/WindowProbe.h"
 
 namespace wingui {
@@ -117,11 +117,8 @@ void Win32Ui::showReport(const plat::Report& report) {
   trace_.report(report);
 }
 
-// The picture as tables, a row per file with its state, until this edition
-// draws the grid itself.
 void Win32Ui::showGridReport(const plat::GridReport& report) {
-  const plat::Report tables = gridReportAsTables(report);
-  ReportWindow window(tables);
+  GridReportWindow window(report);
   window.runModal(owner());
   trace_.gridReport(report);
 }

@@ -12,7 +12,6 @@
 #include "headless/DialogLines.h"
 #include "headless/GridHtml.h"
 #include "headless/GridPng.h"
-#include "headless/GridTable.h"
 #include "support/Subprocess.h"
 #include "support/TempDir.h"
 
@@ -175,16 +174,6 @@ TEST(GridReportFiles, ThePngShowsEachCellInItsStatesColour) {
   for (int y = counted.y + 1; y < counted.y + counted.height - 1; ++y)
     for (int x = counted.x + 1; x < counted.x + counted.width - 1; ++x) ink += png.at(x, y) != 0x4CAF50u;
   EXPECT_GT(ink, 5);
-}
-
-TEST(GridReportFiles, ATableViewListsEveryFilledCell) {
-  const plat::Report tables = gridReportAsTables(samplePicture());
-  ASSERT_EQ(tables.tables.size(), 2u);
-  const auto& rows = tables.tables[0].rows;
-  ASSERT_EQ(rows.size(), 5u);
-  EXPECT_EQ(rows[0], (std::vector<std::string>{"01", "Зондирование 1A / результаты / RE1", "проверен", "2",
-                                               "0403011A.RE1; Копии: 'DISK1' & <A:>"}));
-  EXPECT_EQ(rows[4][1], "Файлы вне дней месяца: 0403999F.RE1");
 }
 
 }  // namespace
