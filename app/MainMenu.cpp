@@ -82,6 +82,7 @@ void TBackFrm::buildMenu() {
           item("idCheckCopies", "Проверить…", [this] { idCheckCopiesClick(); }),
           item("idWhereKept", "Где хранится…", [this] { idWhereKeptClick(); }),
           item("idRestore", "Восстановить…", [this] { idRestoreClick(); }),
+          item("idMonthOverview", "Обзор месяца…", [this] { idMonthOverviewClick(); }),
           item("N9", "-"),
           item("idExit1", "Вы&ход", [this] { idExit1Click(); }),
       });

@@ -299,4 +299,5 @@ void TBackFrm::readRegisterSettings(const plat::IniFile& ini) {
   showItem(*this, "idCheckCopies", ini.readBool(kRegister, "Проверка", true));
   showItem(*this, "idWhereKept", ini.readBool(kRegister, "Копии", true));
   showItem(*this, "idRestore", ini.readBool(kRegister, "Восстановление", true));
+  showItem(*this, "idMonthOverview", ini.readBool(kRegister, "Обзор", true));
 }

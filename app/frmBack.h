@@ -58,6 +58,7 @@ class TBackFrm {
   void idCheckCopiesClick();                            // read the month's copies back from their media
   void idWhereKeptClick();                              // the month's copies and the media due for a check
   void idRestoreClick();                                // the month's files back from a copy, verified
+  void idMonthOverviewClick();                          // the month's files at a glance
   void idExit1Click();
   void About1Click();
 

@@ -92,6 +92,7 @@ int main(int argc, char** argv) {
   if (!answers.ok()) return usageError(answers.error().message);
 
   ScriptedUi ui(std::cout, std::move(answers).value());
+  ui.setPictureFiles(cl.htmlPath, cl.pngPath);
   plat::ports().ui = &ui;
   const int status = run(cl, ui);
   plat::ports().ui = nullptr;
@@ -104,5 +105,6 @@ int main(int argc, char** argv) {
     std::cerr << "talvero-batch: a dialog went without its answer (see NOANSWER / BADANSWER)\n";
     return kAnswerMissing;
   }
+  if (status == kRan && ui.pictureFailed()) return kCommandFailed;
   return status;
 }

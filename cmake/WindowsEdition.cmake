@@ -77,7 +77,7 @@ add_dependencies(test_windows test_lock_holder)
 
 # The desktop front end's windows, answered by the tests as an operator
 # would, under Wine in a virtual desktop (tests/gui-win32).
-set(WINGUI_TESTS AboutWindowTest.cpp InputBoxTest.cpp MainWindowTest.cpp MessageBoxTest.cpp MonthDialogTest.cpp ProgressTest.cpp
+set(WINGUI_TESTS AboutWindowTest.cpp GridReportWindowTest.cpp InputBoxTest.cpp MainWindowTest.cpp MessageBoxTest.cpp MonthDialogTest.cpp ProgressTest.cpp
                  ReportWindowTest.cpp WindowDriver.cpp)
 list(TRANSFORM WINGUI_TESTS PREPEND ${CMAKE_SOURCE_DIR}/tests/gui-win32/)
 add_executable(test_wingui ${WINGUI_TESTS})

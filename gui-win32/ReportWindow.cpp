@@ -73,6 +73,9 @@ bool ReportWindow::build() {
   }
   SendMessageW(tabs, TCM_SETCURSEL, 0, 0);
   addControl(L"BUTTON", wide("Закрыть"), WS_TABSTOP | BS_DEFPUSHBUTTON, kCloseButton, 0, 0, kButtonWidth, kButtonHeight);
+  for (size_t i = 0; i < report_.actions.size(); ++i)
+    addControl(L"BUTTON", wide(report_.actions[i].label), WS_TABSTOP | BS_PUSHBUTTON, kFirstAction + static_cast<int>(i),
+               0, 0, kButtonWidth, kButtonHeight);
 
   // As wide as the widest table needs, within the work area, about the
   // centre the dialog manager chose.
@@ -147,6 +150,14 @@ void ReportWindow::layOut() {
   GetClientRect(handle(), &client);
   const int buttonTop = client.bottom - kMargin - kButtonHeight;
   MoveWindow(close, client.right - kMargin - kButtonWidth, buttonTop, kButtonWidth, kButtonHeight, TRUE);
+  // The actions left of it, each as wide as its caption needs.
+  int right = client.right - kMargin - kButtonWidth - kSpacing;
+  for (size_t i = 0; i < report_.actions.size(); ++i) {
+    HWND button = item(kFirstAction + static_cast<int>(i));
+    const int width = std::max(kButtonWidth, buttonWidthNeeded(font(), wide(report_.actions[i].label)));
+    MoveWindow(button, right - width, buttonTop, width, kButtonHeight, TRUE);
+    right -= width + kSpacing;
+  }
   RECT page{kMargin, kMargin, client.right - kMargin, buttonTop - kSpacing};
   MoveWindow(tabs, page.left, page.top, page.right - page.left, page.bottom - page.top, TRUE);
   // The tables lie over the tab control's page, in the dialog's pixels.
@@ -199,6 +210,9 @@ void ReportWindow::sortBy(size_t index, int column) {
 void ReportWindow::command(int id, int) {
   // Enter (the default button), Escape and the close button.
   if (id == kCloseButton || id == IDCANCEL) end(IDOK);
+  const int action = id - kFirstAction;
+  if (action >= 0 && static_cast<size_t>(action) < report_.actions.size() && report_.actions[static_cast<size_t>(action)].run)
+    report_.actions[static_cast<size_t>(action)].run();
 }
 
 bool ReportWindow::message(UINT msg, WPARAM wParam, LPARAM lParam, INT_PTR& result) {

@@ -2,7 +2,9 @@
 // table, each a read-only list view (report view, whole rows selected). A
 // click on a column header sorts by it (numbers as numbers), a second
 // click the other way round. "Закрыть", Enter, Escape and the close button
-// close it; the window can be resized and maximised.
+// close it; the window can be resized and maximised. The report's actions
+// are buttons beside "Закрыть" (kFirstAction, ...), each opening its window
+// over this one.
 #pragma once
 
 #include <string>
@@ -18,7 +20,7 @@ class ReportWindow final : public DialogWindow {
  public:
   /// Control ids: the tab control, the first table's list view (the others
   /// follow it), the close button.
-  enum : int { kTabs = 100, kFirstTable = 200, kCloseButton = IDOK };
+  enum : int { kTabs = 100, kFirstTable = 200, kFirstAction = 300, kCloseButton = IDOK };
 
   explicit ReportWindow(const plat::Report& report);
 

@@ -9,6 +9,7 @@
 
 #include "gui-win32/AboutWindow.h"
 #include "gui-win32/DialogWindow.h"
+#include "gui-win32/GridReportWindow.h"
 #include "gui-win32/InputBox.h"
 #include "gui-win32/MessageBoxes.h"
 #include "gui-win32/MonthDialog.h"
@@ -114,6 +115,12 @@ void Win32Ui::showReport(const plat::Report& report) {
   ReportWindow window(report);
   window.runModal(owner());
   trace_.report(report);
+}
+
+void Win32Ui::showGridReport(const plat::GridReport& report) {
+  GridReportWindow window(report);
+  window.runModal(owner());
+  trace_.gridReport(report);
 }
 
 // --- shell operations ------------------------------------------------------------

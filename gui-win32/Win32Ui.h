@@ -50,6 +50,7 @@ class Win32Ui final : public plat::Ui {
   int showMonthDialog(plat::MonthDialogLogic& form) override;
   void showAboutBox(plat::AboutBoxLogic& box) override;
   void showReport(const plat::Report& report) override;
+  void showGridReport(const plat::GridReport& report) override;
 
   int shellQuestion(const std::string& text, const std::string& caption, unsigned flags) override;
   void shellBegin(unsigned operation, unsigned flags, const std::string& title) override;

@@ -11,6 +11,7 @@
 #include "gui/MessageBoxes.h"
 #include "gui/MonthDialog.h"
 #include "gui/ProgressViews.h"
+#include "gui/GridReportWindow.h"
 #include "gui/ReportWindow.h"
 #include "gui/WindowProbe.h"
 #include "platform/WinTypes.h"
@@ -126,6 +127,12 @@ void QtUi::showReport(const plat::Report& report) {
   ReportWindow window(report, owner());
   window.exec();
   trace_.report(report);
+}
+
+void QtUi::showGridReport(const plat::GridReport& report) {
+  GridReportWindow window(report, owner());
+  window.exec();
+  trace_.gridReport(report);
 }
 
 // --- shell operations ------------------------------------------------------------

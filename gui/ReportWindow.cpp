@@ -80,6 +80,15 @@ ReportWindow::ReportWindow(const plat::Report& report, QWidget* parent)
   close->setObjectName(QStringLiteral("bnClose"));
   close->setDefault(true);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  // Each action opens its window over this one, which stays.
+  for (size_t i = 0; i < report.actions.size(); ++i) {
+    QPushButton* button = buttons->addButton(qs(report.actions[i].label), QDialogButtonBox::ActionRole);
+    button->setObjectName(QStringLiteral("bnAction%1").arg(i));
+    button->setAutoDefault(false);
+    connect(button, &QPushButton::clicked, this, [run = report.actions[i].run] {
+      if (run) run();
+    });
+  }
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(tabs_);

@@ -1,6 +1,7 @@
 // ReportWindow: a report's tables (plat::Report) in a window, one tab per
 // table, read-only; a click on a column header sorts by it (numbers as
-// numbers). "Закрыть", Enter and Escape close it.
+// numbers). "Закрыть", Enter and Escape close it; the report's actions are
+// buttons beside it (bnAction0, ...).
 #pragma once
 
 #include <QDialog>

@@ -74,3 +74,33 @@ std::vector<std::string> reportLines(const plat::Report& report) {
   }
   return lines;
 }
+
+std::vector<std::string> gridReportLines(const plat::GridReport& report) {
+  std::vector<std::string> lines{dialogLine({"GRID", report.caption})};
+  for (const std::string& line : report.summary) lines.push_back(dialogLine({"SUMMARY", line}));
+  for (const plat::GridState& state : report.legend) {
+    char colour[8];
+    std::snprintf(colour, sizeof colour, "#%06x", static_cast<unsigned>(state.rgb & 0xFFFFFF));
+    lines.push_back(dialogLine({"LEGEND", state.label, colour}));
+  }
+  // Each column named by the bands above it and its own header.
+  std::vector<std::string> columns = report.columns;
+  for (auto level = report.bands.rbegin(); level != report.bands.rend(); ++level) {
+    size_t at = 0;
+    for (const plat::GridBand& band : *level)
+      for (int i = 0; i < band.span && at < columns.size(); ++i, ++at) columns[at] = band.caption + " / " + columns[at];
+  }
+  const auto stateLabel = [&](int state) -> std::string {
+    return state >= 0 && static_cast<size_t>(state) < report.legend.size() ? report.legend[static_cast<size_t>(state)].label : "";
+  };
+  for (const plat::GridRow& row : report.rows)
+    for (size_t c = 0; c < row.cells.size() && c < columns.size(); ++c) {
+      const plat::GridCell& cell = row.cells[c];
+      if (cell.state == plat::GridCell::kNoState) continue;
+      lines.push_back(dialogLine({"CELL", row.label, columns[c], stateLabel(cell.state), cell.text, cell.details}));
+    }
+  for (const plat::GridRow& row : report.aside)
+    for (const plat::GridCell& cell : row.cells)
+      lines.push_back(dialogLine({"ASIDE", row.label, stateLabel(cell.state), cell.text, cell.details}));
+  return lines;
+}

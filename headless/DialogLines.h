@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/GridReport.h"
 #include "platform/Report.h"
 
 /// A field of a line: \r \n \t and backslash written as escapes.
@@ -35,3 +36,9 @@ std::string shellLine(unsigned operation, unsigned flags, std::string_view title
 /// A report, one line each: REPORT caption; then per table TABLE caption
 /// and its column headers, and ROW and its cells per row.
 std::vector<std::string> reportLines(const plat::Report& report);
+/// A picture, one line each: GRID caption; SUMMARY per summary line;
+/// LEGEND state label and colour (#rrggbb) per state; CELL row label,
+/// column (its bands and header joined by " / "), state label, text and
+/// details per filled cell; ASIDE label, state label, text and details per
+/// cell that fits no row.
+std::vector<std::string> gridReportLines(const plat::GridReport& report);

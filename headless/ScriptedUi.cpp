@@ -2,6 +2,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+
+#include "headless/GridHtml.h"
+#include "headless/GridPng.h"
 
 #include "platform/BoxButtons.h"
 #include "platform/Ports.h"
@@ -128,6 +132,30 @@ int ScriptedUi::showMonthDialog(plat::MonthDialogLogic& form) {
 
 void ScriptedUi::showReport(const plat::Report& report) {
   for (const std::string& line : reportLines(report)) writeLine(line);
+}
+
+void ScriptedUi::setPictureFiles(std::string htmlPath, std::string pngPath) {
+  htmlPath_ = std::move(htmlPath);
+  pngPath_ = std::move(pngPath);
+}
+
+void ScriptedUi::showGridReport(const plat::GridReport& report) {
+  for (const std::string& line : gridReportLines(report)) writeLine(line);
+  if (!htmlPath_.empty()) {
+    std::ofstream out(htmlPath_, std::ios::binary | std::ios::trunc);
+    out << gridReportHtml(report);
+    out.close();
+    if (!out) {
+      pictureFailed_ = true;
+      writeLine(dialogLine({"ERROR", "cannot write " + htmlPath_}));
+    }
+  }
+  if (!pngPath_.empty()) {
+    if (auto written = writeGridPng(report, pngPath_); !written.ok()) {
+      pictureFailed_ = true;
+      writeLine(dialogLine({"ERROR", "cannot write " + pngPath_ + ": " + written.error().message}));
+    }
+  }
 }
 
 int ScriptedUi::shellQuestion(const std::string& text, const std::string& caption, unsigned flags) {

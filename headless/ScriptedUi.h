@@ -13,6 +13,8 @@
 //   REPORT   caption         (a report window; then, for each of its tables:)
 //   TABLE    caption  column header ...
 //   ROW      cell ...        (one line per row of the table above)
+//   GRID     caption         (a picture of coloured cells; then SUMMARY,
+//                             LEGEND, CELL and ASIDE lines: DialogLines.h)
 // The shell's own questions are BOX lines; MB_SHELL_YESTOALL in their flags
 // says "Yes to all" is offered.
 //
@@ -52,6 +54,12 @@ class ScriptedUi : public plat::RefusingUi {
   /// Some dialog went without its answer (ran out, or a script error).
   bool answerMissing() const { return answerMissing_; }
 
+  /// Host paths where each picture shown is also written, as an HTML page
+  /// and as a PNG image ("" for neither).
+  void setPictureFiles(std::string htmlPath, std::string pngPath);
+  /// A picture file could not be written (an ERROR line said why).
+  bool pictureFailed() const { return pictureFailed_; }
+
   void setMainCaption(const std::string& caption) override;
 
   int messageBox(const std::string& text, const std::string& caption, unsigned flags) override;
@@ -62,6 +70,7 @@ class ScriptedUi : public plat::RefusingUi {
 
   int showMonthDialog(plat::MonthDialogLogic& form) override;
   void showReport(const plat::Report& report) override;
+  void showGridReport(const plat::GridReport& report) override;
 
   int shellQuestion(const std::string& text, const std::string& caption, unsigned flags) override;
   void shellBegin(unsigned operation, unsigned flags, const std::string& title) override;
@@ -84,4 +93,6 @@ class ScriptedUi : public plat::RefusingUi {
   bool scriptBroken_ = false;
   std::string caption_;
   bool captionShown_ = false;
+  std::string htmlPath_, pngPath_;
+  bool pictureFailed_ = false;
 };

@@ -39,6 +39,10 @@ void UiTrace::beep() { line("BEEP"); }
 
 void UiTrace::error(const std::string& message) { line(dialogLine({"ERROR", message})); }
 
+void UiTrace::gridReport(const plat::GridReport& report) {
+  for (const std::string& text : gridReportLines(report)) line(text);
+}
+
 void UiTrace::report(const plat::Report& report) {
   for (const std::string& text : reportLines(report)) line(text);
 }

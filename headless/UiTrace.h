@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 
+#include "platform/GridReport.h"
 #include "platform/Report.h"
 
 class UiTrace {
@@ -26,6 +27,7 @@ class UiTrace {
   void beep();
   void error(const std::string& message);
   void report(const plat::Report& report);
+  void gridReport(const plat::GridReport& report);
 
  private:
   void line(const std::string& text);

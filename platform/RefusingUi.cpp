@@ -21,6 +21,8 @@ void RefusingUi::showException(const std::string&) {}
 int RefusingUi::showMonthDialog(MonthDialogLogic&) { return IDCANCEL; }
 void RefusingUi::showReport(const Report&) {}
 
+void RefusingUi::showGridReport(const GridReport&) {}
+
 int RefusingUi::shellQuestion(const std::string&, const std::string&, unsigned flags) {
   return refusingAnswer(flags);
 }

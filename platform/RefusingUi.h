@@ -30,6 +30,7 @@ class RefusingUi : public Ui {
 
   int showMonthDialog(MonthDialogLogic& form) override;
   void showReport(const Report& report) override;
+  void showGridReport(const GridReport& report) override;
 
   int shellQuestion(const std::string& text, const std::string& caption, unsigned flags) override;
   void shellBegin(unsigned operation, unsigned flags, const std::string& title) override;

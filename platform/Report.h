@@ -4,6 +4,7 @@
 // nothing of where the rows came from.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,19 @@ struct ReportTable {
   bool operator==(const ReportTable&) const = default;
 };
 
+/// A button of the report's window that opens more (another window over
+/// it); the report stays open. A view without buttons leaves it out.
+struct ReportAction {
+  std::string label;
+  std::function<void()> run;
+
+  bool operator==(const ReportAction& other) const { return label == other.label; }
+};
+
 struct Report {
   std::string caption;  // the window's caption
   std::vector<ReportTable> tables;
+  std::vector<ReportAction> actions = {};
 
   bool operator==(const Report&) const = default;
 };

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/Dialogs.h"
+#include "platform/GridReport.h"
 #include "platform/Rect.h"
 #include "platform/Report.h"
 
@@ -62,6 +63,10 @@ class Ui {
   /// Shows a report's tables modally, read-only, until the operator closes
   /// it; it asks nothing.
   virtual void showReport(const Report& report) = 0;
+  /// Shows a picture of coloured cells with its legend modally, read-only,
+  /// each cell's details on hover or selection, until the operator closes
+  /// it; it asks nothing.
+  virtual void showGridReport(const GridReport& report) = 0;
 
   // --- shell operations ---------------------------------------------------
   /// One of the shell's own questions (replace, delete, create folder):

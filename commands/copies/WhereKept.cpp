@@ -1,9 +1,11 @@
 // "Где хранится…": the month's copies and deletions as the register knows
-// them, and the station's media, the one checked longest ago first. It
-// only reads: no month is held, nothing is journaled.
+// them, and the station's media, the one checked longest ago first; a
+// button opens the month at a glance over it. It only reads: no month is
+// held, nothing is journaled.
 
 #include "app/frmBack.h"
 #include "commands/copies/WhereKeptReport.h"
+#include "commands/overview/MonthOverviewCommand.h"
 #include "commands/register/RegisterSession.h"
 #include "commands/register/VerifiedCopies.h"
 #include "monthdata/selmonth.h"
@@ -40,5 +42,7 @@ void TBackFrm::idWhereKeptClick() {
                           plat::MB_ICONINFORMATION);
     return;
   }
-  plat::ui().showReport(wherekept::whereKeptReport(month, *monthCopies, *deletions, *media));
+  plat::Report report = wherekept::whereKeptReport(month, *monthCopies, *deletions, *media);
+  report.actions.push_back({"Обзор месяца…", [this] { plat::ui().showGridReport(MonthOverviewPicture(*this)); }});
+  plat::ui().showReport(report);
 }

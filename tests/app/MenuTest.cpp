@@ -18,7 +18,7 @@ const char* const kCommands[] = {"idBackUp",      "idBackupZip",      "idUpdateZ
                                  "idClearEmpty",  "idClearSimul",     "idRemoveComments",
                                  "idRemoveRaw",   "idRemoveFiles",    "idRemovePaths",
                                  "idZIPRemove",   "idCheckCopies",    "idWhereKept",
-                                 "idRestore",
+                                 "idRestore",     "idMonthOverview",
                                  "idExit1",       "About1"};
 
 // The menu as the operator walks it, depth first in display order: each
@@ -87,6 +87,7 @@ TEST_F(MenuTest, TheOperatorSeesTheCommandsGroupedInThisOrder) {
                       "idMonth/idCheckCopies",
                       "idMonth/idWhereKept",
                       "idMonth/idRestore",
+                      "idMonth/idMonthOverview",
                       "idMonth/N9",
                       "idMonth/idExit1",
                       "About1",

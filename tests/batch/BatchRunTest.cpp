@@ -381,3 +381,76 @@ TEST_F(BatchRun, WhereKeptPrintsTheRegistersTablesAsLines) {
   EXPECT_EQ(lines.back(),
             "BOX\tРеестр копий\tРеестр копий недоступен: где хранятся копии месяца, показать нельзя.\t0x30\tok");
 }
+
+namespace {
+
+std::vector<std::string> fieldsOf(const std::string& line) {
+  std::vector<std::string> fields;
+  for (size_t at = 0;;) {
+    const size_t tab = line.find('\t', at);
+    fields.push_back(line.substr(at, tab - at));
+    if (tab == std::string::npos) return fields;
+    at = tab + 1;
+  }
+}
+
+}  // namespace
+
+// "Обзор месяца…" headless: the picture as lines, and the same picture as
+// an HTML page (read back by Python's HTML parser: every cell with its
+// state, copies and details as the lines give them) and as a PNG image.
+TEST_F(BatchRun, MonthOverviewWritesTheSamePictureAsHtmlAndPng) {
+  ASSERT_EQ(batch({"idBackUp"}, "ok\ntext 27612\nmonth 2004-03\nok\nno\n").status, 0);
+  const fs::path html = tmp_.path() / "обзор <2004-03>.html", png = tmp_.path() / "overview.png";
+  const auto r = batch({"--html", html.string(), "--png", png.string(), "idMonthOverview"},
+                       "ok\ntext 27612\nmonth 2004-03\n");
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  const Lines lines = linesOf(r.out);
+  std::vector<std::string> legend;
+  Lines cells;
+  size_t saved = 0, fresh = 0;
+  for (const std::string& line : lines) {
+    const auto f = fieldsOf(line);
+    if (f[0] == "LEGEND") legend.push_back(f[1]);
+    if (f[0] != "CELL") continue;
+    ASSERT_EQ(f.size(), 6u) << line;
+    saved += f[3] == "сохранён на диске" && f[4] == "1" && f[2].find("результаты") != std::string::npos;
+    fresh += f[3] == "новый, не сохранён" && f[2].find("сырые данные") != std::string::npos;
+    cells.push_back(f[1] + "\t" + f[3] + "\t" + f[4] + "\t" + f[5]);
+  }
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "GRID\tОбзор месяца: Март 2004"), lines.end()) << r.out;
+  // The results were saved to the diskette, the raw data was not.
+  EXPECT_GT(saved, 40u);
+  EXPECT_GT(fresh, 100u);
+
+  std::error_code ec;
+  std::vector<std::string> argv = fs::exists("/usr/bin/python3", ec) ? std::vector<std::string>{"/usr/bin/python3"}
+                                                                     : std::vector<std::string>{"/usr/bin/env", "python3"};
+  argv.push_back(std::string(TALVERO_SOURCE_DIR) + "/tests/support/grid_html.py");
+  argv.push_back(html.string());
+  const ProcessResult parsed = run(argv);
+  ASSERT_EQ(parsed.status, 0) << parsed.err << parsed.out;
+  Lines fromPage;
+  for (const std::string& line : linesOf(parsed.out)) {
+    const auto f = fieldsOf(line);
+    if (f[0] == "TITLE") {
+      EXPECT_EQ(f[1], "Обзор месяца: Март 2004");
+    }
+    if (f[0] != "CELL") continue;
+    const size_t state = std::stoul(f[3]);
+    ASSERT_LT(state, legend.size());
+    fromPage.push_back(f[1] + "\t" + legend[state] + "\t" + f[4] + "\t" + f[5]);
+  }
+  EXPECT_EQ(fromPage, cells);
+
+  const std::string image = testing_support::readHostFile(png);
+  ASSERT_GT(image.size(), 100u);
+  EXPECT_EQ(image.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  EXPECT_EQ(image.substr(image.size() - 8, 4), "IEND");
+
+  // A page that cannot be written fails the run, and says where.
+  const auto failed = batch({"--html", (tmp_.path() / "no-such-folder" / "x.html").string(), "idMonthOverview"},
+                            "ok\ntext 27612\nmonth 2004-03\n");
+  EXPECT_EQ(failed.status, 5) << failed.out;
+  EXPECT_NE(failed.out.find("ERROR\tcannot write "), std::string::npos);
+}

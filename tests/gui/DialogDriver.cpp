@@ -125,8 +125,15 @@ void DialogDriver::poll() {
   dialog->setProperty(kDriven, true);
   seen_ << dialog->windowTitle();
 
-  if (name == "reportWindow") {
+  if (name == "reportWindow" || name == "gridReportWindow") {
     if (reportLook_) reportLook_(dialog);
+    // A look that opened more over it (by a queued click) looks again once
+    // that is done.
+    if (dialog->property(kLookAgain).toBool()) {
+      dialog->setProperty(kLookAgain, false);
+      dialog->setProperty(kDriven, false);
+      return;
+    }
     if (dialog->isVisible()) buttonOf(dialog, "bnClose")->click();
     return;
   }

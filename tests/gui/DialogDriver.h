@@ -4,7 +4,7 @@
 //
 // Boxes with only an OK button (and the plain message box) are confirmed
 // without a step, as the headless driver takes no answer for them; so is a
-// report window closed, after onReport's look at it. The progress windows
+// report window (tables or a picture) closed, after onReport's look at it. The progress windows
 // are left alone. A dialog met when no step is left is
 // refused (Escape, or its last button) and noted in unexpected().
 //
@@ -24,6 +24,9 @@ class QWidget;
 
 namespace guitest {
 
+/// The report window's property that asks for another look (see onReport).
+inline constexpr const char* kLookAgain = "lookAgain";
+
 class DialogDriver : public QObject {
   Q_OBJECT
  public:
@@ -36,7 +39,9 @@ class DialogDriver : public QObject {
   /// One step per answer-script line (blank and # lines skipped).
   DialogDriver& script(const QString& answers);
   /// Looks at each report window before it is closed (it takes no step);
-  /// the look may close it itself.
+  /// the look may close it itself, or set the property kLookAgain to be
+  /// called again later (after a queued click that opens another window
+  /// over it).
   DialogDriver& onReport(Step look);
 
   bool finished() const { return steps_.empty(); }

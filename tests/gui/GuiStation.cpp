@@ -1,6 +1,9 @@
 #include "GuiStation.h"
 
 #include <QProcess>
+#include <zlib.h>
+
+#include <fstream>
 #include <QProcessEnvironment>
 
 #include "gui/DesktopShell.h"
@@ -8,6 +11,7 @@
 #include "platform/Ports.h"
 #include "platform/posix/PosixPlatform.h"
 #include "register/Register.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -102,6 +106,62 @@ bool GuiStation::recordCopies() {
   for (size_t i = 0; i < raw.size(); ++i)
     deletion.files.push_back({raw[i], i < 2 ? std::vector<int64_t>{} : std::vector<int64_t>{*spanned}});
   return r.addDeletion(deletion).ok() && r.commit().ok();
+}
+
+bool GuiStation::recordMonthAtAGlance() {
+  std::error_code ec;
+  fs::remove(stationRoot() / "ARCHIVE/TALVERO.DB", ec);
+  auto opened = reg::Register::open("C:\\STATION\\ARCHIVE\\TALVERO.DB");
+  if (!opened.ok()) return false;
+  reg::Register& r = **opened;
+  const auto at = [](int month, int day, int hour) {
+    return reg::secondsOf(plat::encodeDateTime({2004, month, day, hour, 0, 0, 0}));
+  };
+  const reg::Medium disk{"27612-0403", 0x3A1F0C22u}, raw{"27612-0403R", 0x3A1F0D51u}, set1{"PKBACK# 001", 0x4C2D9A01u},
+      station{"STATION", 0x0C0FFEE0u};
+  std::vector<reg::FileFact> checked, archived, savedRaw, spanned, damaged;
+  std::vector<fs::path> toDelete;
+  for (const bool results : {true, false}) {
+    const std::string folder = results ? "C:\\STATION\\RESULT\\0403\\" : "C:\\STATION\\DATA\\0403\\";
+    const fs::path host = stationRoot() / (results ? "RESULT/0403" : "DATA/0403");
+    for (const plat::FindData& f : plat::fs().findFiles(folder + "0403????.*", plat::faArchive)) {
+      const int day = std::stoi(f.name.substr(4, 2));
+      const std::string bytes = testing_support::readHostFile(host / f.name);
+      reg::FileFact fact{f.name, static_cast<int64_t>(f.size), f.time,
+                         static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size()))),
+                         std::nullopt};
+      const bool fresh = !results && day > 20;
+      if (!fresh && !(!results && day == 17)) {
+        if (!plat::fs().markSaved(folder + f.name, {fact.size, fact.crc32})) return false;
+        fact.digest = plat::fs().savedDigest(folder + f.name);
+      }
+      if (results) (day <= 20 ? checked : archived).push_back(fact);
+      else if (day <= 10) savedRaw.push_back(fact), toDelete.push_back(host / f.name);
+      else if (day == 17) damaged.push_back(fact);
+      else if (day <= 20) spanned.push_back(fact);
+    }
+  }
+  if (!r.begin().ok()) return false;
+  auto c1 = r.addCopy({200403, reg::Group::Results, reg::CopyKind::SavedFolder, at(4, 2, 10), {{1, disk, "A:\\RESULT\\0403\\", {}, {}}}, checked});
+  auto c2 = r.addCopy({200403, reg::Group::Results, reg::CopyKind::MonthArchive, at(4, 2, 11), {{1, station, "C:\\STATION\\ARCHIVE\\2004\\200403RES.ZIP", {}, {}}}, archived});
+  auto c3 = r.addCopy({200403, reg::Group::Raw, reg::CopyKind::SavedFolder, at(4, 3, 9), {{1, raw, "A:\\DATA\\0403\\", {}, {}}}, savedRaw});
+  auto c4 = r.addCopy({200403, reg::Group::Raw, reg::CopyKind::VolumeSet, at(4, 3, 10), {{1, set1, "A:\\200403RAW.ZIP", {}, {}}}, spanned});
+  auto c5 = r.addCopy({200403, reg::Group::Raw, reg::CopyKind::SavedFolder, at(4, 3, 11), {{1, raw, "A:\\DATA\\0403\\", {}, {}}}, damaged});
+  if (!c1.ok() || !c2.ok() || !c3.ok() || !c4.ok() || !c5.ok()) return false;
+  if (!r.addCheck({*c1, disk, at(6, 1, 9), reg::Outcome::Intact, {}}).ok() ||
+      !r.addCheck({*c5, raw, at(6, 1, 9), reg::Outcome::Damaged, {}}).ok())
+    return false;
+  reg::DeletionFacts deletion{200403, reg::Group::Raw, "Удаление \"сырых\" данных", at(7, 1, 8), {}};
+  for (const reg::FileFact& f : savedRaw) deletion.files.push_back({f, {*c3}});
+  if (!r.addDeletion(deletion).ok() || !r.commit().ok()) return false;
+  for (const fs::path& file : toDelete) fs::remove(file, ec);
+  // A result edited since it was saved.
+  for (const char* edited : {"0403251A.RE1", "0403250A.RE1"})
+    if (fs::exists(stationRoot() / "RESULT/0403" / edited)) {
+      std::ofstream(stationRoot() / "RESULT/0403" / edited, std::ios::app) << "\r\n";
+      break;
+    }
+  return true;
 }
 
 QStringList GuiStation::trace() const {

@@ -39,6 +39,14 @@ class GuiStation {
   /// February's diskette, checked long ago. False when it cannot be written.
   bool recordCopies();
 
+  /// March 2004 as an operator meets it some months on, for the month at a
+  /// glance: a new register where the results of days 1-20 were saved to a
+  /// diskette and checked and the rest archived; the raw data of days 1-10
+  /// saved and deleted, of days 11-20 spanned over diskettes (those of day
+  /// 17 only in a folder copy found damaged), the rest fresh; one result
+  /// edited since. Marks stored as the commands store them.
+  bool recordMonthAtAGlance();
+
   /// The dialog lines written so far.
   QStringList trace() const;
 

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "GuiTest.h"
 #include "app/ProgramEntry.h"
 #include "gui/MainWindow.h"
+#include "gui/GridReportWindow.h"
 #include "gui/ReportWindow.h"
 
 namespace fs = std::filesystem;
@@ -291,6 +293,44 @@ class MainWindowTest : public QObject {
     QCOMPARE(s.station.trace(), headless);
     QVERIFY(headless.contains("ROW\t27612-0403 (3A1F-0C22)\tA:\\\\200403RES.ZIP\tкопия архива\tрезультаты\t264\t"
                               "2004-04-02 10:40\t2004-06-01 09:04\tповреждена"));
+  }
+
+  // "Обзор месяца…" from the menu: the picture shows what the headless run
+  // prints; the same picture opens from "Где хранится…" by its button.
+  void monthOverviewShowsWhatTheHeadlessRunPrints() {
+    Session s;
+    guitest::DialogDriver driver;
+    driver.script(kPassCheck);
+    QVERIFY(s.start(driver));
+    QVERIFY(s.station.recordCopies());
+    const QStringList headless = s.station.runBatch("idMonthOverview", kPassCheck + "month 2004-03\n");
+
+    QStringList titles;
+    int rows = 0;
+    driver.script("month 2004-03\n").onReport([&](QWidget* window) {
+      titles << window->windowTitle();
+      if (auto* picture = qobject_cast<gui::GridReportWindow*>(window)) rows = picture->grid()->rowCount();
+    });
+    clickMenu(*s.view, {"idMonth", "idMonthOverview"});
+    QTRY_VERIFY(driver.finished());
+    QTRY_VERIFY(!s.view->commandRunning());
+    QVERIFY2(driver.unexpected().isEmpty(), qPrintable(driver.unexpected().join('\n')));
+    QCOMPARE(titles, QStringList{"Обзор месяца: Март 2004"});
+    QCOMPARE(rows, 3 + 31);  // two levels of bands, the kinds, a row per day
+    QCOMPARE(s.station.trace(), headless);
+
+    titles.clear();
+    driver.script("month 2004-03\n").onReport([&](QWidget* window) {
+      titles << window->windowTitle();
+      auto* button = window->findChild<QPushButton*>("bnAction0");
+      if (!button || titles.size() > 1) return;
+      QMetaObject::invokeMethod(button, "click", Qt::QueuedConnection);
+      window->setProperty(guitest::kLookAgain, true);
+    });
+    clickMenu(*s.view, {"idMonth", "idWhereKept"});
+    QTRY_VERIFY(driver.finished());
+    QTRY_VERIFY(!s.view->commandRunning());
+    QCOMPARE(titles, (QStringList{"Где хранится: Март 2004", "Обзор месяца: Март 2004", "Где хранится: Март 2004"}));
   }
 
   void commandsAreDisabledWhileOneRuns() {

@@ -1,7 +1,8 @@
 // `test_gui --screenshots DIR`: the documentation's pictures of the real
 // windows on a sample station: the main window with its menu open, the
 // month dialog, a question box, "Где хранится…" over a register of the
-// month's copies (both of its tabs) and the About window (QWidget::grab,
+// month's copies (both of its tabs), the About window and the month at a
+// glance (QWidget::grab,
 // so they come out the same on any Qt platform).
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <algorithm>
 #include <QTest>
 #include <iostream>
@@ -18,6 +20,7 @@
 #include "GuiStation.h"
 #include "app/ProgramEntry.h"
 #include "gui/MainWindow.h"
+#include "gui/GridReportWindow.h"
 #include "gui/ReportWindow.h"
 #include "monthdata/selmonth.h"
 #include "platform/Ports.h"
@@ -102,12 +105,22 @@ int writeScreenshots(const QString& folder) {
     report->tabs()->setCurrentIndex(2);
     ok = save(d, dir, "where-kept-media.png") && ok;
   });
-  form->idWhereKeptClick();
+  // Through its menu item, so that the command's register is let go after it.
+  form->FindItem("idWhereKept")->onClick();
 
   driver.then([&](QWidget* d) {
     ok = save(d, dir, "about-window.png") && ok;
     QTest::keyClick(d, Qt::Key_Escape);
   });
   form->About1Click();
+
+  if (!station.recordMonthAtAGlance()) return 1;
+  driver.then(guitest::DialogDriver::answer("month 2004-03")).onReport([&](QWidget* d) {
+    auto* picture = qobject_cast<gui::GridReportWindow*>(d);
+    picture->resize(1180, 900);
+    picture->grid()->setCurrentItem(picture->cell(0, 3));
+    ok = save(d, dir, "month-overview.png") && ok;
+  });
+  form->FindItem("idMonthOverview")->onClick();
   return ok ? 0 : 1;
 }

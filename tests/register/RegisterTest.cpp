@@ -275,6 +275,102 @@ TEST_F(RegisterTest, ARegisterOfTheFirstVersionIsBroughtForwardWithWhatItHolds) 
   EXPECT_EQ(r->restoresOf(200403)->size(), 1u);
 }
 
+TEST_F(RegisterTest, KeepsRestoresNewestFirstWithEveryFilesOutcome) {
+  auto r = open();
+  ASSERT_TRUE(r);
+  const int64_t copyId = *r->addCopy(copyOf(reg::CopyKind::VolumeSet, "PKBACK# 004", 100, {kFile, kOther}));
+  reg::RestoreFacts fromCopy;
+  fromCopy.month = 200403;
+  fromCopy.group = reg::Group::Raw;
+  fromCopy.restoredAt = 500;
+  fromCopy.copyId = copyId;
+  fromCopy.kind = reg::CopyKind::VolumeSet;
+  fromCopy.medium = reg::Medium{"PKBACK# 004", 0x1A2B3C4Du};
+  fromCopy.path = "A:\\200403RAW.ZIP";
+  fromCopy.destination = "C:\\STATION\\DATA\\0403\\";
+  fromCopy.cancelled = true;
+  // Names as the files, out of order: the order given is the order kept.
+  fromCopy.files = {{kOther, reg::RestoreOutcome::Failed, "CRC-32 не совпадает", ""},
+                    {kFile, reg::RestoreOutcome::Restored, "", "04030101.CR1.~1"},
+                    {reg::FileFact{"Ёлка€.ST1", 5, 0x30641000, 7, std::nullopt}, reg::RestoreOutcome::Kept, "", ""}};
+  reg::RestoreFacts unknown;
+  unknown.month = 200403;
+  unknown.group = reg::Group::Results;
+  unknown.restoredAt = 600;
+  unknown.kind = reg::CopyKind::SavedFolder;
+  unknown.medium = reg::Medium{"", std::nullopt};
+  unknown.path = "A:\\RESULT\\0403\\";
+  unknown.destination = "C:\\ELSEWHERE\\";
+  unknown.files = {{kFile, reg::RestoreOutcome::Identical, "", ""}};
+  ASSERT_TRUE(r->begin().ok());
+  ASSERT_TRUE(r->addRestore(fromCopy).ok());
+  ASSERT_TRUE(r->addRestore(unknown).ok());
+  ASSERT_TRUE(r->commit().ok());
+  r.reset();
+
+  r = open();
+  ASSERT_TRUE(r);
+  auto restores = r->restoresOf(200403);
+  ASSERT_TRUE(restores.ok());
+  ASSERT_EQ(restores->size(), 2u);
+  const reg::RestoreFacts& newest = (*restores)[0];
+  EXPECT_EQ(newest.restoredAt, 600);
+  EXPECT_FALSE(newest.copyId);
+  EXPECT_EQ(newest.medium, (reg::Medium{"", std::nullopt}));
+  EXPECT_EQ(newest.destination, unknown.destination);
+  EXPECT_FALSE(newest.cancelled);
+  ASSERT_EQ(newest.files.size(), 1u);
+  EXPECT_EQ(newest.files[0].outcome, reg::RestoreOutcome::Identical);
+  EXPECT_EQ(newest.files[0].file.digest, kFile.digest);
+
+  const reg::RestoreFacts& older = (*restores)[1];
+  EXPECT_EQ(older.copyId, copyId);
+  EXPECT_EQ(older.group, reg::Group::Raw);
+  EXPECT_EQ(older.kind, reg::CopyKind::VolumeSet);
+  EXPECT_EQ(older.medium, fromCopy.medium);
+  EXPECT_EQ(older.path, fromCopy.path);
+  EXPECT_TRUE(older.cancelled);
+  ASSERT_EQ(older.files.size(), 3u);
+  EXPECT_EQ(older.files[0].file.name, kOther.name);
+  EXPECT_EQ(older.files[0].outcome, reg::RestoreOutcome::Failed);
+  EXPECT_EQ(older.files[0].reason, "CRC-32 не совпадает");
+  EXPECT_FALSE(older.files[0].file.digest);
+  EXPECT_EQ(older.files[1].placedAs, "04030101.CR1.~1");
+  EXPECT_EQ(older.files[1].file.crc32, kFile.crc32);
+  EXPECT_EQ(older.files[2].file.name, "Ёлка€.ST1");
+  EXPECT_EQ(older.files[2].outcome, reg::RestoreOutcome::Kept);
+  EXPECT_TRUE(r->restoresOf(200404)->empty());
+  // A medium a restore alone names is no medium holding copies.
+  EXPECT_EQ(r->mediaByOldestCheck()->size(), 1u);
+}
+
+TEST_F(RegisterTest, ARegisterOfTheFirstVersionIsBroughtForwardWithWhatItHolds) {
+  {
+    auto r = open();
+    ASSERT_TRUE(r);
+    ASSERT_TRUE(r->addCopy(copyOf(reg::CopyKind::SavedFolder, "DISK7", 100, {kFile})).ok());
+  }
+  {
+    // As the first program left it: no restores.
+    auto raw = reg::Database::open(file().string(), false);
+    ASSERT_TRUE(raw.ok());
+    ASSERT_TRUE(raw->exec("DROP TABLE restored_files; DROP TABLE restores; PRAGMA user_version = 1").ok());
+  }
+  auto older = reg::Register::openForReading(kPath);
+  ASSERT_FALSE(older.ok());
+  EXPECT_NE(older.error().message.find("более старой версией"), std::string::npos) << older.error().message;
+
+  auto r = open();
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->copiesOf(200403)->size(), 1u);
+  reg::RestoreFacts restore;
+  restore.month = 200403;
+  restore.medium = reg::Medium{"DISK7", 0x1A2B3C4Du};
+  restore.files = {{kFile, reg::RestoreOutcome::Restored, "", ""}};
+  ASSERT_TRUE(r->addRestore(restore).ok());
+  EXPECT_EQ(r->restoresOf(200403)->size(), 1u);
+}
+
 TEST_F(RegisterTest, MediaDueForACheckComeFirst) {
   auto r = open();
   ASSERT_TRUE(r);

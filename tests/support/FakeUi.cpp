@@ -95,4 +95,9 @@ void FakeUi::showReport(const plat::Report& report) {
   reports.push_back(report);
 }
 
+void FakeUi::showGridReport(const plat::GridReport& report) {
+  events.push_back("GRID\t" + report.caption);
+  gridReports.push_back(report);
+}
+
 }  // namespace testing_support

@@ -54,6 +54,7 @@ class FakeUi : public plat::RefusingUi {
   std::vector<std::string> events;      // every dialog, one line each
   std::vector<Box> boxes;               // the boxes and shell questions
   std::vector<plat::Report> reports;    // the reports shown
+  std::vector<plat::GridReport> gridReports;  // the pictures shown ("GRID\tcaption" in events)
   std::vector<std::string> unanswered;  // lines of the dialogs nobody answered
   int shown = 0, hidden = 0;            // progress windows shown and hidden
   int32_t lastPosition = 0;             // the progress bar as last drawn
@@ -78,6 +79,7 @@ class FakeUi : public plat::RefusingUi {
   void showException(const std::string& message) override;
   int showMonthDialog(plat::MonthDialogLogic& form) override;
   void showReport(const plat::Report& report) override;
+  void showGridReport(const plat::GridReport& report) override;
   int shellQuestion(const std::string& text, const std::string& caption, unsigned flags) override;
   void progressShow(plat::ProgressDialogLogic&) override { ++shown; }
   void progressHide(plat::ProgressDialogLogic&) override { ++hidden; }

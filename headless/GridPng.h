@@ -1,0 +1,42 @@
+// A picture (plat::GridReport) as a PNG image, drawn without a window
+// system: the grid (a row per row label, band headers shaded by level),
+// each cell filled with its state's colour and its short text, then the
+// legend's swatches and the cells that fit no row. Texts are drawn in a
+// small built-in font of digits and Latin capitals; other letters (the
+// Cyrillic captions) are left out: the HTML report carries the words.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Expected.h"
+#include "platform/GridReport.h"
+
+/// Where the image puts things, in pixels.
+struct GridPngLayout {
+  struct Box {
+    int x = 0, y = 0, width = 0, height = 0;
+  };
+  int width = 0, height = 0;
+  /// The cell of a row and column (rows, then the aside's rows after them).
+  Box cell(size_t row, size_t column) const;
+  /// The swatch of a legend state.
+  Box swatch(size_t state) const;
+
+  int gridLeft = 0, gridTop = 0, cellWidth = 0, cellHeight = 0;
+  int asideTop = 0, asideLeft = 0;
+  size_t rows = 0;
+  int legendTop = 0, legendLeft = 0, swatchStep = 0;
+};
+
+GridPngLayout gridPngLayout(const plat::GridReport& report);
+
+/// The image's RGB pixels, row by row, as the layout places them.
+std::vector<uint8_t> gridPngPixels(const plat::GridReport& report, const GridPngLayout& layout);
+
+/// A PNG file of RGB pixels (8 bits a channel).
+std::string pngOf(const std::vector<uint8_t>& rgb, int width, int height);
+
+/// Writes the picture as a PNG file at a host path.
+plat::Status writeGridPng(const plat::GridReport& report, const std::string& hostPath);
