@@ -483,88 +483,25 @@ plat::Expected<std::vector<RestoreFacts>> Register::restoresOf(MonthKey month) {
   if (!files.ok()) return files.error();
   select->bind(1, month);
   std::vector<RestoreFacts> restores;
-  for (;;) {
-    auto row = select->step();
-    if (!row.ok()) return row.error();
-    if (!*row) break;
+  REG_TRY(eachRow(*select, [&](const Statement& s) -> plat::Status {
     RestoreFacts r;
-    const int64_t id = select->integer(0);
     r.month = month;
-    r.group = groupFromName(select->text(1)).value_or(Group::Results);
-    r.restoredAt = select->integer(2);
-    r.copyId = select->optionalInteger(3);
-    r.kind = kindFromName(select->text(4)).value_or(CopyKind::SavedFolder);
-    r.medium = Medium{select->text(5), optionalU32(select->optionalInteger(6))};
-    r.path = select->text(7);
-    r.destination = select->text(8);
-    r.cancelled = select->integer(9) != 0;
-    files->bind(1, id);
-    for (;;) {
-      auto fileRow = files->step();
-      if (!fileRow.ok()) return fileRow.error();
-      if (!*fileRow) break;
-      RestoredFile f;
-      f.file.name = files->text(0);
-      f.file.size = files->integer(1);
-      f.file.dosTime = static_cast<int32_t>(files->integer(2));
-      f.file.crc32 = static_cast<uint32_t>(files->integer(3));
-      if (auto digest = files->optionalInteger(4)) f.file.digest = static_cast<uint64_t>(*digest);
-      f.outcome = restoreOutcomeFromName(files->text(5)).value_or(RestoreOutcome::Failed);
-      f.reason = files->text(6);
-      f.placedAs = files->text(7);
-      r.files.push_back(std::move(f));
-    }
-    files->reset();
+    r.group = groupFromName(s.text(1)).value_or(Group::Results);
+    r.restoredAt = s.integer(2);
+    r.copyId = s.optionalInteger(3);
+    r.kind = kindFromName(s.text(4)).value_or(CopyKind::SavedFolder);
+    r.medium = Medium{s.text(5), optionalU32(s.optionalInteger(6))};
+    r.path = s.text(7);
+    r.destination = s.text(8);
+    r.cancelled = s.integer(9) != 0;
+    files->bind(1, s.integer(0));
+    plat::Status read = eachRow(*files, [&](const Statement& f) {
+      r.files.push_back({fileRow(f), restoreOutcomeFromName(f.text(5)).value_or(RestoreOutcome::Failed), f.text(6),
+                         f.text(7)});
+    });
     restores.push_back(std::move(r));
-  }
-  return restores;
-}
-
-plat::Expected<std::vector<RestoreFacts>> Register::restoresOf(MonthKey month) {
-  auto select = db_.prepare(
-      "SELECT r.id, r.grp, r.restored_at, r.copy_id, r.kind, m.label, m.serial, r.path, r.destination, r.cancelled "
-      "FROM restores r JOIN media m ON m.id = r.medium_id WHERE r.month = ?1 ORDER BY r.restored_at DESC, r.id DESC");
-  auto files = db_.prepare(
-      "SELECT name, size, dos_time, crc32, digest, outcome, reason, placed_as FROM restored_files "
-      "WHERE restore_id = ?1 ORDER BY rowid");
-  if (!select.ok()) return select.error();
-  if (!files.ok()) return files.error();
-  select->bind(1, month);
-  std::vector<RestoreFacts> restores;
-  for (;;) {
-    auto row = select->step();
-    if (!row.ok()) return row.error();
-    if (!*row) break;
-    RestoreFacts r;
-    const int64_t id = select->integer(0);
-    r.month = month;
-    r.group = groupFromName(select->text(1)).value_or(Group::Results);
-    r.restoredAt = select->integer(2);
-    r.copyId = select->optionalInteger(3);
-    r.kind = kindFromName(select->text(4)).value_or(CopyKind::SavedFolder);
-    r.medium = Medium{select->text(5), optionalU32(select->optionalInteger(6))};
-    r.path = select->text(7);
-    r.destination = select->text(8);
-    r.cancelled = select->integer(9) != 0;
-    files->bind(1, id);
-    for (;;) {
-      auto fileRow = files->step();
-      if (!fileRow.ok()) return fileRow.error();
-      if (!*fileRow) break;
-      RestoredFile f;
-      f.file.name = files->text(0);
-      f.file.size = files->integer(1);
-      f.file.dosTime = static_cast<int32_t>(files->integer(2));
-      f.file.crc32 = static_cast<uint32_t>(files->integer(3));
-      if (auto digest = files->optionalInteger(4)) f.file.digest = static_cast<uint64_t>(*digest);
-      f.outcome = restoreOutcomeFromName(files->text(5)).value_or(RestoreOutcome::Failed);
-      f.reason = files->text(6);
-      f.placedAs = files->text(7);
-      r.files.push_back(std::move(f));
-    }
-    files->reset();
-    restores.push_back(std::move(r));
-  }
+    return read;
+  }));
   return restores;
 }
 
