@@ -202,7 +202,8 @@ plat::GridReport overviewPicture(const MonthOverview& month) {
     }
     const auto column = at.find({file.sounding, static_cast<int>(file.group), file.kind});
     plat::GridCell& cell = picture.rows[static_cast<size_t>(file.day - 1)].cells[column->second];
-    // Twins that differ in case alone share a cell: the worse state shows.
+    // Twins that differ in case alone share a cell: the state later in the
+    // legend shows, the details name both.
     if (cell.state == plat::GridCell::kNoState || stateIndex(file.state) > cell.state) {
       cell = cellOf(file, month);
     } else {

@@ -1,7 +1,7 @@
 // The report window through its real window: a tab per table, each a list
 // view of the table's rows, a click on a column header sorting by it
 // (numbers as numbers), closing by its button or Escape; the trace gets
-// the headless driver's lines.
+// the headless driver's lines; the report's actions open more over it.
 #include <gtest/gtest.h>
 
 #include "headless/DialogLines.h"
@@ -117,6 +117,36 @@ TEST_F(ReportWindowTest, ShowsATabPerTableSortsByTheHeaderClickedAndClosesWithIt
   std::string lines;
   for (const std::string& line : reportLines(kReport)) lines += line + "\n";
   EXPECT_EQ(trace_.str(), lines);
+}
+
+// A report's action opens its window over the report, which stays open
+// until closed itself.
+TEST_F(ReportWindowTest, AnActionOpensItsWindowOverTheReport) {
+  plat::Report report = kReport;
+  report.actions.push_back({"Обзор месяца…", [] {
+                              plat::GridReport picture;
+                              picture.caption = "Обзор месяца: Март 2004";
+                              plat::ui().showGridReport(picture);
+                            }});
+  Cells seen;
+  WindowDriver driver;
+  driver
+      .then([&](HWND window) {
+        seen.push_back(WindowDriver::text(GetDlgItem(window, ReportWindow::kFirstAction)));
+        WindowDriver::clickControl(window, ReportWindow::kFirstAction);
+      })
+      .then([&](HWND window) {
+        seen.push_back(WindowDriver::text(window));
+        WindowDriver::clickControl(window, IDOK);
+      })
+      .then([&](HWND window) {
+        seen.push_back(WindowDriver::text(window));
+        WindowDriver::clickControl(window, ReportWindow::kCloseButton);
+      });
+  ui_.showReport(report);
+  EXPECT_TRUE(driver.finished());
+  EXPECT_TRUE(driver.unexpected().empty());
+  EXPECT_EQ(seen, (Cells{L"Обзор месяца…", L"Обзор месяца: Март 2004", L"Где хранится: Март 2004"}));
 }
 
 TEST_F(ReportWindowTest, EscapeCloses) {
