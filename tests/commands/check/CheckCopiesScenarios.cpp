@@ -264,6 +264,11 @@ TEST_P(CheckCopies, Scenarios) {
 
       {"one disk of a set the register does not know: read whole and recorded as that volume", unknownDisk,
        [](Station& s) {
+#ifdef _WIN32
+         // Wine keeps the label of a folder it takes for a floppy where
+         // talvero-batch.exe does not see it: the disk reads as unlabelled.
+         throw NotHere("a label given to A: here does not reach talvero-batch.exe under Wine");
+#endif
          month(s);
          // A set's first disk holds no catalogue: its bytes are all there is to read.
          s.write("a/200403RAW.ZIP", "PK\x07\x08" + std::string(600, 'v'));
