@@ -120,8 +120,8 @@ TEST_F(MonthOverviewTest, EachFileShowsItsStateFromMarksAndRegister) {
     ASSERT_TRUE(r.addCheck({*folderRaw, reg::Medium{"DISK3", 0x1A2B3C4Du}, at(3, 9), reg::Outcome::Damaged,
                             {{"0403120A.TL1", reg::Outcome::Damaged, "CRC"}}})
                     .ok());
-    ASSERT_TRUE(r.addDeletion({kMonth, Group::Results, "Файлы ПО ВЕРГА", at(4, 8), {{deleted, {*folder}}}}).ok());
-    ASSERT_TRUE(r.addDeletion({kMonth, Group::Raw, "\"Сырые\" данные", at(4, 8), {{lost, {*folderRaw}}}}).ok());
+    ASSERT_TRUE(r.addDeletion({kMonth, Group::Results, "Файлы ПО ВЕРГА", at(4, 8), {{deleted, {*folder}}}, {}}).ok());
+    ASSERT_TRUE(r.addDeletion({kMonth, Group::Raw, "\"Сырые\" данные", at(4, 8), {{lost, {*folderRaw}}}, {}}).ok());
     ASSERT_TRUE(r.commit().ok());
   }
 
