@@ -151,7 +151,7 @@ bool GuiStation::recordMonthAtAGlance() {
   if (!r.addCheck({*c1, disk, at(6, 1, 9), reg::Outcome::Intact, {}}).ok() ||
       !r.addCheck({*c5, raw, at(6, 1, 9), reg::Outcome::Damaged, {}}).ok())
     return false;
-  reg::DeletionFacts deletion{200403, reg::Group::Raw, "Удаление \"сырых\" данных", at(7, 1, 8), {}};
+  reg::DeletionFacts deletion{200403, reg::Group::Raw, "Удаление \"сырых\" данных", at(7, 1, 8), {}, {}};
   for (const reg::FileFact& f : savedRaw) deletion.files.push_back({f, {*c3}});
   if (!r.addDeletion(deletion).ok() || !r.commit().ok()) return false;
   for (const fs::path& file : toDelete) fs::remove(file, ec);
