@@ -22,6 +22,8 @@ const char* kindText(reg::CopyKind kind) {
   return "";
 }
 
+}  // namespace
+
 const char* outcomeText(reg::Outcome outcome) {
   switch (outcome) {
     case reg::Outcome::Intact: return "цела";
@@ -30,8 +32,6 @@ const char* outcomeText(reg::Outcome outcome) {
   }
   return "";
 }
-
-}  // namespace
 
 std::string diskName(const reg::Medium& medium) {
   return medium.label.empty() ? "диск без метки" : "диск «" + medium.label + "»";

@@ -13,6 +13,8 @@ namespace checktexts {
 
 inline constexpr const char* kCaption = "Проверка копий";
 
+/// "цела", "повреждена", "не найдена": a copy as its check found it.
+const char* outcomeText(reg::Outcome outcome);
 /// "диск «PKBACK# 002»", "диск без метки".
 std::string diskName(const reg::Medium& medium);
 /// "диске «PKBACK# 002»", "диске без метки": where a copy lies.

@@ -15,15 +15,6 @@ std::string fileTime(int32_t packed) {
   return plat::formatDateTime("dd.mm.yyyy hh:nn:ss", plat::fileDateToDateTime(packed));
 }
 
-const char* outcomeText(reg::Outcome outcome) {
-  switch (outcome) {
-    case reg::Outcome::Intact: return "цела";
-    case reg::Outcome::Damaged: return "повреждена";
-    case reg::Outcome::Missing: return "не найдена";
-  }
-  return "";
-}
-
 }  // namespace
 
 const char* groupText(reg::Group group) {
@@ -52,7 +43,7 @@ std::string offerCopy(reg::Group group, plat::TDateTime month, const reg::CopyRe
                      std::to_string(number) + " из " + std::to_string(count) + " в реестре\r" +
                      checktexts::copyName(copy) + checktexts::mediaText(copy) + ", файлов: " +
                      std::to_string(copy.facts.files.size()) + "; ";
-  text += copy.lastOutcome ? std::string("последняя проверка: ") + outcomeText(*copy.lastOutcome)
+  text += copy.lastOutcome ? std::string("последняя проверка: ") + checktexts::outcomeText(*copy.lastOutcome)
                            : std::string("не проверялась");
   if (!notOffered.empty())
     text += "\rНе предлагаются копии, найденные повреждёнными при последней проверке: " + counted(notOffered);
