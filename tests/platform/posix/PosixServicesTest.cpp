@@ -33,9 +33,16 @@ plat::TDateTime localDateTime(time_t when) {
 }
 
 TEST_F(PosixDrives, ClockTellsLocalTime) {
-  const time_t before = time(nullptr);
+  // The precise clock, as the platform's: time() reads a coarse one that
+  // can lag a few milliseconds behind it across a second's turn.
+  auto seconds = [] {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return ts.tv_sec;
+  };
+  const time_t before = seconds();
   const plat::TDateTime now = plat::clock().now();
-  const time_t after = time(nullptr);
+  const time_t after = seconds();
   EXPECT_GE(now, localDateTime(before));
   EXPECT_LT(now, localDateTime(after + 1));
 }
