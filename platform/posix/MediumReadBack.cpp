@@ -53,6 +53,12 @@ int readBackHostFile(const std::string& host, HostContent& content) { return rea
 std::vector<int> readBackHostFiles(const std::vector<std::string>& hosts, std::vector<HostContent>& contents) {
   std::vector<int> errors(hosts.size(), 0);
   contents.assign(hosts.size(), HostContent{});
+  // A flush of the whole file system pays only for several files: one file
+  // is flushed by itself, without writing out what others left dirty.
+  if (hosts.size() == 1) {
+    errors[0] = readBack(hosts[0], contents[0], Flush::File);
+    return errors;
+  }
   // One flush per file system; where it fails (a write that did not reach
   // the device), each of its files is flushed by itself, so that the error
   // lands on the file it belongs to.
