@@ -7,86 +7,30 @@
 #include <cstring>
 #include <fstream>
 
+#include "headless/GridFont.h"
+
 namespace {
 
 constexpr int kMargin = 8;
 constexpr int kCellWidth = 28;
 constexpr int kCellHeight = 16;
-constexpr int kLabelWidth = 22;
+constexpr int kTextPad = 6;  // room around a text in its frame
 constexpr int kSwatch = 14;
-constexpr int kAsideLabelWidth = 84;
+constexpr int kLegendGap = 14;  // between one state's text and the next swatch
+constexpr int kLegendWrap = 480;  // the legend breaks its line no narrower than this
 constexpr uint32_t kBackground = 0xFFFFFF;
 constexpr uint32_t kLine = 0x999999;
 constexpr uint32_t kInk = 0x222222;
 constexpr uint32_t kBandShades[] = {0xDDDDDD, 0xEEEEEE, 0xF6F6F6};
 
-// 5 x 7 glyphs, a row a string, '#' inked.
-struct Glyph {
-  char c;
-  const char* rows[7];
-};
-constexpr Glyph kFont[] = {
-    {'0', {" ### ", "#   #", "#  ##", "# # #", "##  #", "#   #", " ### "}},
-    {'1', {"  #  ", " ##  ", "  #  ", "  #  ", "  #  ", "  #  ", " ### "}},
-    {'2', {" ### ", "#   #", "    #", "   # ", "  #  ", " #   ", "#####"}},
-    {'3', {"#####", "   # ", "  #  ", "   # ", "    #", "#   #", " ### "}},
-    {'4', {"   # ", "  ## ", " # # ", "#  # ", "#####", "   # ", "   # "}},
-    {'5', {"#####", "#    ", "#### ", "    #", "    #", "#   #", " ### "}},
-    {'6', {"  ## ", " #   ", "#    ", "#### ", "#   #", "#   #", " ### "}},
-    {'7', {"#####", "    #", "   # ", "  #  ", " #   ", " #   ", " #   "}},
-    {'8', {" ### ", "#   #", "#   #", " ### ", "#   #", "#   #", " ### "}},
-    {'9', {" ### ", "#   #", "#   #", " ####", "    #", "   # ", " ##  "}},
-    {'A', {" ### ", "#   #", "#   #", "#####", "#   #", "#   #", "#   #"}},
-    {'B', {"#### ", "#   #", "#   #", "#### ", "#   #", "#   #", "#### "}},
-    {'C', {" ### ", "#   #", "#    ", "#    ", "#    ", "#   #", " ### "}},
-    {'D', {"#### ", "#   #", "#   #", "#   #", "#   #", "#   #", "#### "}},
-    {'E', {"#####", "#    ", "#    ", "#### ", "#    ", "#    ", "#####"}},
-    {'F', {"#####", "#    ", "#    ", "#### ", "#    ", "#    ", "#    "}},
-    {'G', {" ### ", "#   #", "#    ", "# ###", "#   #", "#   #", " ####"}},
-    {'H', {"#   #", "#   #", "#   #", "#####", "#   #", "#   #", "#   #"}},
-    {'I', {" ### ", "  #  ", "  #  ", "  #  ", "  #  ", "  #  ", " ### "}},
-    {'J', {"  ###", "   # ", "   # ", "   # ", "   # ", "#  # ", " ##  "}},
-    {'K', {"#   #", "#  # ", "# #  ", "##   ", "# #  ", "#  # ", "#   #"}},
-    {'L', {"#    ", "#    ", "#    ", "#    ", "#    ", "#    ", "#####"}},
-    {'M', {"#   #", "## ##", "# # #", "# # #", "#   #", "#   #", "#   #"}},
-    {'N', {"#   #", "#   #", "##  #", "# # #", "#  ##", "#   #", "#   #"}},
-    {'O', {" ### ", "#   #", "#   #", "#   #", "#   #", "#   #", " ### "}},
-    {'P', {"#### ", "#   #", "#   #", "#### ", "#    ", "#    ", "#    "}},
-    {'Q', {" ### ", "#   #", "#   #", "#   #", "# # #", "#  # ", " ## #"}},
-    {'R', {"#### ", "#   #", "#   #", "#### ", "# #  ", "#  # ", "#   #"}},
-    {'S', {" ####", "#    ", "#    ", " ### ", "    #", "    #", "#### "}},
-    {'T', {"#####", "  #  ", "  #  ", "  #  ", "  #  ", "  #  ", "  #  "}},
-    {'U', {"#   #", "#   #", "#   #", "#   #", "#   #", "#   #", " ### "}},
-    {'V', {"#   #", "#   #", "#   #", "#   #", "#   #", " # # ", "  #  "}},
-    {'W', {"#   #", "#   #", "#   #", "# # #", "# # #", "# # #", " # # "}},
-    {'X', {"#   #", "#   #", " # # ", "  #  ", " # # ", "#   #", "#   #"}},
-    {'Y', {"#   #", "#   #", " # # ", "  #  ", "  #  ", "  #  ", "  #  "}},
-    {'Z', {"#####", "    #", "   # ", "  #  ", " #   ", "#    ", "#####"}},
-    {'.', {"     ", "     ", "     ", "     ", "     ", " ##  ", " ##  "}},
-    {'-', {"     ", "     ", "     ", "#####", "     ", "     ", "     "}},
-    {'_', {"     ", "     ", "     ", "     ", "     ", "     ", "#####"}},
-    {'!', {"  #  ", "  #  ", "  #  ", "  #  ", "  #  ", "     ", "  #  "}},
-};
+int textWidth(const std::string& text) { return static_cast<int>(gridCharacters(text).size()) * kGridGlyphWidth; }
 
-const Glyph* glyphOf(char c) {
-  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  for (const Glyph& g : kFont)
-    if (g.c == c) return &g;
-  return nullptr;
-}
+// A box just wide enough for a line of text, at (x, y).
+GridPngLayout::Box textBox(const std::string& text, int x, int y) { return {x, y, textWidth(text), kCellHeight}; }
 
-// What the font can draw of a text: its glyphs and spaces, other letters
-// left out.
-std::string drawable(const std::string& text) {
-  std::string out;
-  for (char c : text)
-    if (c == ' ' || glyphOf(c)) out += c;
-  size_t first = out.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return out.substr(first, out.find_last_not_of(' ') - first + 1);
-}
+int right(const GridPngLayout::Box& b) { return b.x + b.width; }
 
-int textWidth(const std::string& text) { return text.empty() ? 0 : static_cast<int>(text.size()) * 6 - 1; }
+enum class Align { Left, Centre };
 
 class Canvas {
  public:
@@ -102,19 +46,17 @@ class Canvas {
     fill(x, y, 1, h, rgb);
     fill(x + w - 1, y, 1, h, rgb);
   }
-  // The text centred in the box, clipped to it.
-  void text(const std::string& raw, int x, int y, int w, int h, uint32_t rgb) {
-    std::string t = drawable(raw);
-    while (!t.empty() && textWidth(t) > w - 2) t.pop_back();
-    int left = x + (w - textWidth(t)) / 2;
-    const int top = y + (h - 7) / 2;
-    for (char c : t) {
-      if (const Glyph* g = glyphOf(c))
-        for (int r = 0; r < 7; ++r)
-          for (int k = 0; k < 5; ++k)
-            if (g->rows[r][k] == '#') put(left + k, top + r, rgb);
-      left += 6;
-    }
+  // The text in the box, cut at the end to fit it.
+  void text(const std::string& utf8, const GridPngLayout::Box& box, uint32_t rgb, Align align = Align::Centre) {
+    std::u32string characters = gridCharacters(utf8);
+    const int room = align == Align::Centre ? box.width - 2 : box.width;
+    while (!characters.empty() && static_cast<int>(characters.size()) * kGridGlyphWidth > room) characters.pop_back();
+    const GridTextInk ink = gridTextInk(characters);
+    const int left = align == Align::Centre ? box.x + (box.width - ink.width) / 2 : box.x;
+    const int top = box.y + (box.height - kGridGlyphHeight) / 2;
+    for (int y = 0; y < kGridGlyphHeight; ++y)
+      for (int x = 0; x < ink.width; ++x)
+        if (ink.at(x, y)) put(left + x, top + y, rgb);
   }
   std::vector<uint8_t> take() { return std::move(rgb_); }
 
@@ -131,6 +73,31 @@ class Canvas {
   std::vector<uint8_t> rgb_;
 };
 
+// Neighbouring cells share their frame's line.
+int spanWidth(const std::vector<int>& widths, size_t first, size_t count) {
+  int w = 1;
+  for (size_t c = first; c < first + count && c < widths.size(); ++c) w += widths[c] - 1;
+  return w;
+}
+
+// Each column as wide as its own header needs, then widened evenly under a
+// band whose caption would not fit, the lowest level first.
+std::vector<int> columnWidths(const plat::GridReport& report) {
+  std::vector<int> widths;
+  for (const std::string& column : report.columns) widths.push_back(std::max(kCellWidth, textWidth(column) + kTextPad));
+  for (auto level = report.bands.rbegin(); level != report.bands.rend(); ++level) {
+    size_t first = 0;
+    for (const plat::GridBand& band : *level) {
+      const size_t span = static_cast<size_t>(std::max(band.span, 1));
+      const int lacking = textWidth(band.caption) + kTextPad - spanWidth(widths, first, span);
+      for (size_t c = first; lacking > 0 && c < first + span && c < widths.size(); ++c)
+        widths[c] += (lacking + static_cast<int>(span) - 1) / static_cast<int>(span);
+      first += static_cast<size_t>(band.span);
+    }
+  }
+  return widths;
+}
+
 bool isDark(uint32_t rgb) {
   const unsigned r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
   return r * 299 + g * 587 + b * 114 < 128000;
@@ -142,7 +109,7 @@ void drawCell(Canvas& canvas, const plat::GridReport& report, const plat::GridCe
     fill = report.legend[static_cast<size_t>(cell.state)].rgb;
   canvas.fill(box.x, box.y, box.width, box.height, fill);
   canvas.frame(box.x, box.y, box.width, box.height, kLine);
-  canvas.text(cell.text, box.x, box.y, box.width, box.height, isDark(fill) ? 0xFFFFFF : 0x000000);
+  canvas.text(cell.text, box, isDark(fill) ? 0xFFFFFF : 0x000000);
 }
 
 void appendChunk(std::string& png, const char* type, const std::string& data) {
@@ -159,72 +126,125 @@ void appendChunk(std::string& png, const char* type, const std::string& data) {
 
 GridPngLayout::Box GridPngLayout::cell(size_t row, size_t column) const {
   if (row < rows)
-    return {gridLeft + static_cast<int>(column) * (cellWidth - 1), gridTop + static_cast<int>(row) * (cellHeight - 1),
-            cellWidth, cellHeight};
-  return {asideLeft + static_cast<int>(column) * (cellWidth - 1),
-          asideTop + static_cast<int>(row - rows) * (cellHeight - 1), cellWidth, cellHeight};
-}
-
-GridPngLayout::Box GridPngLayout::swatch(size_t state) const {
-  return {legendLeft + static_cast<int>(state) * swatchStep, legendTop, kSwatch, kSwatch};
+    return {columnLeft[column], gridTop + static_cast<int>(row) * (cellHeight - 1), columnWidth[column], cellHeight};
+  return {asideLeft + static_cast<int>(column) * (asideCellWidth - 1),
+          asideTop + static_cast<int>(row - rows) * (cellHeight - 1), asideCellWidth, cellHeight};
 }
 
 GridPngLayout gridPngLayout(const plat::GridReport& report) {
   GridPngLayout l;
-  l.cellWidth = kCellWidth;
   l.cellHeight = kCellHeight;
   l.rows = report.rows.size();
-  l.legendLeft = kMargin;
-  l.legendTop = kMargin;
-  l.swatchStep = kSwatch + 8;
+  const int step = kCellHeight - 1;
+  int y = kMargin;
+  int widest = 0;
+  const auto line = [&](const std::string& text) {
+    const GridPngLayout::Box box = textBox(text, kMargin, y);
+    widest = std::max(widest, right(box));
+    y += kCellHeight;
+    return box;
+  };
+  l.caption = line(report.caption);
+  y += 4;
+  for (const std::string& text : report.summary) l.summary.push_back(line(text));
+  y += 6;
+
+  // The grid's columns first: the legend breaks its lines at the grid's width.
+  int labelWidth = textWidth(report.rowHeader) + kTextPad;
+  for (const plat::GridRow& row : report.rows) labelWidth = std::max(labelWidth, textWidth(row.label) + kTextPad);
+  l.columnWidth = columnWidths(report);
+  int x = kMargin + labelWidth - 1;
+  for (int w : l.columnWidth) {
+    l.columnLeft.push_back(x);
+    x += w - 1;
+  }
+  const int gridRight = x + 1;
+
+  const int wrap = std::max({gridRight, widest, kMargin + kLegendWrap});
+  int legendX = kMargin;
+  for (const plat::GridState& state : report.legend) {
+    const int itemWidth = kSwatch + 4 + textWidth(state.label);
+    if (legendX > kMargin && legendX + itemWidth > wrap) {
+      legendX = kMargin;
+      y += kCellHeight + 2;
+    }
+    l.swatches.push_back({legendX, y + 1, kSwatch, kSwatch});
+    l.legendLabels.push_back(textBox(state.label, legendX + kSwatch + 4, y));
+    widest = std::max(widest, right(l.legendLabels.back()));
+    legendX += itemWidth + kLegendGap;
+  }
+  y += kCellHeight + 10;
+
   const int headerRows = static_cast<int>(report.bands.size()) + 1;
-  l.gridLeft = kMargin + kLabelWidth;
-  l.gridTop = l.legendTop + kSwatch + 10 + headerRows * (kCellHeight - 1);
-  const int columns = static_cast<int>(report.columns.size());
-  const int gridBottom = l.gridTop + static_cast<int>(l.rows) * (kCellHeight - 1) + 1;
-  l.asideLeft = kMargin + kAsideLabelWidth;
-  l.asideTop = gridBottom + (report.aside.empty() ? 0 : 10);
-  const int asideBottom = l.asideTop + static_cast<int>(report.aside.size()) * (kCellHeight - 1) + 1;
-  const int legendRight = l.legendLeft + static_cast<int>(report.legend.size()) * l.swatchStep;
-  l.width = std::max({l.gridLeft + columns * (kCellWidth - 1) + 1, legendRight, l.asideLeft + kCellWidth}) + kMargin;
-  l.height = std::max(gridBottom, asideBottom) + kMargin;
+  l.rowHeader = {kMargin, y, labelWidth, headerRows * step + 1};
+  l.gridTop = y + headerRows * step;
+  const int gridBottom = l.gridTop + static_cast<int>(l.rows) * step + 1;
+  widest = std::max(widest, gridRight);
+  y = gridBottom;
+
+  if (!report.aside.empty()) {
+    y += 10;
+    l.asideCaption = line(report.asideCaption);
+    int asideLabelWidth = 0;
+    for (const plat::GridRow& row : report.aside) asideLabelWidth = std::max(asideLabelWidth, textWidth(row.label));
+    l.asideLeft = kMargin + asideLabelWidth + kTextPad;
+    l.asideCellWidth = kCellWidth;
+    l.asideTop = y;
+    size_t asideColumns = 0;
+    for (const plat::GridRow& row : report.aside) asideColumns = std::max(asideColumns, row.cells.size());
+    widest = std::max(widest, l.asideLeft + static_cast<int>(asideColumns) * (kCellWidth - 1) + 1);
+    y = l.asideTop + static_cast<int>(report.aside.size()) * step + 1;
+  }
+  l.width = widest + kMargin;
+  l.height = y + kMargin;
   return l;
 }
 
 std::vector<uint8_t> gridPngPixels(const plat::GridReport& report, const GridPngLayout& l) {
   Canvas canvas(l.width, l.height);
+  canvas.text(report.caption, l.caption, kInk, Align::Left);
+  for (size_t i = 0; i < l.summary.size(); ++i) canvas.text(report.summary[i], l.summary[i], kInk, Align::Left);
   for (size_t i = 0; i < report.legend.size(); ++i) {
     const GridPngLayout::Box s = l.swatch(i);
     canvas.fill(s.x, s.y, s.width, s.height, report.legend[i].rgb);
     canvas.frame(s.x, s.y, s.width, s.height, 0x666666);
+    canvas.text(report.legend[i].label, l.legendLabels[i], kInk, Align::Left);
   }
-  // Bands, then the columns' headers, above the grid.
+  // The rows' header, the bands, then the columns' headers, above the grid.
   const int step = kCellHeight - 1;
-  int top = l.gridTop - static_cast<int>(report.bands.size() + 1) * step;
+  const GridPngLayout::Box& corner = l.rowHeader;
+  canvas.fill(corner.x, corner.y, corner.width, corner.height, kBandShades[0]);
+  canvas.frame(corner.x, corner.y, corner.width, corner.height, kLine);
+  canvas.text(report.rowHeader, corner, kInk);
+  int top = corner.y;
   for (size_t level = 0; level < report.bands.size(); ++level, top += step) {
-    int column = 0;
+    size_t column = 0;
     for (const plat::GridBand& band : report.bands[level]) {
-      const int x = l.gridLeft + column * (kCellWidth - 1), w = band.span * (kCellWidth - 1) + 1;
-      canvas.fill(x, top, w, kCellHeight, kBandShades[std::min<size_t>(level, 2)]);
-      canvas.frame(x, top, w, kCellHeight, kLine);
-      canvas.text(band.caption, x, top, w, kCellHeight, kInk);
-      column += band.span;
+      if (column >= l.columnLeft.size()) break;
+      const GridPngLayout::Box box{l.columnLeft[column], top,
+                                   spanWidth(l.columnWidth, column, static_cast<size_t>(band.span)), kCellHeight};
+      canvas.fill(box.x, box.y, box.width, box.height, kBandShades[std::min<size_t>(level, 2)]);
+      canvas.frame(box.x, box.y, box.width, box.height, kLine);
+      canvas.text(band.caption, box, kInk);
+      column += static_cast<size_t>(band.span);
     }
   }
   for (size_t c = 0; c < report.columns.size(); ++c) {
-    const int x = l.gridLeft + static_cast<int>(c) * (kCellWidth - 1);
-    canvas.fill(x, top, kCellWidth, kCellHeight, kBandShades[2]);
-    canvas.frame(x, top, kCellWidth, kCellHeight, kLine);
-    canvas.text(report.columns[c], x, top, kCellWidth, kCellHeight, kInk);
+    const GridPngLayout::Box box{l.columnLeft[c], top, l.columnWidth[c], kCellHeight};
+    canvas.fill(box.x, box.y, box.width, box.height, kBandShades[2]);
+    canvas.frame(box.x, box.y, box.width, box.height, kLine);
+    canvas.text(report.columns[c], box, kInk);
   }
   for (size_t r = 0; r < report.rows.size(); ++r) {
     const GridPngLayout::Box first = l.cell(r, 0);
-    canvas.text(report.rows[r].label, kMargin, first.y, kLabelWidth, kCellHeight, kInk);
-    for (size_t c = 0; c < report.rows[r].cells.size(); ++c) drawCell(canvas, report, report.rows[r].cells[c], l.cell(r, c));
+    canvas.text(report.rows[r].label, {corner.x, first.y, corner.width, kCellHeight}, kInk);
+    for (size_t c = 0; c < report.rows[r].cells.size() && c < l.columnLeft.size(); ++c)
+      drawCell(canvas, report, report.rows[r].cells[c], l.cell(r, c));
   }
+  if (!report.aside.empty()) canvas.text(report.asideCaption, l.asideCaption, kInk, Align::Left);
   for (size_t a = 0; a < report.aside.size(); ++a) {
     const GridPngLayout::Box first = l.cell(l.rows + a, 0);
-    canvas.text(report.aside[a].label, kMargin, first.y, kAsideLabelWidth, kCellHeight, kInk);
+    canvas.text(report.aside[a].label, {kMargin, first.y, l.asideLeft - kMargin, kCellHeight}, kInk, Align::Left);
     for (size_t c = 0; c < report.aside[a].cells.size(); ++c)
       drawCell(canvas, report, report.aside[a].cells[c], l.cell(l.rows + a, c));
   }

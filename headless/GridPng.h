@@ -1,9 +1,10 @@
 // A picture (plat::GridReport) as a PNG image, drawn without a window
-// system: the grid (a row per row label, band headers shaded by level),
-// each cell filled with its state's colour and its short text, then the
-// legend's swatches and the cells that fit no row. Texts are drawn in a
-// small built-in font of digits and Latin capitals; other letters (the
-// Cyrillic captions) are left out: the HTML report carries the words.
+// system: the caption and the summary, the legend (swatches and their
+// texts), the grid (the rows' header, band headers shaded by level, a row
+// per row label), each cell filled with its state's colour and its short
+// text, then the cells that fit no row under their caption. Texts are
+// drawn in the console font of headless/GridFont.h, Cyrillic included; a
+// column is widened until the headers over it fit.
 #pragma once
 
 #include <cstdint>
@@ -22,12 +23,17 @@ struct GridPngLayout {
   /// The cell of a row and column (rows, then the aside's rows after them).
   Box cell(size_t row, size_t column) const;
   /// The swatch of a legend state.
-  Box swatch(size_t state) const;
+  Box swatch(size_t state) const { return swatches[state]; }
 
-  int gridLeft = 0, gridTop = 0, cellWidth = 0, cellHeight = 0;
-  int asideTop = 0, asideLeft = 0;
+  Box caption;
+  std::vector<Box> summary;
+  std::vector<Box> swatches, legendLabels;
+  Box rowHeader;                        // over the rows' labels, beside the bands
+  std::vector<int> columnLeft, columnWidth;
+  int gridTop = 0, cellHeight = 0;
   size_t rows = 0;
-  int legendTop = 0, legendLeft = 0, swatchStep = 0;
+  Box asideCaption;
+  int asideTop = 0, asideLeft = 0, asideCellWidth = 0;
 };
 
 GridPngLayout gridPngLayout(const plat::GridReport& report);

@@ -94,32 +94,6 @@ void appendUtf8(std::string& out, char32_t cp) {
   }
 }
 
-// Decodes one strictly valid UTF-8 sequence at `pos` (no overlong forms,
-// no surrogates, nothing above U+10FFFF); advances `pos`. nullopt if invalid.
-std::optional<char32_t> decodeUtf8(std::string_view text, size_t& pos) {
-  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-  unsigned char c = byte(pos);
-  if (c < 0x80) {
-    ++pos;
-    return c;
-  }
-  size_t len;
-  char32_t cp, min;
-  if (c >= 0xC2 && c <= 0xDF) { len = 2; cp = c & 0x1F; min = 0x80; }
-  else if (c >= 0xE0 && c <= 0xEF) { len = 3; cp = c & 0x0F; min = 0x800; }
-  else if (c >= 0xF0 && c <= 0xF4) { len = 4; cp = c & 0x07; min = 0x10000; }
-  else return std::nullopt;
-  if (pos + len > text.size()) return std::nullopt;
-  for (size_t k = 1; k < len; ++k) {
-    unsigned char cc = byte(pos + k);
-    if ((cc & 0xC0) != 0x80) return std::nullopt;
-    cp = (cp << 6) | (cc & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
-  pos += len;
-  return cp;
-}
-
 std::optional<std::string> encode(const Table& table, std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
@@ -155,6 +129,30 @@ std::string recode(const Table& from, const Table& to, std::string_view bytes) {
 bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 }  // namespace
+
+std::optional<char32_t> decodeUtf8(std::string_view text, size_t& pos) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  unsigned char c = byte(pos);
+  if (c < 0x80) {
+    ++pos;
+    return c;
+  }
+  size_t len;
+  char32_t cp, min;
+  if (c >= 0xC2 && c <= 0xDF) { len = 2; cp = c & 0x1F; min = 0x80; }
+  else if (c >= 0xE0 && c <= 0xEF) { len = 3; cp = c & 0x0F; min = 0x800; }
+  else if (c >= 0xF0 && c <= 0xF4) { len = 4; cp = c & 0x07; min = 0x10000; }
+  else return std::nullopt;
+  if (pos + len > text.size()) return std::nullopt;
+  for (size_t k = 1; k < len; ++k) {
+    unsigned char cc = byte(pos + k);
+    if ((cc & 0xC0) != 0x80) return std::nullopt;
+    cp = (cp << 6) | (cc & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
+  pos += len;
+  return cp;
+}
 
 std::optional<std::string> utf8ToCp1251(std::string_view utf8) { return encode(kCp1251High, utf8); }
 std::string cp1251ToUtf8(std::string_view ansi) { return decode(kCp1251High, ansi); }

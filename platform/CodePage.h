@@ -22,6 +22,11 @@ std::string cp866ToUtf8(std::string_view oem);
 std::string oemToAnsi(std::string_view oem);
 std::string ansiToOem(std::string_view ansi);
 
+/// The character at `pos` of a UTF-8 text, `pos` moved past it; nullopt,
+/// `pos` unmoved, where the bytes there are not strictly valid UTF-8 (no
+/// overlong forms, no surrogates, nothing above U+10FFFF).
+std::optional<char32_t> decodeUtf8(std::string_view text, size_t& pos);
+
 /// Whether the bytes are valid UTF-8.
 bool isValidUtf8(std::string_view bytes);
 

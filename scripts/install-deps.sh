@@ -10,6 +10,7 @@ packages=(
   libdeflate-dev zlib1g-dev                 # the compression engine
   libxxhash-dev                             # content digests of saved marks
   libsqlite3-dev                            # the register of verified copies: an embedded database, one file per station
+  console-setup-linux python3               # the PNG report's font: a console font made into a glyph table by the build
   qt6-base-dev libxcb1-dev                  # the desktop program
   xvfb xauth fonts-dejavu-core               # desktop tests and screenshots under X
   zip unzip p7zip-full attr python3         # real tools the tests check archives and attributes with

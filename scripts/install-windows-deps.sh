@@ -12,6 +12,7 @@
 #   xvfb                        an X display of its own for the desktop front end's windows under Wine
 #   x11-apps netpbm xdotool     screenshots of those windows (xwd, xwdtopnm/pnmtopng) and the operator's keys
 #   libxxhash-dev               xxHash's header, compiled into the Win32 layer (saved marks' digests)
+#   console-setup-linux python3 the PNG report's font, made into a glyph table on the build machine
 #   googletest                  GoogleTest's sources (/usr/src/googletest), built for the Windows target
 #   dpkg-dev                    unpacks libdeflate's and SQLite's Debian source packages (apt-get source)
 #   tcl                         tclsh, with which SQLite's build joins its sources into sqlite3.c
@@ -23,6 +24,7 @@ packages=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   libz-mingw-w64-dev
   libxxhash-dev
+  console-setup-linux python3
   wine64 wine fonts-wine
   xvfb
   x11-apps netpbm xdotool

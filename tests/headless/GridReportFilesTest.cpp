@@ -1,15 +1,19 @@
 // A picture written for the station's paperwork: the HTML page read back
 // by Python's HTML parser (every name escaped, each cell's state, text and
 // details as written), the PNG image decoded here (its size, the colour of
-// known cells and of the legend's swatches).
+// known cells and of the legend's swatches, its Russian texts found
+// written glyph by glyph, a box for a character the font lacks).
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <stdexcept>
 
 #include "headless/DialogLines.h"
+#include "headless/GridFont.h"
 #include "headless/GridHtml.h"
 #include "headless/GridPng.h"
 #include "support/Subprocess.h"
@@ -174,6 +178,110 @@ TEST(GridReportFiles, ThePngShowsEachCellInItsStatesColour) {
   for (int y = counted.y + 1; y < counted.y + counted.height - 1; ++y)
     for (int x = counted.x + 1; x < counted.x + counted.width - 1; ++x) ink += png.at(x, y) != 0x4CAF50u;
   EXPECT_GT(ink, 5);
+}
+
+// Where a line of text stands in the image: the top-left corner at which
+// every pixel of its glyph cells is ink exactly where the glyphs are, or
+// nullopt. The expected ink is laid out here from the font's rows.
+std::optional<std::pair<int, int>> findText(const Png& png, const std::u32string& text, uint32_t ink) {
+  const int width = static_cast<int>(text.size()) * kGridGlyphWidth;
+  const auto inked = [&](int x, int y) {
+    const uint8_t* rows = gridGlyphRows(text[static_cast<size_t>(x / kGridGlyphWidth)]);
+    return rows && ((rows[y] >> (7 - x % kGridGlyphWidth)) & 1) != 0;
+  };
+  for (int top = 0; top + kGridGlyphHeight <= png.height; ++top)
+    for (int left = 0; left + width <= png.width; ++left) {
+      bool same = true;
+      for (int y = 0; y < kGridGlyphHeight && same; ++y)
+        for (int x = 0; x < width && same; ++x) same = inked(x, y) == (png.at(left + x, top + y) == ink);
+      if (same) return std::make_pair(left, top);
+    }
+  return std::nullopt;
+}
+
+TEST(GridReportFiles, ThePngWritesItsRussianTexts) {
+  testing_support::TempDir tmp;
+  const plat::GridReport picture = samplePicture();
+  const std::string path = (tmp.path() / "overview.png").string();
+  ASSERT_TRUE(writeGridPng(picture, path).ok());
+  const Png png = decodePng(testing_support::readHostFile(path));
+  const GridPngLayout layout = gridPngLayout(picture);
+  constexpr uint32_t kInk = 0x222222;
+  struct Case {
+    const char* text;
+    GridPngLayout::Box box;  // where the layout puts it
+  };
+  const Case cases[] = {
+      {"Обзор месяца: Март 2004", layout.caption},
+      {"Повреждено: 1 файл (0403011A.TL1).", layout.summary.at(0)},
+      {"новый & <свежий>", layout.legendLabels.at(0)},
+      {"повреждён \"!\"", layout.legendLabels.at(2)},
+      {"День", layout.rowHeader},
+      {"Зондирование 1A", {layout.columnLeft.at(0), layout.rowHeader.y, 0, layout.cellHeight}},
+      {"сырые данные", {layout.columnLeft.at(1), layout.rowHeader.y + layout.cellHeight - 1, 0, layout.cellHeight}},
+      {"Файлы вне дней месяца", layout.asideCaption},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::u32string characters = gridCharacters(c.text);
+    for (char32_t ch : characters) ASSERT_NE(gridGlyphRows(ch), nullptr) << "U+" << std::hex << uint32_t{ch};
+    const auto found = findText(png, characters, kInk);
+    ASSERT_TRUE(found) << "not written whole";
+    EXPECT_GE(found->first, c.box.x);
+    EXPECT_GE(found->second, c.box.y);
+    EXPECT_LE(found->second + kGridGlyphHeight, c.box.y + c.box.height);
+  }
+  // The image is as wide as its longest text needs: nothing is cut.
+  EXPECT_GE(png.width, layout.summary.at(0).x + layout.summary.at(0).width);
+}
+
+TEST(GridReportFiles, TheFontHasTheRussianAlphabetAndTheReportsSigns) {
+  std::u32string letters;
+  for (char32_t c = U'А'; c <= U'я'; ++c) letters += c;
+  letters += U"Ёё";
+  std::map<std::vector<uint8_t>, char32_t> shapes;
+  for (char32_t c : letters) {
+    SCOPED_TRACE(static_cast<uint32_t>(c));
+    const uint8_t* rows = gridGlyphRows(c);
+    ASSERT_NE(rows, nullptr);
+    const std::vector<uint8_t> shape(rows, rows + kGridGlyphHeight);
+    EXPECT_NE(shape, std::vector<uint8_t>(kGridGlyphHeight, 0)) << "drawn blank";
+    EXPECT_TRUE(shapes.emplace(shape, c).second) << "drawn as U+" << std::hex << uint32_t{shapes[shape]};
+  }
+  for (char32_t c : std::u32string(U"0123456789AZaz «»—–…№:;,.!?()[]\"'/\\-_<>&#%+="))
+    EXPECT_NE(gridGlyphRows(c), nullptr) << "U+" << std::hex << uint32_t{c};
+}
+
+// A character the font lacks, and a byte that is no UTF-8, are drawn as one
+// visible box each, never left out.
+TEST(GridReportFiles, ACharacterWithoutAGlyphIsDrawnAsABox) {
+  ASSERT_EQ(gridGlyphRows(U'☃'), nullptr);
+  ASSERT_EQ(gridCharacters("а\xFFб"), U"а\uFFFDб");
+  const GridTextInk box = gridTextInk(U"☃");
+  int inked = 0;
+  for (bool b : box.inked) inked += b;
+  EXPECT_GT(inked, 10);
+  EXPECT_EQ(gridTextInk(U"\uFFFD").inked, box.inked);
+  EXPECT_EQ(gridTextInk(U"\U0001F600").inked, box.inked);
+
+  plat::GridReport picture = samplePicture();
+  picture.caption = "Снег ☃ и \xFF";
+  testing_support::TempDir tmp;
+  const std::string path = (tmp.path() / "overview.png").string();
+  ASSERT_TRUE(writeGridPng(picture, path).ok());
+  const Png png = decodePng(testing_support::readHostFile(path));
+  const GridPngLayout layout = gridPngLayout(picture);
+  int boxes = 0;
+  for (int left = layout.caption.x; left + kGridGlyphWidth <= layout.caption.x + layout.caption.width;
+       left += kGridGlyphWidth) {
+    bool same = true;
+    for (int y = 0; y < kGridGlyphHeight && same; ++y)
+      for (int x = 0; x < kGridGlyphWidth && same; ++x)
+        same = box.at(x, y) == (png.at(left + x, layout.caption.y + 1 + y) == 0x222222u);
+    boxes += same;
+  }
+  EXPECT_EQ(boxes, 2);
+  ASSERT_TRUE(findText(png, U"Снег ", 0x222222));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "commands/overview/MonthOverview.h"
 #include "commands/overview/MonthOverviewCommand.h"
 #include "commands/overview/OverviewPicture.h"
+#include "headless/GridFont.h"
 #include "platform/DateTime.h"
 #include "platform/Ports.h"
 #include "register/Register.h"
@@ -194,6 +195,19 @@ TEST_F(MonthOverviewTest, EachFileShowsItsStateFromMarksAndRegister) {
             std::string::npos)
       << cellOf["0403150A.ED1"]->details;
   EXPECT_EQ(picture.rows.size(), 31u);
+  // The PNG report's font draws every character of the picture's texts.
+  std::string texts = picture.caption + picture.rowHeader + picture.asideCaption;
+  for (const std::string& line : picture.summary) texts += line;
+  for (const plat::GridState& state : picture.legend) texts += state.label;
+  for (const auto& level : picture.bands)
+    for (const plat::GridBand& band : level) texts += band.caption;
+  for (const auto* rows : {&picture.rows, &picture.aside})
+    for (const plat::GridRow& row : *rows)
+      for (const plat::GridCell& cell : row.cells) texts += row.label + cell.text + cell.details;
+  for (char32_t c : gridCharacters(texts))
+    if (c != U'\n') {
+      EXPECT_NE(gridGlyphRows(c), nullptr) << "U+" << std::hex << uint32_t{c};
+    }
 }
 
 // Without a register the marks alone tell saved from fresh, and the
