@@ -366,6 +366,19 @@ plat::Expected<std::vector<int64_t>> Register::copiesHolding(MonthKey month, Gro
   return ids;
 }
 
+plat::Expected<std::vector<CheckedFile>> Register::lastCheckFiles(int64_t copyId) {
+  auto select = db_.prepare(
+      "SELECT cf.name, cf.outcome, cf.detail FROM check_files cf WHERE cf.check_id = (SELECT k.id FROM checks k "
+      "WHERE k.copy_id = ?1 ORDER BY k.checked_at DESC, k.id DESC LIMIT 1) ORDER BY cf.rowid");
+  if (!select.ok()) return select.error();
+  select->bind(1, copyId);
+  std::vector<CheckedFile> files;
+  REG_TRY(eachRow(*select, [&](const Statement& s) {
+    files.push_back({s.text(0), outcomeFromName(s.text(1)).value_or(Outcome::Damaged), s.text(2)});
+  }));
+  return files;
+}
+
 plat::Expected<std::vector<FileFact>> Register::filesHeld(MonthKey month, Group group) {
   auto select = db_.prepare(
       "SELECT f.name, f.size, f.dos_time, f.crc32, f.digest FROM copies c JOIN copy_files f ON f.copy_id = c.id "

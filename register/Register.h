@@ -64,6 +64,10 @@ class Register {
   /// knows its file by CRC alone (an archive entry) holds the digest's
   /// content when another copy gives that CRC for it.
   plat::Expected<std::vector<int64_t>> copiesHolding(MonthKey month, Group group, const FileFact& file);
+  /// What the copy's last check found of each file or entry, as it
+  /// recorded them; none when it was never checked (or recorded no file).
+  /// A copy found damaged still vouches for the files found intact here.
+  plat::Expected<std::vector<CheckedFile>> lastCheckFiles(int64_t copyId);
   /// Every file the month's group's vouching copies hold (as copiesHolding
   /// weighs them), one row per copy and file: for a command that asks
   /// about every file of a month at once.

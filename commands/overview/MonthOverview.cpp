@@ -46,13 +46,16 @@ bool holds(const reg::FileFact& f, const Wanted& w, reg::Group group, const std:
 }
 
 // Fills the copies that hold the file: good ones and those found damaged.
-void findCopies(OverviewFile& file, const Wanted& wanted, const std::vector<reg::CopyRecord>& copies) {
-  for (const reg::CopyRecord& copy : copies) {
+// A copy found damaged is still good for a file its check found intact, as
+// it still vouches for it.
+void findCopies(OverviewFile& file, const Wanted& wanted, const MonthOverview& month) {
+  for (const reg::CopyRecord& copy : month.copies) {
     if (copy.facts.group != file.group) continue;
     const bool held = std::any_of(copy.facts.files.begin(), copy.facts.files.end(),
-                                  [&](const reg::FileFact& f) { return holds(f, wanted, file.group, copies); });
+                                  [&](const reg::FileFact& f) { return holds(f, wanted, file.group, month.copies); });
     if (!held) continue;
-    (copy.damaged() ? file.damagedCopies : file.goodCopies).push_back(copy.id);
+    const bool good = !copy.damaged() || month.intactInDamaged(copy.id, file.name);
+    (good ? file.goodCopies : file.damagedCopies).push_back(copy.id);
   }
 }
 
@@ -88,23 +91,23 @@ int64_t newestVerified(const OverviewFile& file, const std::vector<reg::CopyReco
   return newest;
 }
 
-FileState savedState(const OverviewFile& file, const std::vector<reg::CopyRecord>& copies) {
+FileState savedState(const OverviewFile& file, const MonthOverview& month) {
   bool checked = false, archived = false;
-  for (const reg::CopyRecord& copy : copies) {
+  for (const reg::CopyRecord& copy : month.copies) {
     if (std::find(file.goodCopies.begin(), file.goodCopies.end(), copy.id) == file.goodCopies.end()) continue;
-    checked = checked || copy.lastOutcome == reg::Outcome::Intact;
+    checked = checked || copy.lastOutcome == reg::Outcome::Intact || month.intactInDamaged(copy.id, file.name);
     archived = archived || isArchive(copy.facts.kind);
   }
   return checked ? FileState::Checked : archived ? FileState::InArchive : FileState::SavedOnDisk;
 }
 
-FileState stationState(const OverviewFile& file, Mark mark, const std::vector<reg::CopyRecord>& copies) {
+FileState stationState(const OverviewFile& file, Mark mark, const MonthOverview& month) {
   if (mark == Mark::Decayed) return FileState::Damaged;
   if (mark == Mark::Holds) {
     // Restored, until a newer copy of it is made.
-    if (file.restore && file.restore->restored && file.restore->restoredAt >= newestVerified(file, copies))
+    if (file.restore && file.restore->restored && file.restore->restoredAt >= newestVerified(file, month.copies))
       return FileState::Restored;
-    return savedState(file, copies);
+    return savedState(file, month);
   }
   // Unmarked: fresh, unless what was its only copy came back damaged.
   if (file.goodCopies.empty() && (!file.damagedCopies.empty() || (file.restore && !file.restore->restored)))
@@ -138,6 +141,12 @@ const reg::CopyRecord* MonthOverview::copy(int64_t id) const {
   return nullptr;
 }
 
+bool MonthOverview::intactInDamaged(int64_t copyId, const std::string& name) const {
+  const reg::CopyRecord* c = copy(copyId);
+  const auto found = foundIntact.find(copyId);
+  return c && c->damaged() && found != foundIntact.end() && found->second.count(name) != 0;
+}
+
 bool copyHolds(const reg::FileFact& copyFile, const StationFile& file, const std::vector<reg::CopyRecord>& copies) {
   return holds(copyFile, Wanted{file.name, file.size, file.dosTime, file.digest, std::nullopt}, file.group, copies);
 }
@@ -147,6 +156,7 @@ MonthOverview buildOverview(const OverviewSources& sources) {
   result.month = sources.month;
   result.days = plat::daysInMonth(sources.month / 100, sources.month % 100);
   result.copies = sources.copies;
+  result.foundIntact = sources.foundIntact;
   std::map<std::pair<reg::Group, std::string>, bool> seen;
 
   for (const StationFile& s : sources.station) {
@@ -157,9 +167,9 @@ MonthOverview buildOverview(const OverviewSources& sources) {
     file.size = s.size;
     file.dosTime = s.dosTime;
     findCopies(file, Wanted{s.name, s.size, s.dosTime, s.mark == Mark::Holds ? s.digest : std::nullopt, std::nullopt},
-               sources.copies);
+               result);
     if (const RestoreFact* r = newestRestore(sources.restores, s.group, s.name)) file.restore = *r;
-    file.state = stationState(file, s.mark, sources.copies);
+    file.state = stationState(file, s.mark, result);
     seen[{s.group, s.name}] = true;
     result.files.push_back(std::move(file));
   }
@@ -188,7 +198,7 @@ MonthOverview buildOverview(const OverviewSources& sources) {
       std::optional<uint32_t> crc;
       if (deleted.file.crc32 != 0) crc = deleted.file.crc32;
       findCopies(*file, Wanted{deleted.file.name, deleted.file.size, deleted.file.dosTime, deleted.file.digest, crc},
-                 sources.copies);
+                 result);
     }
   }
   for (const reg::CopyRecord& copy : sources.copies) {
@@ -199,7 +209,7 @@ MonthOverview buildOverview(const OverviewSources& sources) {
       file->size = f.size;
       file->dosTime = f.dosTime;
       std::optional<uint32_t> crc = f.crc32;
-      findCopies(*file, Wanted{f.name, f.size, f.dosTime, f.digest, crc}, sources.copies);
+      findCopies(*file, Wanted{f.name, f.size, f.dosTime, f.digest, crc}, result);
     }
   }
   for (const RestoreFact& r : sources.restores) (void)gone(r.group, r.name);

@@ -10,7 +10,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -64,8 +66,8 @@ struct OverviewFile {
   int64_t size = 0;
   int32_t dosTime = 0;
   FileState state = FileState::Fresh;
-  std::vector<int64_t> goodCopies;     // verified copies holding it, not found damaged
-  std::vector<int64_t> damagedCopies;  // copies holding it that their last check found damaged
+  std::vector<int64_t> goodCopies;     // verified copies holding it, not found damaged (it, at least)
+  std::vector<int64_t> damagedCopies;  // copies holding it whose last check found it damaged or found them so
   std::optional<DeletionOf> deletion;  // the newest deletion of it
   std::optional<RestoreFact> restore;  // the newest restore of it
 };
@@ -78,8 +80,14 @@ struct MonthOverview {
   /// day, by name.
   std::vector<OverviewFile> files;
   std::vector<reg::CopyRecord> copies;  // the month's copies the files name
+  /// Of each copy whose last check found it damaged: the files that check
+  /// found intact in it.
+  std::map<int64_t, std::set<std::string>> foundIntact;
 
   const reg::CopyRecord* copy(int64_t id) const;
+  /// Whether the copy's last check found it damaged and yet found this file
+  /// in it intact: the copy still holds that file.
+  bool intactInDamaged(int64_t copyId, const std::string& name) const;
 };
 
 struct OverviewSources {
@@ -88,6 +96,7 @@ struct OverviewSources {
   std::vector<reg::CopyRecord> copies;         // the month's, as copiesOf gives them
   std::vector<reg::DeletionFacts> deletions;   // the month's, newest first
   std::vector<RestoreFact> restores;           // any order
+  std::map<int64_t, std::set<std::string>> foundIntact;  // as MonthOverview's
 };
 
 MonthOverview buildOverview(const OverviewSources& sources);

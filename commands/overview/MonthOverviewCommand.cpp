@@ -2,6 +2,7 @@
 
 #include "app/frmBack.h"
 #include "commands/overview/OverviewPicture.h"
+#include "commands/overview/RegisterChecks.h"
 #include "commands/overview/RegisterRestores.h"
 #include "commands/overview/StationFiles.h"
 #include "commands/register/RegisterSession.h"
@@ -22,6 +23,7 @@ plat::GridReport MonthOverviewPicture(TBackFrm& w) {
       sources.copies = std::move(copies).value();
       sources.deletions = std::move(deletions).value();
       sources.restores = overview::registeredRestores(*known, sources.month);
+      sources.foundIntact = overview::foundIntactInDamaged(*known, sources.copies);
     } else {
       unread = "Реестр копий не читается: " + known->path() + ": " +
                (copies.ok() ? deletions.error() : copies.error()).message;

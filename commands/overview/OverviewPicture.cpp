@@ -47,22 +47,23 @@ std::string kindText(reg::CopyKind kind) {
   return {};
 }
 
-std::string checkText(const reg::CopyRecord& copy) {
+// `fileIntact`: the check found the copy damaged, the file in question intact.
+std::string checkText(const reg::CopyRecord& copy, bool fileIntact) {
   if (!copy.lastOutcome) return "не проверялась";
   const char* outcome = *copy.lastOutcome == reg::Outcome::Intact    ? "цела"
                         : *copy.lastOutcome == reg::Outcome::Damaged ? "повреждена"
                                                                      : "не найдена";
-  return "проверена " + timeText(*copy.lastCheckedAt) + ": " + outcome;
+  return "проверена " + timeText(*copy.lastCheckedAt) + ": " + outcome + (fileIntact ? ", этот файл цел" : "");
 }
 
-std::string copyLine(const reg::CopyRecord& copy) {
+std::string copyLine(const reg::CopyRecord& copy, bool fileIntact = false) {
   std::string media;
   for (const reg::Volume& v : copy.facts.volumes)
     if (media.find(wherekept::mediumText(v.medium)) == std::string::npos)
       media += (media.empty() ? "" : ", ") + wherekept::mediumText(v.medium);
   const std::string path = copy.facts.volumes.empty() ? "" : " " + copy.facts.volumes.front().path;
   return "  " + (media.empty() ? std::string("носитель неизвестен") : media) + path + ": " + kindText(copy.facts.kind) +
-         ", подтверждена " + timeText(copy.facts.verifiedAt) + ", " + checkText(copy);
+         ", подтверждена " + timeText(copy.facts.verifiedAt) + ", " + checkText(copy, fileIntact);
 }
 
 std::string countText(size_t n, const char* one, const char* few, const char* many) {
@@ -124,7 +125,7 @@ std::string fileDetails(const OverviewFile& file, const MonthOverview& month) {
     text += "\nКопии:";
     for (const auto* ids : {&file.goodCopies, &file.damagedCopies})
       for (int64_t id : *ids)
-        if (const reg::CopyRecord* copy = month.copy(id)) text += "\n" + copyLine(*copy);
+        if (const reg::CopyRecord* copy = month.copy(id)) text += "\n" + copyLine(*copy, month.intactInDamaged(id, file.name));
   }
   if (file.deletion) {
     text += "\nУдалён " + timeText(file.deletion->deletedAt) + " (" + file.deletion->command + ")";

@@ -125,6 +125,40 @@ TEST_F(RegisterTest, OnlyCopiesNotFoundDamagedVouch) {
   EXPECT_EQ(*r->copiesHolding(200403, reg::Group::Raw, kOther), (std::vector<int64_t>{a, over}));
 }
 
+// What the last check of a copy found of each file, as recorded: the
+// earlier check's files give way to the later's.
+TEST_F(RegisterTest, TheLastCheckOfACopyTellsEachFile) {
+  auto r = open();
+  ASSERT_TRUE(r);
+  const int64_t a = *r->addCopy(copyOf(reg::CopyKind::SavedFolder, "DISK1", 100, {kFile, kOther}));
+  const int64_t b = *r->addCopy(copyOf(reg::CopyKind::SavedFolder, "DISK2", 200, {kFile}));
+  const auto found = [&](int64_t copy) {
+    std::vector<std::string> lines;
+    const auto files = r->lastCheckFiles(copy);
+    EXPECT_TRUE(files.ok());
+    if (!files.ok()) return lines;
+    for (const reg::CheckedFile& f : *files)
+      lines.push_back(f.name + " " + reg::outcomeName(f.outcome) + " " + f.detail);
+    return lines;
+  };
+  EXPECT_TRUE(found(a).empty()) << "never checked";
+  ASSERT_TRUE(r->addCheck({a, reg::Medium{"DISK1", 0x1A2B3C4Du}, 300, reg::Outcome::Damaged,
+                           {{kOther.name, reg::Outcome::Intact, ""}, {kFile.name, reg::Outcome::Damaged, "CRC"}}})
+                  .ok());
+  ASSERT_TRUE(r->addCheck({b, reg::Medium{"DISK2", 0x1A2B3C4Du}, 300, reg::Outcome::Missing,
+                           {{kFile.name, reg::Outcome::Missing, "нет на диске"}}})
+                  .ok());
+  EXPECT_EQ(found(a), (std::vector<std::string>{kOther.name + " intact ", kFile.name + " damaged CRC"}));
+  EXPECT_EQ(found(b), (std::vector<std::string>{kFile.name + " missing нет на диске"}));
+  // An older check recorded later in the register does not count as the last.
+  ASSERT_TRUE(r->addCheck({a, reg::Medium{"DISK1", 0x1A2B3C4Du}, 250, reg::Outcome::Intact,
+                           {{kOther.name, reg::Outcome::Intact, ""}, {kFile.name, reg::Outcome::Intact, ""}}})
+                  .ok());
+  EXPECT_EQ(found(a), (std::vector<std::string>{kOther.name + " intact ", kFile.name + " damaged CRC"}));
+  ASSERT_TRUE(r->addCheck({a, reg::Medium{"DISK1", 0x1A2B3C4Du}, 400, reg::Outcome::Intact, {}}).ok());
+  EXPECT_TRUE(found(a).empty()) << "the newest check recorded no file";
+}
+
 TEST_F(RegisterTest, AnArchiveIsVouchedForByTheCopiesItWasCarriedOnToThatHoldEveryEntry) {
   auto r = open();
   ASSERT_TRUE(r);

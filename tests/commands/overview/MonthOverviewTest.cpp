@@ -76,6 +76,7 @@ TEST_F(MonthOverviewTest, EachFileShowsItsStateFromMarksAndRegister) {
   reg::FileFact archived = put(false, "0403011A.ST1", "packed into the month's archive");
   reg::FileFact checked = put(true, "0403120A.RE1", "saved and read back intact");
   reg::FileFact copyDamaged = put(false, "0403120A.TL1", "its only copy came back damaged");
+  reg::FileFact intactInDamaged = put(false, "0403120A.ST1", "read back intact from a copy found damaged");
   reg::FileFact decayed = put(false, "0403120A.CR1", "decays under its marked time");
   reg::FileFact misplaced = put(true, "0403999F.RE1", "day 99 is no day of March");
   reg::FileFact restored = put(true, "0403150A.RE1", "came back from the archive's copy");
@@ -83,7 +84,7 @@ TEST_F(MonthOverviewTest, EachFileShowsItsStateFromMarksAndRegister) {
   const reg::FileFact deleted{"0403021A.RE1", 40, 0x2A00, 0x12345678u, 0x1111u};
   const reg::FileFact lost{"0403021A.ST1", 41, 0x2A00, 0x9ABCDEF0u, 0x2222u};
   for (auto* f : {&onDisk, &checked, &restored}) mark(true, *f);
-  for (auto* f : {&archived, &decayed}) mark(false, *f);
+  for (auto* f : {&archived, &decayed, &intactInDamaged}) mark(false, *f);
   // The same size and time, other bytes: what decay looks like.
   const fs::path decayedHost = onC("STATION/DATA/0403/0403120A.CR1");
   const auto written = fs::last_write_time(decayedHost);
@@ -101,7 +102,8 @@ TEST_F(MonthOverviewTest, EachFileShowsItsStateFromMarksAndRegister) {
     reg::FileFact entry = archived;
     entry.digest.reset();
     auto archive = r.addCopy(copyOf(Group::Raw, CopyKind::MonthArchive, "STATION", {entry}));
-    auto folderRaw = r.addCopy(copyOf(Group::Raw, CopyKind::SavedFolder, "DISK3", {archived, copyDamaged, lost}));
+    auto folderRaw =
+        r.addCopy(copyOf(Group::Raw, CopyKind::SavedFolder, "DISK3", {archived, copyDamaged, lost, intactInDamaged}));
     auto archiveCopy = r.addCopy(copyOf(Group::Results, CopyKind::ArchiveCopy, "DISK4", {restored, refused}));
     ASSERT_TRUE(folder.ok() && checkedCopy.ok() && archive.ok() && folderRaw.ok() && archiveCopy.ok());
     // Put back from it later: one file verified, one refused as damaged.
@@ -119,7 +121,8 @@ TEST_F(MonthOverviewTest, EachFileShowsItsStateFromMarksAndRegister) {
     ASSERT_TRUE(r.addRestore(restore).ok());
     ASSERT_TRUE(r.addCheck({*checkedCopy, reg::Medium{"DISK2", 0x1A2B3C4Du}, at(3, 9), reg::Outcome::Intact, {}}).ok());
     ASSERT_TRUE(r.addCheck({*folderRaw, reg::Medium{"DISK3", 0x1A2B3C4Du}, at(3, 9), reg::Outcome::Damaged,
-                            {{"0403120A.TL1", reg::Outcome::Damaged, "CRC"}}})
+                            {{"0403120A.TL1", reg::Outcome::Damaged, "CRC"},
+                             {"0403120A.ST1", reg::Outcome::Intact, ""}}})
                     .ok());
     ASSERT_TRUE(r.addDeletion({kMonth, Group::Results, "Файлы ПО ВЕРГА", at(4, 8), {{deleted, {*folder}}}, {}}).ok());
     ASSERT_TRUE(r.addDeletion({kMonth, Group::Raw, "\"Сырые\" данные", at(4, 8), {{lost, {*folderRaw}}}, {}}).ok());
@@ -143,6 +146,8 @@ TEST_F(MonthOverviewTest, EachFileShowsItsStateFromMarksAndRegister) {
       {"0403011A.ST1", FileState::InArchive, "01", "Зондирование 1A / сырые данные / ST1", "1"},
       {"0403120A.RE1", FileState::Checked, "12", "Зондирование 0A / результаты / RE1", "1"},
       {"0403120A.TL1", FileState::Damaged, "12", "Зондирование 0A / сырые данные / TL1", ""},
+      // The same copy, found damaged, still holds what its check read intact.
+      {"0403120A.ST1", FileState::Checked, "12", "Зондирование 0A / сырые данные / ST1", "1"},
       {"0403120A.CR1", FileState::Damaged, "12", "Зондирование 0A / сырые данные / CR1", ""},
       {"0403021A.RE1", FileState::Deleted, "02", "Зондирование 1A / результаты / RE1", "1"},
       {"0403021A.ST1", FileState::Damaged, "02", "Зондирование 1A / сырые данные / ST1", ""},
@@ -183,11 +188,15 @@ TEST_F(MonthOverviewTest, EachFileShowsItsStateFromMarksAndRegister) {
             std::string::npos)
       << cellOf["0403021A.RE1"]->details;
   EXPECT_NE(cellOf["0403120A.TL1"]->details.find("повреждена"), std::string::npos);
+  EXPECT_NE(cellOf["0403120A.ST1"]->details.find("DISK3 (1A2B-3C4D) A:\\0403\\: папка на диске, подтверждена 2004-04-02 "
+                                                 "10:00, проверена 2004-04-03 09:00: повреждена, этот файл цел"),
+            std::string::npos)
+      << cellOf["0403120A.ST1"]->details;
   EXPECT_EQ(picture.caption, "Обзор месяца: Март 2004");
   // The archive alone holds the raw start record: the folder on DISK3 was
   // found damaged.
   EXPECT_EQ(picture.summary.at(1),
-            "Только одна копия: 4 файла (0403011A.ED1, 0403011A.ST1, 0403120A.RE1, 0403150A.RE1).");
+            "Только одна копия: 5 файлов (0403011A.ED1, 0403011A.ST1, 0403120A.RE1, 0403120A.ST1, 0403150A.RE1).");
   EXPECT_EQ(picture.summary.at(2),
             "Повреждено: 4 файла (0403021A.ST1, 0403120A.TL1, 0403120A.CR1, 0403150A.ED1).");
   EXPECT_NE(cellOf["0403150A.ED1"]->details.find("Не восстановлен 2004-04-05 09:00 с DISK4 (1A2B-3C4D) A:\\200403RES.ZIP: "
