@@ -146,12 +146,18 @@ Png decodePng(const std::string& file) {
   return png;
 }
 
-TEST(GridReportFiles, ThePngShowsEachCellInItsStatesColour) {
+// The picture written as a PNG file, read back.
+Png writtenPng(const plat::GridReport& picture) {
   testing_support::TempDir tmp;
-  const plat::GridReport picture = samplePicture();
   const std::string path = (tmp.path() / "overview.png").string();
-  ASSERT_TRUE(writeGridPng(picture, path).ok());
-  const Png png = decodePng(testing_support::readHostFile(path));
+  const plat::Status written = writeGridPng(picture, path);
+  if (!written.ok()) throw std::runtime_error("the PNG is not written: " + written.error().message);
+  return decodePng(testing_support::readHostFile(path));
+}
+
+TEST(GridReportFiles, ThePngShowsEachCellInItsStatesColour) {
+  const plat::GridReport picture = samplePicture();
+  const Png png = writtenPng(picture);
   const GridPngLayout layout = gridPngLayout(picture);
   EXPECT_EQ(png.width, layout.width);
   EXPECT_EQ(png.height, layout.height);
@@ -200,11 +206,8 @@ std::optional<std::pair<int, int>> findText(const Png& png, const std::u32string
 }
 
 TEST(GridReportFiles, ThePngWritesItsRussianTexts) {
-  testing_support::TempDir tmp;
   const plat::GridReport picture = samplePicture();
-  const std::string path = (tmp.path() / "overview.png").string();
-  ASSERT_TRUE(writeGridPng(picture, path).ok());
-  const Png png = decodePng(testing_support::readHostFile(path));
+  const Png png = writtenPng(picture);
   const GridPngLayout layout = gridPngLayout(picture);
   constexpr uint32_t kInk = 0x222222;
   struct Case {
@@ -266,10 +269,7 @@ TEST(GridReportFiles, ACharacterWithoutAGlyphIsDrawnAsABox) {
 
   plat::GridReport picture = samplePicture();
   picture.caption = "Снег ☃ и \xFF";
-  testing_support::TempDir tmp;
-  const std::string path = (tmp.path() / "overview.png").string();
-  ASSERT_TRUE(writeGridPng(picture, path).ok());
-  const Png png = decodePng(testing_support::readHostFile(path));
+  const Png png = writtenPng(picture);
   const GridPngLayout layout = gridPngLayout(picture);
   int boxes = 0;
   for (int left = layout.caption.x; left + kGridGlyphWidth <= layout.caption.x + layout.caption.width;
