@@ -78,9 +78,10 @@ add_dependencies(test_windows test_lock_holder)
 # The desktop front end's windows, answered by the tests as an operator
 # would, under Wine in a virtual desktop (tests/gui-win32).
 set(WINGUI_TESTS AboutWindowTest.cpp GridReportWindowTest.cpp InputBoxTest.cpp MainWindowTest.cpp MessageBoxTest.cpp MonthDialogTest.cpp ProgressTest.cpp
-                 ReportWindowTest.cpp WindowDriver.cpp)
+                 ReportWindowTest.cpp TracedUiTest.cpp WindowDriver.cpp)
 list(TRANSFORM WINGUI_TESTS PREPEND ${CMAKE_SOURCE_DIR}/tests/gui-win32/)
 add_executable(test_wingui ${WINGUI_TESTS})
+target_include_directories(test_wingui PRIVATE ${TALVERO_ROOT_test_support})
 target_link_libraries(test_wingui PRIVATE talvero_wingui talvero_app talvero_monthdata GTest::gtest GTest::gtest_main)
 
 include(${CMAKE_CURRENT_LIST_DIR}/WindowsScenarios.cmake)

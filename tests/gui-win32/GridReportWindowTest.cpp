@@ -9,34 +9,22 @@
 #include "platform/Ports.h"
 #include "platform/WinTypes.h"
 
+#include "TracedUiTest.h"
 #include "WindowDriver.h"
 #include "gui-win32/GridReportWindow.h"
 #include "gui-win32/ReportWindow.h"
 #include "gui-win32/WideText.h"
-#include "gui-win32/Win32Ui.h"
+#include "support/SampleGridPicture.h"
+#include "support/TracedLines.h"
 
 #include <commctrl.h>
 
-#include <sstream>
 #include <string>
 
 namespace wingui::test {
 namespace {
 
-plat::GridReport samplePicture() {
-  plat::GridReport p;
-  p.caption = "Обзор месяца: Март 2004";
-  p.summary = {"Повреждено: 1 файл (0403011A.TL1)."};
-  p.legend = {{"новый, не сохранён", 0xF2C14E}, {"проверен", 0x4CAF50}, {"повреждён", 0xE53935}};
-  p.rowHeader = "День";
-  p.bands = {{{"Зондирование 1A", 3}}, {{"результаты", 1}, {"сырые данные", 2}}};
-  p.columns = {"RE1", "ST1", "TL1"};
-  p.rows = {{"01", {{1, "2", "0403011A.RE1\nКопии: DISK1"}, {0, "", "0403011A.ST1"}, {2, "", "0403011A.TL1"}}},
-            {"02", {{}, {1, "1", "0403021A.ST1"}, {}}}};
-  p.asideCaption = "Файлы вне дней месяца";
-  p.aside = {{"0403999F.RE1", {{0, "", "0403999F.RE1 вне дней"}}}};
-  return p;
-}
+using testing_support::sampleGridPicture;
 
 // The background the window gives a list cell when the list paints it.
 COLORREF paintedFill(HWND window, int control, int row, int column) {
@@ -68,20 +56,10 @@ void clickCell(HWND window, int control, int row, int column) {
   SendMessageW(window, WM_NOTIFY, click.hdr.idFrom, reinterpret_cast<LPARAM>(&click));
 }
 
-class GridReportWindowTest : public testing::Test {
- protected:
-  void SetUp() override {
-    ui_.setTrace(&trace_);
-    plat::ports().ui = &ui_;
-  }
-  void TearDown() override { plat::ports().ui = nullptr; }
-
-  std::ostringstream trace_;
-  Win32Ui ui_;
-};
+using GridReportWindowTest = TracedUiTest;
 
 TEST_F(GridReportWindowTest, DrawsEachCellInItsStatesColourAndShowsTheDetailsOfTheOneClicked) {
-  const plat::GridReport picture = samplePicture();
+  const plat::GridReport picture = sampleGridPicture();
   std::wstring caption, band, group, kind, count, day, details, aside;
   COLORREF checked = 0, damaged = 0, blank = 0, legend = 0, asideFill = 0;
   WindowDriver driver;
@@ -119,17 +97,11 @@ TEST_F(GridReportWindowTest, DrawsEachCellInItsStatesColourAndShowsTheDetailsOfT
   EXPECT_EQ(asideFill, RGB(0xF2, 0xC1, 0x4E));
   EXPECT_EQ(aside, L"0403999F.RE1");
   EXPECT_EQ(details, L"0403011A.TL1");
-  std::string lines;
-  for (const std::string& line : gridReportLines(picture)) lines += line + "\n";
-  EXPECT_EQ(trace_.str(), lines);
+  EXPECT_EQ(trace_.str(), testing_support::tracedLines(gridReportLines(picture)));
 }
 
 TEST_F(GridReportWindowTest, EscapeCloses) {
-  WindowDriver driver;
-  driver.then(WindowDriver::key(VK_ESCAPE));
-  ui_.showGridReport(samplePicture());
-  EXPECT_TRUE(driver.finished());
-  EXPECT_TRUE(driver.unexpected().empty());
+  expectEscapeCloses([&] { ui_.showGridReport(sampleGridPicture()); });
 }
 
 }  // namespace

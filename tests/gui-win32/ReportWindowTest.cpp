@@ -8,14 +8,14 @@
 #include "platform/Ports.h"
 #include "platform/WinTypes.h"
 
+#include "TracedUiTest.h"
 #include "WindowDriver.h"
 #include "gui-win32/ReportWindow.h"
 #include "gui-win32/WideText.h"
-#include "gui-win32/Win32Ui.h"
+#include "support/TracedLines.h"
 
 #include <commctrl.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -67,17 +67,7 @@ std::wstring tabText(HWND window, int index) {
   return text;
 }
 
-class ReportWindowTest : public testing::Test {
- protected:
-  void SetUp() override {
-    ui_.setTrace(&trace_);
-    plat::ports().ui = &ui_;
-  }
-  void TearDown() override { plat::ports().ui = nullptr; }
-
-  std::ostringstream trace_;
-  Win32Ui ui_;
-};
+using ReportWindowTest = TracedUiTest;
 
 TEST_F(ReportWindowTest, ShowsATabPerTableSortsByTheHeaderClickedAndClosesWithItsButton) {
   std::wstring caption;
@@ -114,9 +104,7 @@ TEST_F(ReportWindowTest, ShowsATabPerTableSortsByTheHeaderClickedAndClosesWithIt
   EXPECT_EQ(byMedium, (Cells{L"DISK10", L"DISK100", L"DISK9"}));
   EXPECT_TRUE(firstHidden && secondShown);
   EXPECT_EQ(media, Cells{L"не проверялся"});
-  std::string lines;
-  for (const std::string& line : reportLines(kReport)) lines += line + "\n";
-  EXPECT_EQ(trace_.str(), lines);
+  EXPECT_EQ(trace_.str(), testing_support::tracedLines(reportLines(kReport)));
 }
 
 // A report's action opens its window over the report, which stays open
@@ -150,11 +138,7 @@ TEST_F(ReportWindowTest, AnActionOpensItsWindowOverTheReport) {
 }
 
 TEST_F(ReportWindowTest, EscapeCloses) {
-  WindowDriver driver;
-  driver.then(WindowDriver::key(VK_ESCAPE));
-  ui_.showReport(kReport);
-  EXPECT_TRUE(driver.finished());
-  EXPECT_TRUE(driver.unexpected().empty());
+  expectEscapeCloses([&] { ui_.showReport(kReport); });
 }
 
 }  // namespace

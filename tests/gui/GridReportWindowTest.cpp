@@ -11,48 +11,28 @@
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
-#include <sstream>
+#include <memory>
 
 #include "DialogDriver.h"
 #include "GuiTest.h"
+#include "TracedUi.h"
 #include "gui/GridReportWindow.h"
-#include "gui/QtUi.h"
 #include "gui/ReportWindow.h"
 #include "headless/DialogLines.h"
 #include "platform/Ports.h"
+#include "support/SampleGridPicture.h"
+#include "support/TracedLines.h"
 
-namespace {
-
-plat::GridReport samplePicture() {
-  plat::GridReport p;
-  p.caption = "Обзор месяца: Март 2004";
-  p.summary = {"Повреждено: 1 файл (0403011A.TL1)."};
-  p.legend = {{"новый, не сохранён", 0xF2C14E}, {"проверен", 0x4CAF50}, {"повреждён", 0xE53935}};
-  p.rowHeader = "День";
-  p.bands = {{{"Зондирование 1A", 3}}, {{"результаты", 1}, {"сырые данные", 2}}};
-  p.columns = {"RE1", "ST1", "TL1"};
-  p.rows = {{"01", {{1, "2", "0403011A.RE1\nКопии: DISK1"}, {0, "", "0403011A.ST1"}, {2, "", "0403011A.TL1"}}},
-            {"02", {{}, {1, "1", "0403021A.ST1"}, {}}}};
-  p.asideCaption = "Файлы вне дней месяца";
-  p.aside = {{"0403999F.RE1", {{0, "", "0403999F.RE1 вне дней"}}}};
-  return p;
-}
-
-}  // namespace
+using testing_support::sampleGridPicture;
 
 class GridReportWindowTest : public QObject {
   Q_OBJECT
  private slots:
-  void init() {
-    trace_.str({});
-    ui_ = std::make_unique<gui::QtUi>();
-    ui_->setTrace(&trace_);
-    plat::ports().ui = ui_.get();
-  }
-  void cleanup() { plat::ports().ui = nullptr; }
+  void init() { traced_ = std::make_unique<guitest::TracedUi>(); }
+  void cleanup() { traced_.reset(); }
 
   void showsTheGridInItsColoursWithDetails() {
-    const plat::GridReport picture = samplePicture();
+    const plat::GridReport picture = sampleGridPicture();
     QString title, band, group, header, text, tooltip, selected, hovered, asideName, summary;
     QColor colour, damaged, asideColour;
     int bandSpan = 0, swatches = 0;
@@ -85,7 +65,7 @@ class GridReportWindowTest : public QObject {
       window->findChild<QPushButton*>("bnClose")->click();
       closed = !window->isVisible();
     });
-    ui_->showGridReport(picture);
+    traced_->ui().showGridReport(picture);
     QVERIFY(driver.unexpected().isEmpty());
     QCOMPARE(title, QString("Обзор месяца: Март 2004"));
     QCOMPARE(band, QString("Зондирование 1A"));
@@ -104,20 +84,12 @@ class GridReportWindowTest : public QObject {
     QCOMPARE(asideName, QString("0403999F.RE1"));
     QCOMPARE(asideColour, QColor(0xF2, 0xC1, 0x4E));
     QVERIFY(closed);
-    std::string lines;
-    for (const std::string& line : gridReportLines(picture)) lines += line + "\n";
-    QCOMPARE(QString::fromStdString(trace_.str()), QString::fromStdString(lines));
+    QCOMPARE(QString::fromStdString(traced_->trace()),
+             QString::fromStdString(testing_support::tracedLines(gridReportLines(picture))));
   }
 
   void escapeCloses() {
-    bool closed = false;
-    guitest::DialogDriver driver;
-    driver.onReport([&](QWidget* window) {
-      QTest::keyClick(window, Qt::Key_Escape);
-      closed = !window->isVisible();
-    });
-    ui_->showGridReport(samplePicture());
-    QVERIFY(closed);
+    QVERIFY(guitest::escapeClosesReport([&] { traced_->ui().showGridReport(sampleGridPicture()); }));
   }
 
   // A report's action opens its window over the report, which stays open.
@@ -126,7 +98,7 @@ class GridReportWindowTest : public QObject {
     QStringList seen;
     report.actions.push_back({"Обзор месяца…", [&] {
                                 seen << "action";
-                                plat::ui().showGridReport(samplePicture());
+                                plat::ui().showGridReport(sampleGridPicture());
                               }});
     guitest::DialogDriver driver;
     QString label;
@@ -138,15 +110,14 @@ class GridReportWindowTest : public QObject {
       QMetaObject::invokeMethod(button, "click", Qt::QueuedConnection);
       window->setProperty(guitest::kLookAgain, true);
     });
-    ui_->showReport(report);
+    traced_->ui().showReport(report);
     QCOMPARE(label, QString("Обзор месяца…"));
     // The report stayed open under the picture and was closed after it.
     QCOMPARE(seen, (QStringList{"reportWindow", "action", "gridReportWindow", "reportWindow"}));
   }
 
  private:
-  std::ostringstream trace_;
-  std::unique_ptr<gui::QtUi> ui_;
+  std::unique_ptr<guitest::TracedUi> traced_;
 };
 
 GUI_TEST(GridReportWindowTest);

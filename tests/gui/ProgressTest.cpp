@@ -7,11 +7,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
-#include <sstream>
+#include <memory>
 
 #include "GuiTest.h"
+#include "TracedUi.h"
 #include "gui/ProgressViews.h"
-#include "gui/QtUi.h"
 #include "platform/Ports.h"
 #include "platform/posix/PosixPlatform.h"
 #include "support/TempDir.h"
@@ -22,17 +22,12 @@ class ProgressTest : public QObject {
   Q_OBJECT
  private slots:
   void init() {
-    ui_ = std::make_unique<gui::QtUi>();
-    ui_->setTrace(&trace_);
-    ui_->setApplicationTitle("Архивация данных Тальвира (посв. АЭ 31475)");
-    plat::ports().ui = ui_.get();
+    traced_ = std::make_unique<guitest::TracedUi>();
+    traced_->ui().setApplicationTitle("Архивация данных Тальвира (посв. АЭ 31475)");
     // The archive component asks the file system for its temporary folder.
     QVERIFY(plat::posix::install(config_.str()).ok());
   }
-  void cleanup() {
-    ui_.reset();
-    plat::ports().ui = nullptr;
-  }
+  void cleanup() { traced_.reset(); }
 
   void archiveProgressShowsTheFormAndCancels() {
     TZip zip(nullptr);
@@ -60,7 +55,7 @@ class ProgressTest : public QObject {
 
     form.Show();  // shown again by the next batch
     QVERIFY(view->isVisible());
-    ui_->commandFinished();
+    traced_->ui().commandFinished();
     QVERIFY(!findTopLevel<gui::ArchiveProgressView>("ProgressForm"));
   }
 
@@ -78,29 +73,29 @@ class ProgressTest : public QObject {
       QVERIFY2(zip.AddFailed, byEscape ? "Escape" : "close button");
       QVERIFY(!form.Visible);
       QVERIFY(!view->isVisible());
-      ui_->commandFinished();
+      traced_->ui().commandFinished();
     }
   }
 
   void shellProgressWindowCancels() {
-    ui_->shellBegin(plat::FO_DELETE, plat::FOF_SIMPLEPROGRESS | plat::FOF_ALLOWUNDO, "Удаление комментариев:Март-2004");
+    traced_->ui().shellBegin(plat::FO_DELETE, plat::FOF_SIMPLEPROGRESS | plat::FOF_ALLOWUNDO, "Удаление комментариев:Март-2004");
     auto* window = findTopLevel<gui::ShellProgressWindow>("ShellProgress");
     QVERIFY(window && window->isVisible());
     QCOMPARE(window->windowTitle(), QString("Удаление комментариев:Март-2004"));
-    QVERIFY(ui_->shellProgress(1, 4));
+    QVERIFY(traced_->ui().shellProgress(1, 4));
     QCOMPARE(window->findChild<QProgressBar*>("bar")->value(), 250);
     QTest::mouseClick(window->findChild<QPushButton*>("cancel"), Qt::LeftButton);
-    QVERIFY(!ui_->shellProgress(2, 4));
-    ui_->shellEnd();
+    QVERIFY(!traced_->ui().shellProgress(2, 4));
+    traced_->ui().shellEnd();
     QVERIFY(!findTopLevel<gui::ShellProgressWindow>("ShellProgress"));
-    QCOMPARE(QString::fromStdString(trace_.str()), QString("SHELL\tdelete\t0x140\tУдаление комментариев:Март-2004\n"));
+    QCOMPARE(QString::fromStdString(traced_->trace()), QString("SHELL\tdelete\t0x140\tУдаление комментариев:Март-2004\n"));
   }
 
   void shellWithoutSimpleProgressShowsNoWindow() {
-    ui_->shellBegin(plat::FO_COPY, plat::FOF_NOCONFIRMMKDIR, "");
+    traced_->ui().shellBegin(plat::FO_COPY, plat::FOF_NOCONFIRMMKDIR, "");
     QVERIFY(!findTopLevel<gui::ShellProgressWindow>("ShellProgress"));
-    QVERIFY(ui_->shellProgress(1, 1));
-    ui_->shellEnd();
+    QVERIFY(traced_->ui().shellProgress(1, 1));
+    traced_->ui().shellEnd();
   }
 
  private:
@@ -113,8 +108,7 @@ class ProgressTest : public QObject {
   }
 
   testing_support::TempDir config_;  // an empty configuration: C: is "/"
-  std::unique_ptr<gui::QtUi> ui_;
-  std::ostringstream trace_;
+  std::unique_ptr<guitest::TracedUi> traced_;
 };
 
 GUI_TEST(ProgressTest);

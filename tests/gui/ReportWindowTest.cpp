@@ -7,14 +7,15 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
-#include <sstream>
+#include <memory>
 
 #include "DialogDriver.h"
 #include "GuiTest.h"
-#include "gui/QtUi.h"
+#include "TracedUi.h"
 #include "gui/ReportWindow.h"
 #include "headless/DialogLines.h"
 #include "platform/Ports.h"
+#include "support/TracedLines.h"
 
 namespace {
 
@@ -39,13 +40,8 @@ void clickHeader(QTableWidget* table, int c) {
 class ReportWindowTest : public QObject {
   Q_OBJECT
  private slots:
-  void init() {
-    trace_.str({});
-    ui_ = std::make_unique<gui::QtUi>();
-    ui_->setTrace(&trace_);
-    plat::ports().ui = ui_.get();
-  }
-  void cleanup() { plat::ports().ui = nullptr; }
+  void init() { traced_ = std::make_unique<guitest::TracedUi>(); }
+  void cleanup() { traced_.reset(); }
 
   void showsEachTableReadOnlyAndSortsByTheHeaderClicked() {
     QString title;
@@ -72,7 +68,7 @@ class ReportWindowTest : public QObject {
       window->findChild<QPushButton*>("bnClose")->click();
       closed = !window->isVisible();
     });
-    ui_->showReport(kReport);
+    traced_->ui().showReport(kReport);
     QVERIFY(driver.unexpected().isEmpty());
     QCOMPARE(title, QString("Где хранится: Март 2004"));
     QCOMPARE(tabs, (QStringList{"Копии", "Носители"}));
@@ -84,25 +80,14 @@ class ReportWindowTest : public QObject {
     QCOMPARE(byMedium, (QStringList{"DISK10", "DISK100", "DISK9"}));
     QCOMPARE(media, QStringList{"не проверялся"});
     QVERIFY(closed);
-    std::string lines;
-    for (const std::string& line : reportLines(kReport)) lines += line + "\n";
-    QCOMPARE(QString::fromStdString(trace_.str()), QString::fromStdString(lines));
+    QCOMPARE(QString::fromStdString(traced_->trace()),
+             QString::fromStdString(testing_support::tracedLines(reportLines(kReport))));
   }
 
-  void escapeCloses() {
-    bool closed = false;
-    guitest::DialogDriver driver;
-    driver.onReport([&](QWidget* window) {
-      QTest::keyClick(window, Qt::Key_Escape);
-      closed = !window->isVisible();
-    });
-    ui_->showReport(kReport);
-    QVERIFY(closed);
-  }
+  void escapeCloses() { QVERIFY(guitest::escapeClosesReport([] { plat::ui().showReport(kReport); })); }
 
  private:
-  std::ostringstream trace_;
-  std::unique_ptr<gui::QtUi> ui_;
+  std::unique_ptr<guitest::TracedUi> traced_;
 };
 
 GUI_TEST(ReportWindowTest);
