@@ -10,19 +10,31 @@ namespace {
 
 constexpr size_t kNamed = 5;
 
-const char* groupText(reg::Group group) { return group == reg::Group::Results ? "результаты" : "\"сырые\" данные"; }
+struct KindWords {
+  reg::CopyKind kind;
+  const char* beforePath;
+  const char* alone;
+};
+constexpr KindWords kKinds[] = {
+    {reg::CopyKind::SavedFolder, "папка", "папка на диске"},
+    {reg::CopyKind::MonthArchive, "архив", "архив"},
+    {reg::CopyKind::ArchiveCopy, "копия архива", "копия архива"},
+    {reg::CopyKind::VolumeSet, "многотомный архив", "многотомный архив"},
+};
 
-const char* kindText(reg::CopyKind kind) {
-  switch (kind) {
-    case reg::CopyKind::SavedFolder: return "папка";
-    case reg::CopyKind::MonthArchive: return "архив";
-    case reg::CopyKind::ArchiveCopy: return "копия архива";
-    case reg::CopyKind::VolumeSet: return "многотомный архив";
-  }
-  return "";
+const KindWords& kindWords(reg::CopyKind kind) {
+  for (const KindWords& words : kKinds)
+    if (words.kind == kind) return words;
+  return kKinds[0];
 }
 
 }  // namespace
+
+const char* groupText(reg::Group group) { return group == reg::Group::Results ? "результаты" : "\"сырые\" данные"; }
+
+const char* kindText(reg::CopyKind kind) { return kindWords(kind).beforePath; }
+
+const char* kindAloneText(reg::CopyKind kind) { return kindWords(kind).alone; }
 
 const char* outcomeText(reg::Outcome outcome) {
   switch (outcome) {
@@ -31,6 +43,10 @@ const char* outcomeText(reg::Outcome outcome) {
     case reg::Outcome::Missing: return "не найдена";
   }
   return "";
+}
+
+const char* lastOutcomeText(const reg::CopyRecord& copy) {
+  return copy.lastOutcome ? outcomeText(*copy.lastOutcome) : "не проверялась";
 }
 
 std::string diskName(const reg::Medium& medium) {

@@ -1,5 +1,7 @@
 // The texts of "Проверить…": the register's copies of the month, the
-// request for a medium, and what the check found.
+// request for a medium, and what the check found. Its words for a copy's
+// group, kind and outcome are the ones every command that names copies
+// says ("Где хранится…", "Восстановить…", "Обзор месяца…").
 #pragma once
 
 #include <string>
@@ -15,6 +17,17 @@ inline constexpr const char* kCaption = "Проверка копий";
 
 /// "цела", "повреждена", "не найдена": a copy as its check found it.
 const char* outcomeText(reg::Outcome outcome);
+/// The outcome of a copy's last check, "не проверялась" when it has none.
+const char* lastOutcomeText(const reg::CopyRecord& copy);
+/// "результаты", "\"сырые\" данные".
+const char* groupText(reg::Group group);
+/// A copy's kind before its path: "папка", "архив", "копия архива",
+/// "многотомный архив".
+const char* kindText(reg::CopyKind kind);
+/// A copy's kind said alone, where no path tells a saved folder from the
+/// station's own: "папка на диске", "архив", "копия архива", "многотомный
+/// архив".
+const char* kindAloneText(reg::CopyKind kind);
 /// "диск «PKBACK# 002»", "диск без метки".
 std::string diskName(const reg::Medium& medium);
 /// "диске «PKBACK# 002»", "диске без метки": where a copy lies.

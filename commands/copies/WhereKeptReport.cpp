@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "commands/check/CheckTexts.h"
 #include "platform/DateTime.h"
 #include "platform/VolumeSerial.h"
 
@@ -19,37 +20,23 @@ std::string monthText(reg::MonthKey month) {
   return text;
 }
 
-std::string groupText(reg::Group group) {
-  return group == reg::Group::Results ? "результаты" : "\"сырые\" данные";
-}
-
 std::string kindText(reg::CopyKind kind, int32_t volume, size_t volumes) {
-  switch (kind) {
-    case reg::CopyKind::SavedFolder: return "папка на диске";
-    case reg::CopyKind::MonthArchive: return "архив";
-    case reg::CopyKind::ArchiveCopy: return "копия архива";
-    case reg::CopyKind::VolumeSet: break;
-  }
-  return "многотомный архив, том " + std::to_string(volume) + " из " + std::to_string(volumes);
+  std::string text = checktexts::kindAloneText(kind);
+  if (kind == reg::CopyKind::VolumeSet) text += ", том " + std::to_string(volume) + " из " + std::to_string(volumes);
+  return text;
 }
 
-// What the last check found, said of a copy (feminine: "копия") or of a
-// medium (masculine: "носитель"): never checked, then by reg::Outcome.
-struct OutcomeWords {
-  const char* unchecked;
-  const char* outcomes[3];
-};
-constexpr OutcomeWords kOfCopy{"не проверялась", {"цела", "повреждена", "не найдена"}};
-constexpr OutcomeWords kOfMedium{"не проверялся", {"цел", "повреждён", "не найден"}};
-
-std::string outcomeText(const OutcomeWords& words, const std::optional<reg::Outcome>& outcome) {
-  return outcome ? words.outcomes[static_cast<int>(*outcome)] : words.unchecked;
+// What the last check found of a medium (masculine: "носитель"; a copy's
+// words are the check's own): never checked, then by reg::Outcome.
+std::string mediumOutcomeText(const std::optional<reg::Outcome>& outcome) {
+  constexpr const char* kOutcomes[] = {"цел", "повреждён", "не найден"};
+  return outcome ? kOutcomes[static_cast<int>(*outcome)] : "не проверялся";
 }
 
 std::string copyOutcomeText(const reg::CopyRecord& copy) {
   // An archive deleted where it was packed is checked no more.
   if (copy.removedAt) return "удалена со станции " + timeText(*copy.removedAt);
-  return outcomeText(kOfCopy, copy.lastOutcome);
+  return checktexts::lastOutcomeText(copy);
 }
 
 std::string optionalTimeText(const std::optional<int64_t>& seconds) { return seconds ? timeText(*seconds) : ""; }
@@ -69,7 +56,7 @@ plat::ReportTable copiesTable(const std::vector<reg::CopyRecord>& copies) {
   for (const reg::CopyRecord& copy : copies) {
     const reg::CopyFacts& f = copy.facts;
     const auto row = [&](const std::string& medium, const std::string& path, int32_t volume) {
-      table.rows.push_back({medium, path, kindText(f.kind, volume, f.volumes.size()), groupText(f.group),
+      table.rows.push_back({medium, path, kindText(f.kind, volume, f.volumes.size()), checktexts::groupText(f.group),
                             std::to_string(f.files.size()), timeText(f.verifiedAt),
                             optionalTimeText(copy.lastCheckedAt), copyOutcomeText(copy)});
     };
@@ -85,7 +72,7 @@ plat::ReportTable deletionsTable(const std::vector<reg::DeletionFacts>& deletion
     size_t unvouched = 0;
     for (const reg::DeletedFile& file : d.files)
       if (file.vouchingCopies.empty()) ++unvouched;
-    table.rows.push_back({timeText(d.deletedAt), d.command, groupText(d.group), std::to_string(d.files.size()),
+    table.rows.push_back({timeText(d.deletedAt), d.command, checktexts::groupText(d.group), std::to_string(d.files.size()),
                           std::to_string(unvouched)});
   }
   return table;
@@ -97,7 +84,7 @@ plat::ReportTable mediaTable(const std::vector<reg::MediumRecord>& media) {
     std::string months;
     for (reg::MonthKey month : m.months) months += (months.empty() ? "" : ", ") + monthText(month);
     table.rows.push_back({mediumText(m.medium), std::to_string(m.copies), months, timeText(m.lastVerifiedAt),
-                          optionalTimeText(m.lastCheckedAt), outcomeText(kOfMedium, m.lastOutcome)});
+                          optionalTimeText(m.lastCheckedAt), mediumOutcomeText(m.lastOutcome)});
   }
   return table;
 }

@@ -5,6 +5,7 @@
 #include <map>
 #include <tuple>
 
+#include "commands/check/CheckTexts.h"
 #include "commands/copies/WhereKeptReport.h"
 #include "platform/DateTime.h"
 
@@ -35,25 +36,11 @@ std::string dosTimeText(int32_t packed) {
   return plat::formatDateTime("yyyy-mm-dd hh:nn", plat::fileDateToDateTime(packed));
 }
 
-std::string groupText(reg::Group group) { return group == reg::Group::Results ? "результаты" : "\"сырые\" данные"; }
-
-std::string kindText(reg::CopyKind kind) {
-  switch (kind) {
-    case reg::CopyKind::SavedFolder: return "папка на диске";
-    case reg::CopyKind::MonthArchive: return "архив";
-    case reg::CopyKind::ArchiveCopy: return "копия архива";
-    case reg::CopyKind::VolumeSet: return "многотомный архив";
-  }
-  return {};
-}
-
 // `fileIntact`: the check found the copy damaged, the file in question intact.
 std::string checkText(const reg::CopyRecord& copy, bool fileIntact) {
-  if (!copy.lastOutcome) return "не проверялась";
-  const char* outcome = *copy.lastOutcome == reg::Outcome::Intact    ? "цела"
-                        : *copy.lastOutcome == reg::Outcome::Damaged ? "повреждена"
-                                                                     : "не найдена";
-  return "проверена " + timeText(*copy.lastCheckedAt) + ": " + outcome + (fileIntact ? ", этот файл цел" : "");
+  if (!copy.lastOutcome) return checktexts::lastOutcomeText(copy);
+  return "проверена " + timeText(*copy.lastCheckedAt) + ": " + checktexts::lastOutcomeText(copy) +
+         (fileIntact ? ", этот файл цел" : "");
 }
 
 std::string copyLine(const reg::CopyRecord& copy, bool fileIntact = false) {
@@ -62,8 +49,9 @@ std::string copyLine(const reg::CopyRecord& copy, bool fileIntact = false) {
     if (media.find(wherekept::mediumText(v.medium)) == std::string::npos)
       media += (media.empty() ? "" : ", ") + wherekept::mediumText(v.medium);
   const std::string path = copy.facts.volumes.empty() ? "" : " " + copy.facts.volumes.front().path;
-  return "  " + (media.empty() ? std::string("носитель неизвестен") : media) + path + ": " + kindText(copy.facts.kind) +
-         ", подтверждена " + timeText(copy.facts.verifiedAt) + ", " + checkText(copy, fileIntact);
+  return "  " + (media.empty() ? std::string("носитель неизвестен") : media) + path + ": " +
+         checktexts::kindAloneText(copy.facts.kind) + ", подтверждена " + timeText(copy.facts.verifiedAt) + ", " +
+         checkText(copy, fileIntact);
 }
 
 std::string countText(size_t n, const char* one, const char* few, const char* many) {
@@ -112,7 +100,7 @@ int stateIndex(FileState state) {
 }
 
 std::string fileDetails(const OverviewFile& file, const MonthOverview& month) {
-  std::string text = file.name + " (" + groupText(file.group);
+  std::string text = file.name + " (" + checktexts::groupText(file.group);
   if (file.day != 0) text += ", день " + std::to_string(file.day) + ", зондирование " + file.sounding;
   text += ")\nСостояние: " + std::string(kLooks[stateIndex(file.state)].label);
   if (file.onStation)
