@@ -11,7 +11,9 @@
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "DialogDriver.h"
 #include "GuiTest.h"
@@ -86,6 +88,58 @@ class GridReportWindowTest : public QObject {
     QVERIFY(closed);
     QCOMPARE(QString::fromStdString(traced_->trace()),
              QString::fromStdString(testing_support::tracedLines(gridReportLines(picture))));
+  }
+
+  // The details follow the mouse: each cell it passes over shows its own;
+  // a blank cell or a header keeps what was shown; a file beside the grid
+  // shows its own too. Nothing is selected by it.
+  void hoverShowsTheDetailsOfWhatIsUnderTheMouse() {
+    struct Move {
+      const char* over;  // what the mouse passes over
+      std::function<QPoint(gui::GridReportWindow*)> at;  // in the viewport of the grid, or of the list beside it
+      bool aside;
+      QString details;
+    };
+    const auto cellAt = [](int row, int column) {
+      return [row, column](gui::GridReportWindow* w) { return w->grid()->visualItemRect(w->cell(row, column)).center(); };
+    };
+    const auto blankAt = [](int row, int column) {
+      return [row, column](gui::GridReportWindow* w) {
+        return w->grid()->visualRect(w->grid()->model()->index(row + 3, column + 1)).center();
+      };
+    };
+    const std::vector<Move> moves = {
+        {"a cell", cellAt(0, 0), false, "0403011A.RE1\nКопии: DISK1"},
+        {"another cell", cellAt(0, 2), false, "0403011A.TL1"},
+        {"a blank cell", blankAt(1, 0), false, "0403011A.TL1"},
+        {"the band", [](gui::GridReportWindow* w) { return w->grid()->visualItemRect(w->grid()->item(0, 1)).center(); },
+         false, "0403011A.TL1"},
+        {"a cell of the next day", cellAt(1, 1), false, "0403021A.ST1"},
+        {"the file beside the grid",
+         [](gui::GridReportWindow* w) { return w->aside()->visualItemRect(w->aside()->item(0)).center(); }, true,
+         "0403999F.RE1 вне дней"},
+    };
+    QStringList shown;
+    QString before;
+    bool noneSelected = false;
+    guitest::DialogDriver driver;
+    driver.onReport([&](QWidget* window) {
+      auto* w = qobject_cast<gui::GridReportWindow*>(window);
+      before = w->details()->toPlainText();
+      for (const Move& move : moves) {
+        QWidget* viewport = move.aside ? w->aside()->viewport() : w->grid()->viewport();
+        QTest::mouseMove(viewport, move.at(w));
+        shown << w->details()->toPlainText();
+      }
+      noneSelected = w->grid()->selectedItems().isEmpty() && w->aside()->selectedItems().isEmpty();
+    });
+    traced_->ui().showGridReport(sampleGridPicture());
+    QVERIFY(driver.unexpected().isEmpty());
+    QCOMPARE(before, QString());
+    QStringList expected;
+    for (const Move& move : moves) expected << move.details;
+    QCOMPARE(shown, expected);
+    QVERIFY(noneSelected);
   }
 
   void escapeCloses() {
