@@ -129,7 +129,7 @@ class GridReportWindowTest : public QObject {
       for (const Move& move : moves) {
         QWidget* viewport = move.aside ? w->aside()->viewport() : w->grid()->viewport();
         QTest::mouseMove(viewport, move.at(w));
-        shown << w->details()->toPlainText();
+        shown << QString(move.over) + ": " + w->details()->toPlainText();
       }
       noneSelected = w->grid()->selectedItems().isEmpty() && w->aside()->selectedItems().isEmpty();
     });
@@ -137,7 +137,7 @@ class GridReportWindowTest : public QObject {
     QVERIFY(driver.unexpected().isEmpty());
     QCOMPARE(before, QString());
     QStringList expected;
-    for (const Move& move : moves) expected << move.details;
+    for (const Move& move : moves) expected << QString(move.over) + ": " + move.details;
     QCOMPARE(shown, expected);
     QVERIFY(noneSelected);
   }
