@@ -112,6 +112,7 @@ bool TVerifiedPlacer::Add(const TPlacedFile& File, const TFiller& Fill, TDone Do
   if (!filled.WriteFault.empty()) return failed(zipmsg::format(zipmsg::kCannotWrite, filled.WriteFault));
 
   waiting.file = File;
+  if (filled.Crc32) waiting.file.Crc32 = *filled.Crc32;
   waiting.done = std::move(Done);
   waitingBytes_ += File.Size;
   waiting_.push_back(std::move(waiting));

@@ -131,6 +131,26 @@ V registeredCopies(Station&) {
   return said;
 }
 
+// Each file of the month's newest copy: name, size and CRC-32 as the register holds them.
+V registeredSums(Station&) {
+  auto opened = reg::Register::open("C:\\STATION\\ARCHIVE\\TALVERO.DB");
+  EXPECT_TRUE(opened.ok());
+  if (!opened.ok()) return {};
+  auto copies = (*opened)->copiesOf(200403);
+  if (!copies.ok() || copies->empty()) return {};
+  V said;
+  for (const reg::FileFact& f : copies->front().facts.files)
+    said.push_back(f.name + " " + std::to_string(f.size) + " " + std::to_string(f.crc32));
+  return said;
+}
+
+// A file's CRC-32 as read back from its disk now.
+std::string crcOf(Station&, const std::string& windowsPath) {
+  const auto back = plat::fs().readBack(windowsPath);
+  EXPECT_TRUE(back.has_value()) << windowsPath;
+  return back ? std::to_string(back->crc32) : std::string();
+}
+
 Expected asked(const std::string& text, ButtonAnswer answer = "yes", unsigned flags = 0x23) {
   return journaledBox(kRestore, text, flags, answer);
 }
@@ -360,8 +380,11 @@ TEST_P(RestoreMonth, Scenarios) {
                                                  "RESULT/0403/0403011A.RE1"}));
          EXPECT_EQ(s.attributesOf("C:\\STATION\\OTHER\\RESULT\\0403\\0403011A.RE1"), kNew);
          EXPECT_EQ(restores(s), V{"results folder unknown: 0403011A.ED1=restored 0403011A.RE1=restored"});
-         // Read and verified now, the folder is a copy the register knows from now on.
+         // Read and verified now, the folder is a copy the register knows from now on, each file
+         // with the sum taken as it was copied.
          EXPECT_EQ(registeredCopies(s), V{"folder results 2"});
+         EXPECT_EQ(registeredSums(s), (V{"0403011A.ED1 12 " + crcOf(s, "C:\\STATION\\OTHER\\RESULT\\0403\\0403011A.ED1"),
+                                         "0403011A.RE1 24 " + crcOf(s, "C:\\STATION\\OTHER\\RESULT\\0403\\0403011A.RE1")}));
        }},
 
       {"a set over four diskettes: disks out of order and a wrong disk asked for again", spanned.settings(),
