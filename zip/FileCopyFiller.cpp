@@ -6,6 +6,7 @@
 
 #include "platform/Ports.h"
 #include "zip/ZipFiles.h"
+#include "zip/ZipMessages.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ TFiller CopyFileFiller(const std::string& From, std::optional<uint32_t>* Learnt)
       if (n == 0) break;
       crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer.data()), static_cast<uInt>(n));
       if (zipfiles::writeSome(aside, buffer.data(), n) != n) {
-        filled.WriteFault = plat::lastError().message;
+        filled.WriteFault = zipmsg::writeFaultText(plat::lastError());
         break;
       }
     }
