@@ -63,7 +63,8 @@ std::set<std::string> namesIn(const std::string& folder) {
 // is checked against the sum taken as it was copied (one read of the
 // source), except where a file is already in its place: that one's sum is
 // needed first, to leave an identical file untouched.
-GroupRestore fromFolder(const RestoreSource& source, const std::string& target, const TExistingPolicy& onExisting) {
+GroupRestore fromFolder(const RestoreSource& source, const std::string& target, const TExistingPolicy& onExisting,
+                        const TExtractProgress& progress) {
   GroupRestore restore;
   std::set<std::string> swept;
   auto& fs = plat::fs();
@@ -95,7 +96,14 @@ GroupRestore fromFolder(const RestoreSource& source, const std::string& target, 
   TVerifiedPlacer placer(onExisting, swept);
   std::vector<size_t> notReached;  // placed files a cancel left unplaced
   bool cancelled = false;
+  int64_t done = 0, total = 0;
+  for (const Source& from : sources) total += from.fact.size;
   for (const Source& from : sources) {
+    if (progress && !progress(from.fact.name, done, total)) {
+      cancelled = true;
+      break;
+    }
+    done += from.fact.size;
     const reg::FileFact& fact = from.fact;
     const std::string path = source.path + fact.name;
     const std::string to = target + fact.name;
@@ -115,7 +123,7 @@ GroupRestore fromFolder(const RestoreSource& source, const std::string& target, 
     const size_t at = restore.files.size();
     restore.files.push_back(failedPlace(fact, to, {}));  // its place in the order, until its batch settles
     const auto learnt = std::make_shared<std::optional<uint32_t>>();
-    const auto done = [&restore, &notReached, at, fact, to, learnt, size = file.Size](const TPlacement& p) {
+    const auto settled = [&restore, &notReached, at, fact, to, learnt, size = file.Size](const TPlacement& p) {
       if (p.Cancelled) {
         notReached.push_back(at);
         return;
@@ -127,7 +135,7 @@ GroupRestore fromFolder(const RestoreSource& source, const std::string& target, 
       }
       restore.files[at] = placed(read, p, to);
     };
-    if (!placer.Add(file, CopyFileFiller(path, from.learn ? learnt.get() : nullptr), done)) {
+    if (!placer.Add(file, CopyFileFiller(path, from.learn ? learnt.get() : nullptr), settled)) {
       cancelled = true;
       break;
     }
@@ -142,7 +150,7 @@ GroupRestore fromFolder(const RestoreSource& source, const std::string& target, 
 }
 
 GroupRestore fromArchive(plat::TDateTime month, bool results, const RestoreSource& source, const std::string& root,
-                         const TExistingPolicy& onExisting) {
+                         const TExistingPolicy& onExisting, const TExtractProgress& progress) {
   GroupRestore restore;
   const std::string folder = MonthFolder(results, month);
   const std::string target = root + folder;
@@ -160,6 +168,7 @@ GroupRestore fromArchive(plat::TDateTime month, bool results, const RestoreSourc
     std::set<std::string> listed;
     TExtractOptions options;
     options.OnExisting = onExisting;
+    options.Progress = progress;
     options.Select = [&](const TFileInfo& info) {
       const std::string name = nameOf(info);
       if (name.empty()) return false;
@@ -196,9 +205,10 @@ GroupRestore fromArchive(plat::TDateTime month, bool results, const RestoreSourc
 }  // namespace
 
 GroupRestore restoreGroup(plat::TDateTime month, reg::Group group, const RestoreSource& source,
-                          const std::string& root, const TExistingPolicy& onExisting) {
+                          const std::string& root, const TExistingPolicy& onExisting,
+                          const TExtractProgress& progress) {
   const bool results = group == reg::Group::Results;
   if (source.kind == reg::CopyKind::SavedFolder)
-    return fromFolder(source, root + MonthFolder(results, month), onExisting);
-  return fromArchive(month, results, source, root, onExisting);
+    return fromFolder(source, root + MonthFolder(results, month), onExisting, progress);
+  return fromArchive(month, results, source, root, onExisting, progress);
 }

@@ -399,8 +399,9 @@ TEST_P(RestoreMonth, Scenarios) {
          // Read and verified now, the folder is a copy the register knows from now on, each file
          // with the sum taken as it was copied.
          EXPECT_EQ(registeredCopies(s), V{"folder results 2"});
-         EXPECT_EQ(registeredSums(s), (V{"0403011A.ED1 12 " + crcOf(s, "C:\\STATION\\OTHER\\RESULT\\0403\\0403011A.ED1"),
-                                         "0403011A.RE1 24 " + crcOf(s, "C:\\STATION\\OTHER\\RESULT\\0403\\0403011A.RE1")}));
+         const std::string other = "C:\\STATION\\OTHER\\RESULT\\0403\\";
+         EXPECT_EQ(registeredSums(s), (V{"0403011A.ED1 12 " + crcOf(s, other + "0403011A.ED1"),
+                                         "0403011A.RE1 24 " + crcOf(s, other + "0403011A.RE1")}));
        }},
 
       {"a set over four diskettes: disks out of order and a wrong disk asked for again", spanned.settings(),
@@ -460,6 +461,24 @@ TEST_P(RestoreMonth, Scenarios) {
          EXPECT_EQ(s.attributesOf("C:\\STATION\\RESULT\\0403\\0403011A.ED1"), kSaved);
          EXPECT_EQ(restores(s),
                    V{"results folder: 0403011A.CMT=identical 0403011A.ED1=restored 0403011A.RE1=identical"});
+       }},
+
+      {"cancelled in its progress window: the files before restored, verified and marked, the rest not reached",
+       resultsOnly, month,
+       {save(false),
+        {"idRestore", "month 2004-03\nyes\nno\nyes\nyes\nok\n",
+         seq(monthChosen(), which("результаты", "yes"), which("\"сырые\" данные", "no"), intoMonthFolders(kResultsOnly),
+             asked(offerFolder("результаты", "Результаты", "A:\\RESULT\\0403\\", 3)),
+             asked("Вставьте диск без метки в дисковод A: папка A:\\RESULT\\0403\\", "ok", 0x31),
+             done("Результаты за Март-2004 из: результаты: папка A:\\RESULT\\0403\\ на диске без метки\rв папку "
+                  "C:\\STATION\\RESULT\\0403\\\rвосстановлены: 2 (0403011A.CMT, 0403011A.ED1)\rВосстановление "
+                  "прервано: остальные файлы не восстанавливались.\rОтмечены как сохранённые: 2")),
+         3,  // «Отмена» at the third file's report
+         [](Station& s) { emptied(s, "c/STATION/RESULT/0403"); }, false, false}},
+       [](Station& s) {
+         EXPECT_EQ(s.tree("c/STATION/RESULT/0403"), (V{"0403011A.CMT", "0403011A.ED1"}));  // nothing aside
+         EXPECT_EQ(s.attributesOf("C:\\STATION\\RESULT\\0403\\0403011A.ED1"), kSaved);
+         EXPECT_EQ(restores(s), V{"results folder cancelled: 0403011A.CMT=restored 0403011A.ED1=restored"});
        }},
 
       {"round trip: the sample month saved, deleted by Файлы ПО ВЕРГА, restored from the diskette as it was", both,
@@ -649,7 +668,8 @@ TEST_P(RestoreMonth, AFileWrittenWhileItsQuestionIsOpen) {
     const std::string left = a.left, inRegister = a.outcomeInRegister;
     Step restore{"idRestore", std::string("month 2004-03\nyes\nno\nyes\nyes\nok\nyes\n") + a.answers,
                  seq(monthChosen(), which("результаты", "yes"), which("\"сырые\" данные", "no"),
-                     intoMonthFolders(kResultsOnly), asked(offerFolder("результаты", "Результаты", "A:\\RESULT\\0403\\", 3)),
+                     intoMonthFolders(kResultsOnly),
+                     asked(offerFolder("результаты", "Результаты", "A:\\RESULT\\0403\\", 3)),
                      asked("Вставьте диск без метки в дисковод A: папка A:\\RESULT\\0403\\", "ok", 0x31),
                      asked(shown, "yes", 0x123), a.questions,
                      done(std::string("Результаты за Март-2004 из: результаты: папка A:\\RESULT\\0403\\ на диске без "
