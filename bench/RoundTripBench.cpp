@@ -101,6 +101,7 @@ struct Step {
 std::vector<Step> steps;
 std::string startedAt, loadBefore, loadAfter;
 size_t deletedFiles = 0;
+std::string setsWritten;  // each set and its number of diskettes
 bool failed = false;  // the station is kept for a look
 
 std::string loadAverage() {
@@ -200,7 +201,8 @@ std::string restoreAnswers(const std::string& results, const std::string& raw) {
 // shell's; it must end ":OK".
 bool clearMonth(const std::string& name, std::string& why) {
   const size_t before = monthFiles();
-  const std::string said = runItem(name, "idRemoveFiles", "ok\ntext 27612\n" + station().month + "yes\nyes\nyes\nyes\n", why);
+  const std::string answers = "ok\ntext 27612\n" + station().month + "yes\nyes\nyes\nyes\n";
+  const std::string said = runItem(name, "idRemoveFiles", answers, why);
   if (said.empty()) return false;
   if (said.find("Удаление файлов ПО ВЕРГА:OK") == std::string::npos) {
     why = name + ": the deletion did not end :OK\n" + said;
@@ -265,6 +267,9 @@ bool roundTrip(std::string& why) {
   for (int n = 2; n <= kDiskettes; ++n) spanAnswers += medium(n) + "ok\n";
   if (runItem("Создать (архивы и многотомные архивы)", "idBackupZip", spanAnswers, why).empty()) return false;
   const auto sets = setDisks();
+  setsWritten.clear();
+  for (const auto& [name, disks] : sets)
+    setsWritten += (setsWritten.empty() ? "" : ", ") + name + " on " + std::to_string(disks.size()) + " diskettes";
   const std::string yyyymm = s.month.substr(6, 4) + s.month.substr(11, 2);
   std::map<std::string, std::vector<Kind>> order;
   if (!offerOrder(order, why)) return false;
@@ -350,6 +355,7 @@ void printRoundTripSummary() {
               "talvero-batch, started %s, load average %s before, %s after\n",
               s.written.yymm.c_str(), s.written.files, static_cast<unsigned long long>(s.written.bytes), deletedFiles,
               startedAt.c_str(), loadBefore.c_str(), loadAfter.c_str());
+  std::printf("sets: %s\n", setsWritten.c_str());
   std::printf("%s %8s %8s %10s\n", padded("step", 40).c_str(), "wall s", "CPU s", "peak KiB");
   for (const Step& step : steps)
     std::printf("%s %8.2f %8.2f %10ld\n", padded(step.name, 40).c_str(), step.times.wall, step.times.cpu,

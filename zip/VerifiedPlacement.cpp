@@ -97,9 +97,12 @@ bool TVerifiedPlacer::Add(const TPlacedFile& File, const TFiller& Fill, TDone Do
   if (swept_.insert(folder).second) (void)plat::volumes().removeStaleTempFiles(folder);
   waiting.temp = std::make_unique<TempFile>();
   waiting.temp->path = plat::volumes().tempFileName(folder, "ztx");
-  if (waiting.temp->path.empty()) return failed(zipmsg::format(zipmsg::kCannotWrite, zipmsg::writeFaultText(plat::lastError())));
+  const auto cannotWrite = [&] {
+    return failed(zipmsg::format(zipmsg::kCannotWrite, zipmsg::writeFaultText(plat::lastError())));
+  };
+  if (waiting.temp->path.empty()) return cannotWrite();
   auto aside = fs.open(waiting.temp->path, plat::OpenMode::Create);
-  if (!aside) return failed(zipmsg::format(zipmsg::kCannotWrite, zipmsg::writeFaultText(plat::lastError())));
+  if (!aside) return cannotWrite();
   TFilled filled = Fill(*aside);
   if (filled.Result == TFilled::Written && filled.WriteFault.empty()) aside->startWriteback();
   if (!aside->close() && filled.WriteFault.empty()) filled.WriteFault = zipmsg::writeFaultText(plat::lastError());
