@@ -37,15 +37,17 @@
 #include <vector>
 
 #include "bench/ChildRun.h"
-#include "bench/RegisterBench.h"
 #include "bench/HeldOutMonth.h"
+#include "bench/MonthFlags.h"
+#include "bench/RegisterBench.h"
+#include "bench/RoundTripBench.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-unsigned monthMegabytes = 50;
-uint64_t monthSeed = 1;
+using bench::monthMegabytes;
+using bench::monthSeed;
 bool monthWritten = false;
 
 struct Month {
@@ -333,6 +335,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   bench::printRegisterSummary();
+  bench::printRoundTripSummary();
   if (!monthWritten) return 0;
   printSummary();
   fs::remove_all(month().dir);

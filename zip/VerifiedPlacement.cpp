@@ -97,12 +97,15 @@ bool TVerifiedPlacer::Add(const TPlacedFile& File, const TFiller& Fill, TDone Do
   if (swept_.insert(folder).second) (void)plat::volumes().removeStaleTempFiles(folder);
   waiting.temp = std::make_unique<TempFile>();
   waiting.temp->path = plat::volumes().tempFileName(folder, "ztx");
-  if (waiting.temp->path.empty()) return failed(zipmsg::format(zipmsg::kCannotWrite, plat::lastError().message));
+  const auto cannotWrite = [&] {
+    return failed(zipmsg::format(zipmsg::kCannotWrite, zipmsg::writeFaultText(plat::lastError())));
+  };
+  if (waiting.temp->path.empty()) return cannotWrite();
   auto aside = fs.open(waiting.temp->path, plat::OpenMode::Create);
-  if (!aside) return failed(zipmsg::format(zipmsg::kCannotWrite, plat::lastError().message));
+  if (!aside) return cannotWrite();
   TFilled filled = Fill(*aside);
   if (filled.Result == TFilled::Written && filled.WriteFault.empty()) aside->startWriteback();
-  if (!aside->close() && filled.WriteFault.empty()) filled.WriteFault = plat::lastError().message;
+  if (!aside->close() && filled.WriteFault.empty()) filled.WriteFault = zipmsg::writeFaultText(plat::lastError());
   aside.reset();
   if (filled.Result == TFilled::Cancelled) {
     Done(cancelled());
@@ -112,6 +115,7 @@ bool TVerifiedPlacer::Add(const TPlacedFile& File, const TFiller& Fill, TDone Do
   if (!filled.WriteFault.empty()) return failed(zipmsg::format(zipmsg::kCannotWrite, filled.WriteFault));
 
   waiting.file = File;
+  if (filled.Crc32) waiting.file.Crc32 = *filled.Crc32;
   waiting.done = std::move(Done);
   waitingBytes_ += File.Size;
   waiting_.push_back(std::move(waiting));

@@ -47,6 +47,10 @@ struct TFilled {
   Outcome Result = Written;
   std::string Fault;
   std::string WriteFault;  // the platform's message of a write that failed
+  /// The CRC-32 of the bytes handed over, for a source that learns its sum
+  /// only as it gives them (a file nobody recorded): it stands for
+  /// TPlacedFile::Crc32, which the read-back must then match.
+  std::optional<uint32_t> Crc32;
 };
 
 /// Writes the source's bytes into the file opened aside.

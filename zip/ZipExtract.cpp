@@ -73,7 +73,7 @@ struct Run {
           TFilled filled;
           const TEntryRead read = reader.Read(info, [&](const uint8_t* data, size_t size) {
             if (zipfiles::writeSome(aside, data, static_cast<int64_t>(size)) != static_cast<int64_t>(size)) {
-              filled.WriteFault = plat::lastError().message;
+              filled.WriteFault = zipmsg::writeFaultText(plat::lastError());
               return false;
             }
             done += static_cast<int64_t>(size);

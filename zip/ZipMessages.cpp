@@ -1,5 +1,7 @@
 #include "zip/ZipMessages.h"
 
+#include <cerrno>
+
 namespace zipmsg {
 
 std::string format(const char* text, const std::string& arg1, const std::string& arg2, const std::string& arg3,
@@ -29,6 +31,17 @@ std::string format(const char* text, long number) {
     }
   }
   return result;
+}
+
+std::string writeFaultText(const plat::PlatformError& error) {
+  switch (error.code) {
+    case ENOSPC: return "диск заполнен";
+    case EROFS: return "носитель доступен только для чтения";
+    case EACCES:
+    case EPERM: return "нет доступа";
+    case EIO: return "ошибка записи на носитель";
+    default: return error.message;
+  }
 }
 
 }  // namespace zipmsg

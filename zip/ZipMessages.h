@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "platform/PlatformError.h"
+
 namespace zipmsg {
 
 // Catalogue.
@@ -131,5 +133,10 @@ inline constexpr const char* kCreateError = "Cannot create file \"%s\". %s";
 std::string format(const char* text, const std::string& arg1 = "", const std::string& arg2 = "",
                    const std::string& arg3 = "", const std::string& arg4 = "");
 std::string format(const char* text, long number);
+
+/// Why a file could not be written, in the operator's words where the
+/// cause is one of the medium's (full, write-protected, no access, a
+/// device error); else the platform's own message.
+std::string writeFaultText(const plat::PlatformError& error);
 
 }  // namespace zipmsg

@@ -22,7 +22,8 @@ std::string monthText(reg::MonthKey month) {
 
 std::string kindText(reg::CopyKind kind, int32_t volume, size_t volumes) {
   std::string text = checktexts::kindAloneText(kind);
-  if (kind == reg::CopyKind::VolumeSet) text += ", том " + std::to_string(volume) + " из " + std::to_string(volumes);
+  if (kind == reg::CopyKind::VolumeSet && volumes != 0)
+    text += ", том " + std::to_string(volume) + " из " + std::to_string(volumes);
   return text;
 }
 
@@ -74,6 +75,36 @@ plat::ReportTable deletionsTable(const std::vector<reg::DeletionFacts>& deletion
       if (file.vouchingCopies.empty()) ++unvouched;
     table.rows.push_back({timeText(d.deletedAt), d.command, checktexts::groupText(d.group), std::to_string(d.files.size()),
                           std::to_string(unvouched)});
+  }
+  return table;
+}
+
+plat::ReportTable restoresTable(const std::vector<reg::RestoreFacts>& restores) {
+  plat::ReportTable table{
+      "Восстановления", {"Восстановлено", "Группа", "Откуда", "Носитель", "Путь", "Куда", "Файлов", "Прервано"}, {}};
+  for (const reg::RestoreFacts& r : restores) {
+    // A source the register did not know is said so: it became a copy only then.
+    const std::string from = kindText(r.kind, 0, 0) + (r.copyId ? "" : " (нет в реестре)");
+    table.rows.push_back({timeText(r.restoredAt), checktexts::groupText(r.group), from, mediumText(r.medium), r.path,
+                          r.destination, std::to_string(r.files.size()), r.cancelled ? "прервано" : ""});
+  }
+  return table;
+}
+
+plat::ReportTable restoredFilesTable(const reg::RestoreFacts& restore) {
+  plat::ReportTable table{"Файлы восстановления", {"Файл", "Итог", "Причина"}, {}};
+  for (const reg::RestoredFile& f : restore.files) {
+    std::string outcome, why = f.reason;
+    switch (f.outcome) {
+      case reg::RestoreOutcome::Restored:
+        outcome = "восстановлен";
+        if (!f.placedAs.empty()) why = "рядом с прежним, как " + f.placedAs;
+        break;
+      case reg::RestoreOutcome::Identical: outcome = "уже был на месте"; break;
+      case reg::RestoreOutcome::Kept: outcome = "оставлен прежний файл"; break;
+      case reg::RestoreOutcome::Failed: outcome = "не восстановлен"; break;
+    }
+    table.rows.push_back({f.file.name, outcome, why});
   }
   return table;
 }

@@ -24,6 +24,14 @@ plat::ReportTable copiesTable(const std::vector<reg::CopyRecord>& copies);
 /// Удалено, Команда, Группа, Файлов, Без подтверждённой копии.
 plat::ReportTable deletionsTable(const std::vector<reg::DeletionFacts>& deletions);
 
+/// Восстановлено, Группа, Откуда, Носитель, Путь, Куда, Файлов, Прервано:
+/// a row per restore, in the order given (the register's: newest first).
+plat::ReportTable restoresTable(const std::vector<reg::RestoreFacts>& restores);
+
+/// Файл, Итог, Причина: a row per file of one restore (the reason of a
+/// file not restored, or the name a copy took beside a differing file).
+plat::ReportTable restoredFilesTable(const reg::RestoreFacts& restore);
+
 /// Носитель, Копий, Месяцы, Последняя копия, Проверен, Итог проверки: in
 /// the order given (the register's: never checked first, then the oldest
 /// check).

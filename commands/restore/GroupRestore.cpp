@@ -1,15 +1,17 @@
 #include "commands/restore/GroupRestore.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
 #include "monthdata/MonthPaths.h"
 #include "platform/Ports.h"
 #include "platform/WinPath.h"
+#include "zip/FileCopyFiller.h"
 #include "zip/VerifiedPlacement.h"
 #include "zip/Zip.h"
-#include "zip/ZipFiles.h"
 
 namespace {
 
@@ -19,7 +21,6 @@ constexpr const char* kNotAsRegistered = "запись архива не сов�
 constexpr const char* kCopyDiffers =
     "файл копии не совпадает с записанным в реестр: копия повреждена или файл записан с ошибкой";
 constexpr const char* kWrittenDiffers = "записанный файл, прочитанный с диска, не совпадает с копией";
-constexpr int64_t kChunk = 1 << 16;
 
 reg::RestoreOutcome outcomeOf(TExtractOutcome outcome) {
   switch (outcome) {
@@ -48,56 +49,65 @@ const reg::FileFact* factNamed(const std::vector<reg::FileFact>& facts, const st
   return nullptr;
 }
 
-// The bytes of a file on the source copied into the file aside.
-TFilled copied(const std::string& from, plat::File& aside) {
-  TFilled filled;
-  auto source = plat::fs().open(from, plat::OpenMode::Read);
-  if (!source) {
-    filled.Result = TFilled::Damaged;
-    filled.Fault = "не читается: " + plat::lastError().message;
-    return filled;
-  }
-  std::vector<char> buffer(kChunk);
-  for (;;) {
-    const int64_t n = source->read(buffer.data(), kChunk);
-    if (n < 0) {
-      filled.Result = TFilled::Damaged;
-      filled.Fault = "не читается: " + plat::lastError().message;
-      break;
-    }
-    if (n == 0) break;
-    if (zipfiles::writeSome(aside, buffer.data(), n) != n) {
-      filled.WriteFault = plat::lastError().message;
-      break;
-    }
-  }
-  (void)source->close();
-  return filled;
+// The names a folder holds, upper-cased: one scan of it, where a look per
+// name would cost the Windows layer a scan for each name not there.
+std::set<std::string> namesIn(const std::string& folder) {
+  std::set<std::string> names;
+  for (const plat::FindData& f : plat::fs().findFiles(folder + "*", plat::faArchive))
+    names.insert(plat::upperLatin(f.name));
+  return names;
 }
 
-GroupRestore fromFolder(const RestoreSource& source, const std::string& target, const TExistingPolicy& onExisting) {
+// A saved folder's files placed a batch at a time. A file the register
+// recorded is checked against its record; one of a folder it did not know
+// is checked against the sum taken as it was copied (one read of the
+// source), except where a file is already in its place: that one's sum is
+// needed first, to leave an identical file untouched.
+GroupRestore fromFolder(const RestoreSource& source, const std::string& target, const TExistingPolicy& onExisting,
+                        const TExtractProgress& progress) {
   GroupRestore restore;
   std::set<std::string> swept;
   auto& fs = plat::fs();
-  // The register's files when it knows the copy; else what the folder holds.
-  std::vector<reg::FileFact> facts;
+  const std::set<std::string> there = namesIn(target);
+  struct Source {
+    reg::FileFact fact;
+    bool learn = false;  // its sum is taken as it is copied
+  };
+  std::vector<Source> sources;
   if (source.copy) {
-    facts = source.copy->facts.files;
+    for (const reg::FileFact& fact : source.copy->facts.files) sources.push_back({fact, false});
   } else {
     for (const plat::FindData& f : fs.findFiles(source.path + "*", plat::faArchive)) {
-      const auto back = fs.readBack(source.path + f.name);
-      facts.push_back({f.name, back ? back->size : static_cast<int64_t>(f.size), f.time, back ? back->crc32 : 0,
-                       std::nullopt});
-      if (!back) restore.files.push_back(failedPlace(facts.back(), target + f.name, "не читается: " + plat::lastError().message));
+      Source file{{f.name, static_cast<int64_t>(f.size), f.time, 0, std::nullopt}, true};
+      if (there.count(plat::upperLatin(f.name))) {
+        const auto back = fs.readBack(source.path + f.name);
+        if (!back) {
+          restore.files.push_back(failedPlace(file.fact, target + f.name, "не читается: " + plat::lastError().message));
+          continue;
+        }
+        file.fact.size = back->size;
+        file.fact.crc32 = back->crc32;
+        file.learn = false;
+      }
+      sources.push_back(file);
     }
   }
-  for (const reg::FileFact& fact : facts) {
-    const std::string from = source.path + fact.name;
+
+  TVerifiedPlacer placer(onExisting, swept);
+  std::vector<size_t> notReached;  // placed files a cancel left unplaced
+  bool cancelled = false;
+  int64_t done = 0, total = 0;
+  for (const Source& from : sources) total += from.fact.size;
+  for (const Source& from : sources) {
+    if (progress && !progress(from.fact.name, done, total)) {
+      cancelled = true;
+      break;
+    }
+    done += from.fact.size;
+    const reg::FileFact& fact = from.fact;
+    const std::string path = source.path + fact.name;
     const std::string to = target + fact.name;
-    bool told = false;
-    for (const RestoredPlace& p : restore.files) told = told || p.fact.file.name == fact.name;
-    if (told) continue;
-    const std::vector<plat::FindData> found = fs.findFiles(from, plat::faArchive);
+    const std::vector<plat::FindData> found = fs.findFiles(path, plat::faArchive);
     if (found.empty()) {
       restore.files.push_back(failedPlace(fact, to, kNotThere));
       continue;
@@ -105,24 +115,42 @@ GroupRestore fromFolder(const RestoreSource& source, const std::string& target, 
     TPlacedFile file;
     file.Path = to;
     file.Name = fact.name;
-    file.Size = fact.size;
+    file.Size = from.learn ? static_cast<int64_t>(found.front().size) : fact.size;
     file.Crc32 = fact.crc32;
     file.DosTime = found.front().time;
     file.UnixTime = found.front().unixTime;  // the copy kept the file's own time, before 1980 too
     file.DiffersText = source.copy ? kCopyDiffers : kWrittenDiffers;
-    const TPlacement placement =
-        PlaceVerified(file, [&](plat::File& aside) { return copied(from, aside); }, onExisting, swept);
-    if (placement.Cancelled) {
-      restore.cancelled = true;
+    const size_t at = restore.files.size();
+    restore.files.push_back(failedPlace(fact, to, {}));  // its place in the order, until its batch settles
+    const auto learnt = std::make_shared<std::optional<uint32_t>>();
+    const auto settled = [&restore, &notReached, at, fact, to, learnt, size = file.Size](const TPlacement& p) {
+      if (p.Cancelled) {
+        notReached.push_back(at);
+        return;
+      }
+      reg::FileFact read = fact;
+      if (*learnt) {
+        read.size = size;
+        read.crc32 = **learnt;
+      }
+      restore.files[at] = placed(read, p, to);
+    };
+    if (!placer.Add(file, CopyFileFiller(path, from.learn ? learnt.get() : nullptr), settled)) {
+      cancelled = true;
       break;
     }
-    restore.files.push_back(placed(fact, placement, to));
   }
+  // What was written before a cancel is whole: it is checked and put in place.
+  if (!placer.Settle()) cancelled = true;
+  restore.cancelled = cancelled;
+  std::sort(notReached.begin(), notReached.end());
+  for (auto at = notReached.rbegin(); at != notReached.rend(); ++at)
+    restore.files.erase(restore.files.begin() + static_cast<std::ptrdiff_t>(*at));
   return restore;
 }
 
 GroupRestore fromArchive(plat::TDateTime month, bool results, const RestoreSource& source, const std::string& root,
-                         const TExistingPolicy& onExisting) {
+                         const TExistingPolicy& onExisting, const TExtractProgress& progress) {
   GroupRestore restore;
   const std::string folder = MonthFolder(results, month);
   const std::string target = root + folder;
@@ -140,6 +168,7 @@ GroupRestore fromArchive(plat::TDateTime month, bool results, const RestoreSourc
     std::set<std::string> listed;
     TExtractOptions options;
     options.OnExisting = onExisting;
+    options.Progress = progress;
     options.Select = [&](const TFileInfo& info) {
       const std::string name = nameOf(info);
       if (name.empty()) return false;
@@ -176,9 +205,10 @@ GroupRestore fromArchive(plat::TDateTime month, bool results, const RestoreSourc
 }  // namespace
 
 GroupRestore restoreGroup(plat::TDateTime month, reg::Group group, const RestoreSource& source,
-                          const std::string& root, const TExistingPolicy& onExisting) {
+                          const std::string& root, const TExistingPolicy& onExisting,
+                          const TExtractProgress& progress) {
   const bool results = group == reg::Group::Results;
   if (source.kind == reg::CopyKind::SavedFolder)
-    return fromFolder(source, root + MonthFolder(results, month), onExisting);
-  return fromArchive(month, results, source, root, onExisting);
+    return fromFolder(source, root + MonthFolder(results, month), onExisting, progress);
+  return fromArchive(month, results, source, root, onExisting, progress);
 }

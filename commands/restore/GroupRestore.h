@@ -29,6 +29,10 @@ struct GroupRestore {
 
 /// Restores `group` of `month` from `source` into `root`'s month folder
 /// (root + MonthFolder: the workstation root restores the station's own
-/// folders), asking about differing files through `onExisting`.
+/// folders), asking about differing files through `onExisting`, reporting
+/// each file and the bytes done to `progress` (false from it ends the
+/// restore as a cancel: what was written so far is still checked and put
+/// in place).
 GroupRestore restoreGroup(plat::TDateTime month, reg::Group group, const RestoreSource& source,
-                          const std::string& root, const TExistingPolicy& onExisting);
+                          const std::string& root, const TExistingPolicy& onExisting,
+                          const TExtractProgress& progress = {});

@@ -11,6 +11,7 @@
 #include "commands/register/VerifiedCopies.h"
 #include "commands/restore/ExistingFileQuestion.h"
 #include "commands/restore/GroupRestore.h"
+#include "commands/restore/RestoreProgress.h"
 #include "commands/restore/RestoreSource.h"
 #include "commands/restore/RestoreTexts.h"
 #include "commands/restore/RestoredMarks.h"
@@ -166,7 +167,13 @@ void restoreMonth(TBackFrm& w) {
       continue;
     }
     Restored r{g, *choice.source, root + MonthFolder(g == reg::Group::Results, month), {}, {}};
-    r.restore = restoreGroup(month, g, r.source, root, askAboutExisting(w));
+    {
+      TRestoreProgress window;
+      r.restore = restoreGroup(month, g, r.source, root, askAboutExisting(w),
+                               [&window](const std::string& name, int64_t bytesDone, int64_t bytesTotal) {
+                                 return window.Report(name, bytesDone, bytesTotal);
+                               });
+    }
     // An archive entry found identical was not read: only the register's
     // copy vouches for it.
     const bool identicalVouched = r.source.copy || r.source.kind == reg::CopyKind::SavedFolder;

@@ -75,6 +75,10 @@ std::string askReplace(const TExistingFile& existing) {
   return text + "\r\rЗаменить файл копией?";
 }
 
+std::string askReplaceChanged(const TExistingFile& existing) {
+  return "Пока был открыт вопрос, файл на месте изменился.\r" + askReplace(existing);
+}
+
 std::string askKeepBoth(const TExistingFile& existing, const std::string& besideName) {
   return "Файл " + existing.Path + " остаётся на месте.\rВосстановить копию рядом с ним под именем " +
          plat::extractFileName(besideName) + "?";

@@ -33,6 +33,8 @@ std::string sourceNotFound(const std::string& path);
 
 /// A differing file found where a restored one goes: both sizes and times.
 std::string askReplace(const TExistingFile& existing);
+/// The same question again: the file changed while it was asked about.
+std::string askReplaceChanged(const TExistingFile& existing);
 std::string askKeepBoth(const TExistingFile& existing, const std::string& besideName);
 
 /// One name with why: "0403011A.RE1 (CRC-32 не совпадает)".

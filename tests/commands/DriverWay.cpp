@@ -41,6 +41,7 @@ Way throughDriver() {
   way.run = runThroughDriver;
   way.cannot = [](const Step& step) -> std::string {
     if (step.cancelProgressAt != 0) return "a progress window cancelled: the driver's answers have no word for it";
+    if (step.actsWhileAsked) return "a file changed while a question is open: only this process sees the question open";
     return {};
   };
   way.realClock = true;

@@ -162,6 +162,10 @@ struct Step {
   /// Whether the command must count as failed (talvero-batch's exit status
   /// 5) or must not; unset: either.
   std::optional<bool> failed = {};
+  /// The step changes the station while one of its questions is open
+  /// (Station::ports.whileBoxOpen, set by `before`): only a way beside the
+  /// operator can.
+  bool actsWhileAsked = false;
 };
 
 struct Scenario {

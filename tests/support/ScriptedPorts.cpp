@@ -14,7 +14,8 @@
 
 namespace testing_support {
 
-// ScriptedUi whose progress window can be cancelled at a chosen report.
+// ScriptedUi whose progress (the shell's, or a progress window's) can be
+// cancelled at a chosen report.
 class ScriptedPorts::Ui : public ScriptedUi {
  public:
   Ui(std::ostream& lines, std::unique_ptr<AnswerScript> answers)
@@ -29,6 +30,11 @@ class ScriptedPorts::Ui : public ScriptedUi {
     return !shellCancelled;
   }
   void shellEnd() override { shellCancelled = false; }
+  // A progress window's report counts as the shell's does: «Отмена» clicked at the chosen one.
+  void progressUpdate(plat::ProgressDialogLogic& form) override {
+    ScriptedUi::progressUpdate(form);
+    if (cancelAt > 0 && --cancelAt == 0) form.bnCancelClick();
+  }
   int messageBox(const std::string& text, const std::string& caption, unsigned flags) override {
     if (whileOpen && *whileOpen) (*whileOpen)(text);
     if (chooser && *chooser) return chosen(text, caption, flags);

@@ -32,7 +32,8 @@ class ScriptedPorts {
 
   /// The answers for the dialogs that follow (replaces what is left).
   void answer(const std::string& script);
-  /// The N-th progress report from now on (1-based) is cancelled.
+  /// The N-th progress report from now on (1-based), of the shell or of a
+  /// progress window, is cancelled.
   void cancelProgressAt(int call);
   /// Called with each message box's text while the box is open, before it
   /// takes its answer (what the operator, or someone else, does meanwhile).

@@ -57,7 +57,14 @@ int registerCommand(const std::vector<std::string>& arguments, const PrintLine& 
   if (!monthCopies.ok()) return refused(monthCopies.error());
   auto deletions = copies.deletionsOf(month);
   if (!deletions.ok()) return refused(deletions.error());
+  auto restores = copies.restoresOf(month);
+  if (!restores.ok()) return refused(restores.error());
   printRows("COPY", wherekept::copiesTable(*monthCopies), printLine);
   printRows("DELETION", wherekept::deletionsTable(*deletions), printLine);
+  // Each restore, then what became of each of its files.
+  for (const reg::RestoreFacts& restore : *restores) {
+    printRows("RESTORE", wherekept::restoresTable({restore}), printLine);
+    printRows("RESTORE_FILE", wherekept::restoredFilesTable(restore), printLine);
+  }
   return kDone;
 }

@@ -16,6 +16,11 @@
 #include "platform/WinTypes.h"
 #include "register/Register.h"
 #include "support/TempDir.h"
+#ifndef _WIN32
+#include <optional>
+
+#include "support/TmpfsMount.h"
+#endif
 
 namespace scenarios {
 namespace {
@@ -131,6 +136,26 @@ V registeredCopies(Station&) {
   return said;
 }
 
+// Each file of the month's newest copy: name, size and CRC-32 as the register holds them.
+V registeredSums(Station&) {
+  auto opened = reg::Register::open("C:\\STATION\\ARCHIVE\\TALVERO.DB");
+  EXPECT_TRUE(opened.ok());
+  if (!opened.ok()) return {};
+  auto copies = (*opened)->copiesOf(200403);
+  if (!copies.ok() || copies->empty()) return {};
+  V said;
+  for (const reg::FileFact& f : copies->front().facts.files)
+    said.push_back(f.name + " " + std::to_string(f.size) + " " + std::to_string(f.crc32));
+  return said;
+}
+
+// A file's CRC-32 as read back from its disk now.
+std::string crcOf(Station&, const std::string& windowsPath) {
+  const auto back = plat::fs().readBack(windowsPath);
+  EXPECT_TRUE(back.has_value()) << windowsPath;
+  return back ? std::to_string(back->crc32) : std::string();
+}
+
 Expected asked(const std::string& text, ButtonAnswer answer = "yes", unsigned flags = 0x23) {
   return journaledBox(kRestore, text, flags, answer);
 }
@@ -237,6 +262,17 @@ Step restoreFromSet(const char* answers, ExpectedRun expect, const std::shared_p
             *kept = snapshot(s, "c/STATION/DATA/0403");
             emptied(s, "c/STATION/DATA/0403");
           }};
+}
+
+// What the operator's program writes while a restore's question is open.
+constexpr const char* kNewerData = "newer data written while asked";
+
+// The programs (this test's, and talvero-batch beside it) and the settings
+// lie on no drive of the station: its program folder is the one the
+// program runs in.
+void programsOutsideEveryDrive(Station&) {
+  if (plat::volumes().programFolder() != "C:\\STATION\\BACKUP\\")
+    throw NotHere("the programs lie on a drive of this station: " + plat::volumes().programFolder());
 }
 
 class RestoreMonth : public ScenarioTable {};
@@ -360,8 +396,12 @@ TEST_P(RestoreMonth, Scenarios) {
                                                  "RESULT/0403/0403011A.RE1"}));
          EXPECT_EQ(s.attributesOf("C:\\STATION\\OTHER\\RESULT\\0403\\0403011A.RE1"), kNew);
          EXPECT_EQ(restores(s), V{"results folder unknown: 0403011A.ED1=restored 0403011A.RE1=restored"});
-         // Read and verified now, the folder is a copy the register knows from now on.
+         // Read and verified now, the folder is a copy the register knows from now on, each file
+         // with the sum taken as it was copied.
          EXPECT_EQ(registeredCopies(s), V{"folder results 2"});
+         const std::string other = "C:\\STATION\\OTHER\\RESULT\\0403\\";
+         EXPECT_EQ(registeredSums(s), (V{"0403011A.ED1 12 " + crcOf(s, other + "0403011A.ED1"),
+                                         "0403011A.RE1 24 " + crcOf(s, other + "0403011A.RE1")}));
        }},
 
       {"a set over four diskettes: disks out of order and a wrong disk asked for again", spanned.settings(),
@@ -401,6 +441,44 @@ TEST_P(RestoreMonth, Scenarios) {
          for (const auto& [name, file] : back)
            if (kept->count(name)) partial[name] = kept->at(name);
          expectAsKept(s, "c/STATION/DATA/0403", partial);  // each file whole, with its time; no temporary file
+       }},
+
+      {"the programs and the settings outside every drive: restored, journaled, registered and marked", resultsOnly,
+       [](Station& s) {
+         programsOutsideEveryDrive(s);
+         month(s);
+       },
+       {save(false),
+        {"idRestore", "month 2004-03\nyes\nno\nyes\nyes\nok\n",
+         seq(monthChosen(), which("результаты", "yes"), which("\"сырые\" данные", "no"), intoMonthFolders(kResultsOnly),
+             asked(offerFolder("результаты", "Результаты", "A:\\RESULT\\0403\\", 3)),
+             asked("Вставьте диск без метки в дисковод A: папка A:\\RESULT\\0403\\", "ok", 0x31),
+             done("Результаты за Март-2004 из: результаты: папка A:\\RESULT\\0403\\ на диске без метки\rв папку "
+                  "C:\\STATION\\RESULT\\0403\\\rвосстановлены: 1 (0403011A.ED1)\rуже были на месте (такие же): 2 "
+                  "(0403011A.CMT, 0403011A.RE1)\rОтмечены как сохранённые: 3")),
+         0, [](Station& s) { gone(s, "c/STATION/RESULT/0403/0403011A.ED1"); }, false, false}},
+       [](Station& s) {
+         EXPECT_EQ(s.attributesOf("C:\\STATION\\RESULT\\0403\\0403011A.ED1"), kSaved);
+         EXPECT_EQ(restores(s),
+                   V{"results folder: 0403011A.CMT=identical 0403011A.ED1=restored 0403011A.RE1=identical"});
+       }},
+
+      {"cancelled in its progress window: the files before restored, verified and marked, the rest not reached",
+       resultsOnly, month,
+       {save(false),
+        {"idRestore", "month 2004-03\nyes\nno\nyes\nyes\nok\n",
+         seq(monthChosen(), which("результаты", "yes"), which("\"сырые\" данные", "no"), intoMonthFolders(kResultsOnly),
+             asked(offerFolder("результаты", "Результаты", "A:\\RESULT\\0403\\", 3)),
+             asked("Вставьте диск без метки в дисковод A: папка A:\\RESULT\\0403\\", "ok", 0x31),
+             done("Результаты за Март-2004 из: результаты: папка A:\\RESULT\\0403\\ на диске без метки\rв папку "
+                  "C:\\STATION\\RESULT\\0403\\\rвосстановлены: 2 (0403011A.CMT, 0403011A.ED1)\rВосстановление "
+                  "прервано: остальные файлы не восстанавливались.\rОтмечены как сохранённые: 2")),
+         3,  // «Отмена» at the third file's report
+         [](Station& s) { emptied(s, "c/STATION/RESULT/0403"); }, false, false}},
+       [](Station& s) {
+         EXPECT_EQ(s.tree("c/STATION/RESULT/0403"), (V{"0403011A.CMT", "0403011A.ED1"}));  // nothing aside
+         EXPECT_EQ(s.attributesOf("C:\\STATION\\RESULT\\0403\\0403011A.ED1"), kSaved);
+         EXPECT_EQ(restores(s), V{"results folder cancelled: 0403011A.CMT=restored 0403011A.ED1=restored"});
        }},
 
       {"round trip: the sample month saved, deleted by Файлы ПО ВЕРГА, restored from the diskette as it was", both,
@@ -550,6 +628,124 @@ TEST_P(RestoreMonth, Scenarios) {
   }
   runScenarios(eachWay, GetParam());
 }
+
+// A file written while the question about it is open: "replace" was said
+// of the file as the question showed it, so the newer file is not replaced
+// on it; the question comes again with the file as it is now.
+TEST_P(RestoreMonth, AFileWrittenWhileItsQuestionIsOpen) {
+  Settings resultsOnly;
+  resultsOnly.saveRaw = false;
+  const std::string shown =
+      "Файл C:\\STATION\\RESULT\\0403\\0403011A.RE1 уже есть и отличается от копии:\rна месте: 22 байт, "
+      "10.03.2004 12:00:00\rв копии: 24 байт, 10.03.2004 12:00:00\r\rЗаменить файл копией?";
+  const std::string again =
+      "Пока был открыт вопрос, файл на месте изменился.\rФайл C:\\STATION\\RESULT\\0403\\0403011A.RE1 уже есть и "
+      "отличается от копии:\rна месте: 30 байт, 20.03.2004 12:00:00\rв копии: 24 байт, 10.03.2004 12:00:00\r\r"
+      "Заменить файл копией?";
+  const std::string besides =
+      "Файл C:\\STATION\\RESULT\\0403\\0403011A.RE1 остаётся на месте.\rВосстановить копию рядом с ним под "
+      "именем 0403011A.RE1.~1?";
+  struct Answer {
+    const char* name;
+    const char* answers;  // to the question asked again
+    ExpectedRun questions;
+    const char* outcome;
+    const char* left;  // what 0403011A.RE1 holds after
+    const char* outcomeInRegister;
+  };
+  const Answer answers[] = {
+      {"kept when asked again", "no\nno\n", seq(asked(again, "no", 0x123), asked(besides, "no")),
+       "уже были на месте (такие же): 2 (0403011A.CMT, 0403011A.ED1)\rоставлены прежние файлы, копии не "
+       "восстановлены: 1 (0403011A.RE1)\rОтмечены как сохранённые: 2",
+       kNewerData, "kept"},
+      {"replaced when asked again", "yes\n", seq(asked(again, "yes", 0x123)),
+       "восстановлены: 1 (0403011A.RE1)\rуже были на месте (такие же): 2 (0403011A.CMT, 0403011A.ED1)\r"
+       "Отмечены как сохранённые: 3",
+       "RESULT\\0403\\0403011A.RE1", "restored"},
+  };
+  std::vector<Scenario> table;
+  for (const Answer& a : answers) {
+    const std::string left = a.left, inRegister = a.outcomeInRegister;
+    Step restore{"idRestore", std::string("month 2004-03\nyes\nno\nyes\nyes\nok\nyes\n") + a.answers,
+                 seq(monthChosen(), which("результаты", "yes"), which("\"сырые\" данные", "no"),
+                     intoMonthFolders(kResultsOnly),
+                     asked(offerFolder("результаты", "Результаты", "A:\\RESULT\\0403\\", 3)),
+                     asked("Вставьте диск без метки в дисковод A: папка A:\\RESULT\\0403\\", "ok", 0x31),
+                     asked(shown, "yes", 0x123), a.questions,
+                     done(std::string("Результаты за Март-2004 из: результаты: папка A:\\RESULT\\0403\\ на диске без "
+                                      "метки\rв папку C:\\STATION\\RESULT\\0403\\\r") +
+                          a.outcome)),
+                 0,
+                 [](Station& s) {
+                   s.put("RESULT\\0403\\0403011A.RE1", "changed on the station");
+                   s.ports.whileBoxOpen([&s, written = false](const std::string& text) mutable {
+                     if (written || text.rfind("Файл C:\\STATION\\RESULT\\0403\\0403011A.RE1 уже есть", 0) != 0) return;
+                     written = true;  // the operator's program saves while the box waits
+                     s.put("RESULT\\0403\\0403011A.RE1", kNewerData);
+                     s.age("C:\\STATION\\RESULT\\0403\\0403011A.RE1", 2004, 3, 20);
+                   });
+                 },
+                 false, false};
+    restore.actsWhileAsked = true;
+    table.push_back({a.name, resultsOnly, month, {save(false), restore}, [left, inRegister](Station& s) {
+                       s.ports.whileBoxOpen(nullptr);
+                       EXPECT_EQ(testing_support::readHostFile(s.host("c/STATION/RESULT/0403/0403011A.RE1")), left);
+                       EXPECT_FALSE(s.exists("C:\\STATION\\RESULT\\0403\\0403011A.RE1.~1"));
+                       EXPECT_EQ(restores(s), V{"results folder: 0403011A.CMT=identical 0403011A.ED1=identical "
+                                                "0403011A.RE1=" + inRegister});
+                     }});
+  }
+  runScenarios(table, GetParam());
+}
+
+#ifndef _WIN32
+// The station's disk fills up during the restore: a real small file system
+// (a tmpfs holding DATA\), a filler leaving room for the first file and the
+// small last one, not for the one between.
+TEST_P(RestoreMonth, IntoADiskThatFillsUp) {
+  Settings both;
+  auto disk = std::make_shared<std::optional<testing_support::TmpfsMount>>();
+  const std::string big(100 * 1024, 'r');
+  const auto prepare = [disk, big](Station& s) {
+    disk->emplace(s.host("c/STATION/DATA"), "tmpfs", "512k");
+    if (!(*disk)->mounted()) throw NotHere((*disk)->failure());
+    s.put("RESULT\\0403\\0403011A.RE1", "result");
+    s.put("DATA\\0403\\0403011A.CR1", big);
+    s.put("DATA\\0403\\0403011A.ST1", big);
+    s.put("DATA\\0403\\0403011A.TL1", "telemetry");
+  };
+  const auto fill = [](Station& s) {
+    emptied(s, "c/STATION/DATA/0403");
+    // About 150 KiB left: room for one of the large files, not for two.
+    const auto free = fsys::space(s.host("c/STATION/DATA")).available;
+    s.write("c/STATION/DATA/FILLER", std::string(free - 150 * 1024, 'f'));
+  };
+  const std::string whyNot = "не удаётся записать файл: диск заполнен";
+  runScenarios({
+      {"the station's disk full midway: the files before it restored and marked, the one that did not fit named, "
+       "nothing left aside",
+       both, prepare,
+       {save(),
+        {"idRestore", "month 2004-03\nno\nyes\nyes\nyes\nok\n",
+         seq(monthChosen(), which("результаты", "no"), which("\"сырые\" данные", "yes"), intoMonthFolders(kRawOnly),
+             asked(offerFolder("\"сырые\" данные", "\"Сырые\" данные", "A:\\DATA\\0403\\", 3)),
+             asked("Вставьте диск без метки в дисковод A: папка A:\\DATA\\0403\\", "ok", 0x31),
+             done("\"Сырые\" данные за Март-2004 из: \"сырые\" данные: папка A:\\DATA\\0403\\ на диске без метки\r"
+                  "в папку C:\\STATION\\DATA\\0403\\\rвосстановлены: 2 (0403011A.CR1, 0403011A.TL1)\r"
+                  "НЕ восстановлены: 1 (0403011A.ST1 (" + whyNot + "))\rОтмечены как сохранённые: 2",
+                  true)),
+         0, fill, false, true}},
+       [disk, big](Station& s) {
+         EXPECT_EQ(s.tree("c/STATION/DATA/0403"), (V{"0403011A.CR1", "0403011A.TL1"}));  // nothing aside
+         EXPECT_EQ(testing_support::readHostFile(s.host("c/STATION/DATA/0403/0403011A.CR1")), big);
+         EXPECT_EQ(s.attributesOf("C:\\STATION\\DATA\\0403\\0403011A.CR1"), kSaved);
+         EXPECT_EQ(s.attributesOf("C:\\STATION\\DATA\\0403\\0403011A.TL1"), kSaved);
+         EXPECT_EQ(restores(s), V{"raw folder: 0403011A.CR1=restored 0403011A.ST1=failed 0403011A.TL1=restored"});
+         disk->reset();
+       }},
+  }, GetParam());
+}
+#endif
 
 INSTANTIATE_TEST_SUITE_P(Ways, RestoreMonth, testing::ValuesIn(scenarioWays()), wayName);
 

@@ -270,6 +270,18 @@ TEST_F(Tool, RegisterPrintsWhatASaveRecordedAndWritesNothing) {
                 &output),
             0)
       << output;
+  // One file of the month gone and restored from that folder.
+  fs::path taken;
+  for (const auto& file : fs::directory_iterator(station / "root/STATION/RESULT/0403"))
+    if (taken.empty() || file.path() < taken) taken = file.path();
+  ASSERT_TRUE(fs::remove(taken));
+  ASSERT_EQ(run("cd " + quote((station / "root/STATION/BACKUP").string()) + " && printf 'ok\\ntext 27612\\nmonth " +
+                "2004-03\\nyes\\nno\\nyes\\nyes\\nok\\n' | " + quote(bin + "talvero-batch") + config +
+                " --answers - idRestore",
+                &output),
+            0)
+      << output;
+  ASSERT_TRUE(fs::exists(taken)) << output;
   const fs::path db = station / "root/STATION/ARCHIVE/TALVERO.DB";
   const std::string before = testing_support::readHostFile(db);
   const auto registerTool = [&](const std::string& arguments) {
@@ -278,7 +290,8 @@ TEST_F(Tool, RegisterPrintsWhatASaveRecordedAndWritesNothing) {
 
   ASSERT_EQ(registerTool("'C:\\STATION\\ARCHIVE\\TALVERO.DB' 2004-03"), 0) << output;
   const auto lines = testing_support::linesOf(output);
-  ASSERT_EQ(lines.size(), 1u) << output;  // the results' folder, no raw data, no deletion
+  // The results' folder (no raw data, no deletion), the restore, and a line per file of it.
+  ASSERT_GE(lines.size(), 3u) << output;
   const auto fields = fieldsOf(lines[0]);
   ASSERT_EQ(fields.size(), 9u) << lines[0];
   EXPECT_EQ(fields[0], "COPY");
@@ -288,6 +301,30 @@ TEST_F(Tool, RegisterPrintsWhatASaveRecordedAndWritesNothing) {
   EXPECT_NE(fields[5], "0");
   EXPECT_EQ(fields[7], "");
   EXPECT_EQ(fields[8], "не проверялась");
+  const auto restore = fieldsOf(lines[1]);
+  ASSERT_EQ(restore.size(), 9u) << lines[1];
+  EXPECT_EQ(restore[0], "RESTORE");
+  EXPECT_EQ(restore[2], "результаты");
+  EXPECT_EQ(restore[3], "папка на диске");
+  EXPECT_EQ(restore[5], "A:\\\\RESULT\\\\0403\\\\");
+  EXPECT_EQ(restore[6], "C:\\\\STATION\\\\RESULT\\\\0403\\\\");
+  EXPECT_EQ(restore[7], fields[5]);  // every file of the copy, each with its outcome
+  EXPECT_EQ(restore[8], "");
+  ASSERT_EQ(lines.size(), 2 + std::stoul(fields[5])) << output;
+  size_t restored = 0, there = 0;
+  for (size_t i = 2; i < lines.size(); ++i) {
+    const auto file = fieldsOf(lines[i]);
+    ASSERT_EQ(file.size(), 4u) << lines[i];
+    EXPECT_EQ(file[0], "RESTORE_FILE");
+    if (file[2] == "восстановлен") {
+      ++restored;
+      EXPECT_EQ(file[1], taken.filename().string());
+    }
+    there += file[2] == "уже был на месте";
+    EXPECT_EQ(file[3], "") << lines[i];
+  }
+  EXPECT_EQ(restored, 1u) << output;
+  EXPECT_EQ(there, lines.size() - 3) << output;
 
   ASSERT_EQ(registerTool(quote(db.string())), 0) << output;  // the media, by host path
   ASSERT_EQ(testing_support::linesOf(output).size(), 1u) << output;
