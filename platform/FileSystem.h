@@ -173,6 +173,11 @@ class FileSystem {
   /// `replace`.
   [[nodiscard]] virtual bool renameFile(const std::string& from, const std::string& to,
                                         bool replace = false) = 0;
+  /// Renames a file within its folder to a name that the caller knows the
+  /// folder does not hold in any case (it listed the folder and has made no
+  /// such name since), so that no other case of the name is looked for.
+  /// Never replaces: fails when the name exists as written, whoever made it.
+  [[nodiscard]] virtual bool renameToFreeName(const std::string& from, const std::string& to);
   /// CopyFile: contents and modification time; a new copy reports ARCHIVE.
   [[nodiscard]] virtual bool copyFile(const std::string& from, const std::string& to,
                                       bool failIfExists) = 0;

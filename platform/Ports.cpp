@@ -18,7 +18,17 @@ std::vector<Expected<ContentEvidence>> FileSystem::readBackAll(const std::vector
   }
   return answers;
 }
+bool FileSystem::renameToFreeName(const std::string& from, const std::string& to) {
+  return renameFile(from, to, false);
+}
+
 Volumes::~Volumes() = default;
+
+std::string Volumes::tempFileNameAmong(const std::string& folder, const std::string& prefix,
+                                       const std::set<std::string>& /*held*/) {
+  return tempFileName(folder, prefix);
+}
+
 Clock::~Clock() = default;
 Libraries::~Libraries() = default;
 Shell::~Shell() = default;

@@ -34,6 +34,7 @@ struct TVerifiedPlacer::Waiting {
   TPlacedFile file;
   TDone done;
   std::unique_ptr<TempFile> temp;
+  std::set<std::string>* names = nullptr;  // its folder's
   bool exists = false;  // a differing file was at its place when it was written
   std::optional<plat::ContentEvidence> existing;
 };
@@ -45,10 +46,40 @@ std::string BesideName(const std::string& Path) {
   }
 }
 
-TVerifiedPlacer::TVerifiedPlacer(TExistingPolicy OnExisting, std::set<std::string>& Swept)
-    : onExisting_(std::move(OnExisting)), swept_(Swept) {}
+void TPlacementFolders::NoteMade(const std::string& Folder) {
+  std::string path = plat::excludeTrailingBackslash(Folder);
+  for (;;) {
+    const std::string parent = plat::extractFilePath(path);
+    if (parent.empty() || parent.size() >= path.size()) return;
+    auto known = Names.find(parent);
+    if (known != Names.end()) known->second.insert(plat::upperLatin(plat::extractFileName(path)));
+    path = plat::excludeTrailingBackslash(parent);
+  }
+}
+
+TVerifiedPlacer::TVerifiedPlacer(TExistingPolicy OnExisting, TPlacementFolders& Folders)
+    : onExisting_(std::move(OnExisting)), folders_(Folders) {}
 
 TVerifiedPlacer::~TVerifiedPlacer() = default;
+
+std::set<std::string>* TVerifiedPlacer::namesOf(const std::string& folder) {
+  auto known = folders_.Names.find(folder);
+  if (known != folders_.Names.end()) return &known->second;
+  auto& fs = plat::fs();
+  std::set<std::string> names;
+  if (!fs.directoryExists(folder)) {
+    if (!fs.forceDirectories(folder)) return nullptr;
+    folders_.NoteMade(folder);
+  } else {
+    // Temporary files a run that was killed left in this folder go first
+    // (those of a run still going stay).
+    if (folders_.Swept.insert(folder).second) (void)plat::volumes().removeStaleTempFiles(folder);
+    for (const plat::FindData& found : fs.findFiles(folder + "*", plat::faAnyFile))
+      if (found.name != "." && found.name != "..") names.insert(plat::upperLatin(found.name));
+  }
+  folders_.Swept.insert(folder);
+  return &folders_.Names.emplace(folder, std::move(names)).first->second;
+}
 
 bool TVerifiedPlacer::Add(const TPlacedFile& File, const TFiller& Fill, TDone Done) {
   auto& fs = plat::fs();
@@ -71,20 +102,19 @@ bool TVerifiedPlacer::Add(const TPlacedFile& File, const TFiller& Fill, TDone Do
       break;
     }
 
-  // One look at the place: each look costs the Windows layer a scan of the
-  // folder for another case of the name while the name is not there.
-  const uint32_t found = fs.getAttributes(File.Path);
+  const std::string folder = plat::extractFilePath(File.Path);
+  std::set<std::string>* names = namesOf(folder);
+  if (!names) return failed(zipmsg::format(zipmsg::kCannotMakeFolder, plat::lastError().message));
+  // A name the folder does not hold is not looked at.
+  const uint32_t found = names->count(plat::upperLatin(plat::extractFileName(File.Path)))
+                             ? fs.getAttributes(File.Path)
+                             : plat::INVALID_FILE_ATTRIBUTES;
   if (found != plat::INVALID_FILE_ATTRIBUTES && (found & plat::FILE_ATTRIBUTE_DIRECTORY))
     return failed(zipmsg::kFolderInTheWay);
-  const std::string folder = plat::extractFilePath(File.Path);
-  if (!made_.count(folder)) {
-    if (!fs.directoryExists(folder) && !fs.forceDirectories(folder))
-      return failed(zipmsg::format(zipmsg::kCannotMakeFolder, plat::lastError().message));
-    made_.insert(folder);
-  }
 
   // A file that holds what the source holds stays untouched.
   Waiting waiting;
+  waiting.names = names;
   waiting.exists = found != plat::INVALID_FILE_ATTRIBUTES;
   if (waiting.exists) {
     waiting.existing = fs.readBack(File.Path);
@@ -92,13 +122,13 @@ bool TVerifiedPlacer::Add(const TPlacedFile& File, const TFiller& Fill, TDone Do
       return decided(TExtractOutcome::Identical, {});
   }
 
-  // Temporary files a run that was killed left in this folder go first
-  // (those of a run still going stay).
-  if (swept_.insert(folder).second) (void)plat::volumes().removeStaleTempFiles(folder);
   waiting.temp = std::make_unique<TempFile>();
-  waiting.temp->path = plat::volumes().tempFileName(folder, "ztx");
+  waiting.temp->path = plat::volumes().tempFileNameAmong(folder, "ztx", *names);
   if (waiting.temp->path.empty()) return failed(zipmsg::format(zipmsg::kCannotWrite, plat::lastError().message));
-  auto aside = fs.open(waiting.temp->path, plat::OpenMode::Create);
+  names->insert(plat::upperLatin(plat::extractFileName(waiting.temp->path)));
+  // Made empty just now: opened as it is (truncating it would cost the file
+  // system a truncation).
+  auto aside = fs.open(waiting.temp->path, plat::OpenMode::ReadWrite);
   if (!aside) return failed(zipmsg::format(zipmsg::kCannotWrite, plat::lastError().message));
   TFilled filled = Fill(*aside);
   if (filled.Result == TFilled::Written && filled.WriteFault.empty()) aside->startWriteback();
@@ -185,8 +215,11 @@ bool TVerifiedPlacer::place(Waiting& waiting, bool readBack, const plat::Content
         break;
     }
   }
-  if (!fs.renameFile(temp, target, replace))
-    return failed(zipmsg::format(zipmsg::kCannotPutInPlace, plat::lastError().message));
+  // A name the folder did not hold is taken without another look for it.
+  const bool moved = waiting.exists ? fs.renameFile(temp, target, replace) : fs.renameToFreeName(temp, target);
+  if (!moved) return failed(zipmsg::format(zipmsg::kCannotPutInPlace, plat::lastError().message));
+  waiting.names->erase(plat::upperLatin(plat::extractFileName(temp)));
+  waiting.names->insert(plat::upperLatin(plat::extractFileName(target)));
   waiting.temp->path.clear();
   placed.Path = target;
   placed.Outcome = TExtractOutcome::Restored;
@@ -195,9 +228,9 @@ bool TVerifiedPlacer::place(Waiting& waiting, bool readBack, const plat::Content
 }
 
 TPlacement PlaceVerified(const TPlacedFile& File, const TFiller& Fill, const TExistingPolicy& OnExisting,
-                         std::set<std::string>& Swept) {
+                         TPlacementFolders& Folders) {
   TPlacement placement;
-  TVerifiedPlacer placer(OnExisting, Swept);
+  TVerifiedPlacer placer(OnExisting, Folders);
   if (placer.Add(File, Fill, [&](const TPlacement& p) { placement = p; })) (void)placer.Settle();
   return placement;
 }

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -63,6 +64,23 @@ struct TPlacement {
 /// takes beside a differing one (as the deletions' put-back names one).
 [[nodiscard]] std::string BesideName(const std::string& Path);
 
+/// What the placements of one run learn of the folders they fill, kept
+/// across its placers: the folders cleared of the temporary files a killed
+/// run left (each once per run), and the names each folder holds, listed
+/// once (upper-cased, as the Windows layer compares names) and kept up to
+/// date by the placements, so that a name not there yet costs no look-up
+/// (the layer's case-insensitive look-up scans the folder for it). A name
+/// another program makes meanwhile is not seen, but its file is never
+/// replaced: putting the new file in place then fails.
+struct TPlacementFolders {
+  std::set<std::string> Swept;
+  std::map<std::string, std::set<std::string>> Names;  // by folder (ending in '\')
+
+  /// A folder made by the run (with its missing parents): its name and
+  /// theirs are now held by the folders above them.
+  void NoteMade(const std::string& Folder);
+};
+
 /// Places files a batch at a time. Each is written aside as it comes; the
 /// batch is then read back together after one flush of its file system
 /// (a flush per file costs a journal commit and a device cache flush each)
@@ -73,9 +91,8 @@ class TVerifiedPlacer {
  public:
   using TDone = std::function<void(const TPlacement&)>;
 
-  /// `Swept` holds the folders already cleared of the temporary files a
-  /// killed run left (each folder is cleared once per run).
-  TVerifiedPlacer(TExistingPolicy OnExisting, std::set<std::string>& Swept);
+  /// `Folders` is what the run knows of its folders so far.
+  TVerifiedPlacer(TExistingPolicy OnExisting, TPlacementFolders& Folders);
   /// Files still aside are removed, never put in place.
   ~TVerifiedPlacer();
   TVerifiedPlacer(const TVerifiedPlacer&) = delete;
@@ -97,14 +114,16 @@ class TVerifiedPlacer {
  private:
   struct Waiting;
   bool place(Waiting& waiting, bool readBack, const plat::ContentEvidence& written);
+  /// The names `folder` holds, the folder made when missing and cleared of
+  /// a killed run's files; nullptr (lastError set) when it cannot be made.
+  std::set<std::string>* namesOf(const std::string& folder);
 
   TExistingPolicy onExisting_;
-  std::set<std::string>& swept_;
-  std::set<std::string> made_;  // folders known to be there
+  TPlacementFolders& folders_;
   std::vector<Waiting> waiting_;
   int64_t waitingBytes_ = 0;
 };
 
 /// Places one file at once (a batch of one).
 [[nodiscard]] TPlacement PlaceVerified(const TPlacedFile& File, const TFiller& Fill, const TExistingPolicy& OnExisting,
-                                       std::set<std::string>& Swept);
+                                       TPlacementFolders& Folders);

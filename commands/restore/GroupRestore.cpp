@@ -77,7 +77,7 @@ TFilled copied(const std::string& from, plat::File& aside) {
 
 GroupRestore fromFolder(const RestoreSource& source, const std::string& target, const TExistingPolicy& onExisting) {
   GroupRestore restore;
-  std::set<std::string> swept;
+  TPlacementFolders folders;
   auto& fs = plat::fs();
   // The register's files when it knows the copy; else what the folder holds.
   std::vector<reg::FileFact> facts;
@@ -111,7 +111,7 @@ GroupRestore fromFolder(const RestoreSource& source, const std::string& target, 
     file.UnixTime = found.front().unixTime;  // the copy kept the file's own time, before 1980 too
     file.DiffersText = source.copy ? kCopyDiffers : kWrittenDiffers;
     const TPlacement placement =
-        PlaceVerified(file, [&](plat::File& aside) { return copied(from, aside); }, onExisting, swept);
+        PlaceVerified(file, [&](plat::File& aside) { return copied(from, aside); }, onExisting, folders);
     if (placement.Cancelled) {
       restore.cancelled = true;
       break;

@@ -109,7 +109,7 @@ std::optional<DriveEntry> mountedDrive(const std::string& root) {
   return drive;
 }
 
-std::optional<ResolvedPath> resolvePath(const std::string& path) {
+std::optional<ResolvedPath> resolvePath(const std::string& path, bool lastNameFree) {
   if (path.empty()) {
     fail(ENOENT, path, "empty path");
     return std::nullopt;
@@ -160,18 +160,24 @@ std::optional<ResolvedPath> resolvePath(const std::string& path) {
   if (!parts.empty()) {
     const std::string folder = exactHostPath(drive->hostPath, parts, parts.size() - 1);
     if (::lstat(folder.c_str(), &st) == 0) {
+      if (lastNameFree) return result;
       if (auto match = findIgnoringCase(folder, parts.back())) result.host = joinHost(folder, *match);
       return result;
     }
   }
   std::string host = drive->hostPath;
   bool present = true;
-  for (const auto& part : parts) {
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const std::string& part = parts[i];
     std::string exact = joinHost(host, part);
     if (present) {
       if (::lstat(exact.c_str(), &st) == 0) {
         host = std::move(exact);
         continue;
+      }
+      if (lastNameFree && i + 1 == parts.size()) {
+        host = std::move(exact);
+        break;
       }
       if (auto match = findIgnoringCase(host, part)) {
         host = joinHost(host, *match);

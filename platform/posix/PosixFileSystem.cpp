@@ -431,6 +431,22 @@ class PosixFileSystem final : public FileSystem {
     return true;
   }
 
+  bool renameToFreeName(const std::string& from, const std::string& to) override {
+    auto source = resolvePath(from);
+    if (!source) return false;
+    auto target = resolvePath(to, true);
+    if (!target) return false;
+    // A move to another folder keeps renameFile's care (room on a limited
+    // medium, another file system).
+    if (source->isDriveRoot || target->isDriveRoot || hostParent(source->host) != hostParent(target->host))
+      return renameFile(from, to, false);
+    if (::renameat2(AT_FDCWD, source->host.c_str(), AT_FDCWD, target->host.c_str(), RENAME_NOREPLACE) == 0) return true;
+    // A file system that cannot refuse to replace: the look-up after all.
+    if (errno == EINVAL || errno == ENOSYS) return renameFile(from, to, false);
+    if (errno == EEXIST) return fail(EEXIST, target->windows, "cannot rename to \"" + target->windows + "\": it exists");
+    return failErrno(errno, source->windows, "cannot rename");
+  }
+
   bool copyFile(const std::string& from, const std::string& to, bool failIfExists) override {
     auto source = resolvePath(from);
     if (!source) return false;
