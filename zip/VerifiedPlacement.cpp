@@ -1,5 +1,6 @@
 #include "zip/VerifiedPlacement.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/Ports.h"
@@ -60,7 +61,10 @@ void TPlacementFolders::NoteMade(const std::string& Folder) {
 TVerifiedPlacer::TVerifiedPlacer(TExistingPolicy OnExisting, TPlacementFolders& Folders)
     : onExisting_(std::move(OnExisting)), folders_(Folders) {}
 
-TVerifiedPlacer::~TVerifiedPlacer() = default;
+TVerifiedPlacer::~TVerifiedPlacer() {
+  // The worker reads files that go with the batches.
+  if (readBack_.valid()) readBack_.wait();
+}
 
 std::set<std::string>* TVerifiedPlacer::namesOf(const std::string& folder) {
   auto known = folders_.Names.find(folder);
@@ -93,14 +97,14 @@ bool TVerifiedPlacer::Add(const TPlacedFile& File, const TFiller& Fill, TDone Do
   };
   auto failed = [&](const std::string& why) { return decided(TExtractOutcome::Failed, why); };
   // A second file of the same name decides against the first one's file.
-  for (const Waiting& w : waiting_)
-    if (plat::sameText(w.file.Path, File.Path)) {
-      if (!Settle()) {
-        Done(cancelled());
-        return false;
-      }
-      break;
+  auto sameName = [&](const Waiting& w) { return plat::sameText(w.file.Path, File.Path); };
+  if (std::any_of(reading_.begin(), reading_.end(), sameName) ||
+      std::any_of(waiting_.begin(), waiting_.end(), sameName)) {
+    if (!Settle()) {
+      Done(cancelled());
+      return false;
     }
+  }
 
   const std::string folder = plat::extractFilePath(File.Path);
   std::set<std::string>* names = namesOf(folder);
@@ -145,11 +149,48 @@ bool TVerifiedPlacer::Add(const TPlacedFile& File, const TFiller& Fill, TDone Do
   waiting.done = std::move(Done);
   waitingBytes_ += File.Size;
   waiting_.push_back(std::move(waiting));
-  if (waiting_.size() >= kBatchFiles || waitingBytes_ >= kBatchBytes) return Settle();
+  if (waiting_.size() >= kBatchFiles || waitingBytes_ >= kBatchBytes) return launch();
   return true;
 }
 
+void TVerifiedPlacer::cancelAll(std::vector<Waiting>& batch) {
+  for (Waiting& w : batch) w.done(cancelled());
+  batch.clear();  // their temporary files go with them
+}
+
+bool TVerifiedPlacer::launch() {
+  std::vector<std::string> temps;
+  for (const Waiting& w : waiting_) temps.push_back(w.temp->path);
+  // The names are resolved here: the worker only reads.
+  std::shared_ptr<plat::PendingReadBack> pending = plat::fs().prepareReadBackAll(temps);
+  // The batch before is done reading first (one read-back at a time: each
+  // flushes the whole file system).
+  if (readBack_.valid()) readBack_.wait();
+  std::vector<Waiting> before = std::move(reading_);
+  auto readBefore = readBack_.valid() ? readBack_.get() : std::vector<plat::Expected<plat::ContentEvidence>>{};
+  reading_ = std::move(waiting_);
+  waiting_.clear();
+  waitingBytes_ = 0;
+  readBack_ = std::async(std::launch::async, [pending] { return pending->run(); });
+  if (settle(before, readBefore)) return true;
+  readBack_.wait();
+  cancelAll(reading_);
+  return false;
+}
+
+bool TVerifiedPlacer::settleReading() {
+  if (!readBack_.valid()) return true;
+  std::vector<Waiting> batch = std::move(reading_);
+  reading_.clear();
+  return settle(batch, readBack_.get());
+}
+
 bool TVerifiedPlacer::Settle() {
+  if (!settleReading()) {
+    cancelAll(waiting_);
+    waitingBytes_ = 0;
+    return false;
+  }
   std::vector<Waiting> batch = std::move(waiting_);
   waiting_.clear();
   waitingBytes_ = 0;
@@ -157,7 +198,11 @@ bool TVerifiedPlacer::Settle() {
   std::vector<std::string> temps;
   for (const Waiting& w : batch) temps.push_back(w.temp->path);
   // What the medium holds now, not what was handed to it.
-  const std::vector<plat::Expected<plat::ContentEvidence>> written = plat::fs().readBackAll(temps);
+  return settle(batch, plat::fs().readBackAll(temps));
+}
+
+bool TVerifiedPlacer::settle(std::vector<Waiting>& batch,
+                             const std::vector<plat::Expected<plat::ContentEvidence>>& written) {
   bool going = true;
   for (size_t k = 0; k < batch.size(); ++k) {
     if (!going) {

@@ -13,18 +13,16 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/FileSystem.h"
 #include "zip/ZipExtract.h"
 
-namespace plat {
-class File;
-struct ContentEvidence;
-}
 
 /// The file to be placed, as its source states it.
 struct TPlacedFile {
@@ -87,6 +85,9 @@ struct TPlacementFolders {
 /// and every file checked, timed and put in place in the order given, the
 /// policy asked about an existing file at its turn. A file's writeback is
 /// started as soon as it is written, so the flush has little to wait for.
+/// A full batch is read back on a worker thread while the next one is
+/// written, and settled (on the calling thread, in order) when the next one
+/// is full or Settle is called; the worker touches the files' bytes only.
 class TVerifiedPlacer {
  public:
   using TDone = std::function<void(const TPlacement&)>;
@@ -118,10 +119,22 @@ class TVerifiedPlacer {
   /// a killed run's files; nullptr (lastError set) when it cannot be made.
   std::set<std::string>* namesOf(const std::string& folder);
 
+  /// Starts reading the waiting batch back on a worker, settling the one
+  /// read before it first; false as Settle.
+  bool launch();
+  /// Settles the batch being read back, if any; false as Settle.
+  bool settleReading();
+  /// Checks and places a batch read back, in order; false as Settle.
+  bool settle(std::vector<Waiting>& batch, const std::vector<plat::Expected<plat::ContentEvidence>>& written);
+  /// Says Cancelled to every file of a batch.
+  static void cancelAll(std::vector<Waiting>& batch);
+
   TExistingPolicy onExisting_;
   TPlacementFolders& folders_;
   std::vector<Waiting> waiting_;
   int64_t waitingBytes_ = 0;
+  std::vector<Waiting> reading_;  // the batch whose read-back runs
+  std::future<std::vector<plat::Expected<plat::ContentEvidence>>> readBack_;
 };
 
 /// Places one file at once (a batch of one).

@@ -300,6 +300,27 @@ TEST_F(Extract, ACancelFromTheProgressLeavesNoTemporaryFile) {
   EXPECT_EQ(filesBelow(onC("OUT")), (std::map<std::string, std::string>{{"FIRST.TXT", "first"}}));
 }
 
+// A name the destination did not hold when the extraction began is taken
+// without another look; a file another program puts under it meanwhile is
+// still never replaced: that entry fails, named, and leaves nothing aside.
+TEST_F(Extract, AFileMadeMeanwhileUnderTheNameIsNeverReplaced) {
+  tmp.write("c/ARC.ZIP", buildArchive({HandEntry("A.TXT", "from the archive", 3, 30),
+                                       HandEntry("B.TXT", "from the archive", 3, 30)}));
+  tmp.write("c/OUT/OLD.TXT", "there before");
+  TExtractOptions options;
+  options.Progress = [&](const std::string& name, int64_t, int64_t) {
+    if (name == "B.TXT" && !fs::exists(onC("OUT/B.TXT"))) tmp.write("c/OUT/B.TXT", "made meanwhile");
+    return true;
+  };
+  const TExtractResult result = extract("C:\\ARC.ZIP", options);
+  EXPECT_EQ(outcomes(result), (std::map<std::string, TExtractOutcome>{{"A.TXT", TExtractOutcome::Restored},
+                                                                      {"B.TXT", TExtractOutcome::Failed}}));
+  EXPECT_EQ(result.Entries.at(1).Reason.rfind("не удаётся поставить файл на место", 0), 0u) << result.Entries.at(1).Reason;
+  EXPECT_EQ(filesBelow(onC("OUT")), (std::map<std::string, std::string>{{"A.TXT", "from the archive"},
+                                                                        {"B.TXT", "made meanwhile"},
+                                                                        {"OLD.TXT", "there before"}}));
+}
+
 // Files are checked and put in place a batch at a time: a second entry of
 // the same name still finds the first one's file there (and is asked
 // about it), and a Cancel at an existing file leaves the entries after it
