@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <system_error>
 
 #include "platform/Ports.h"
 #include "platform/WinPath.h"
@@ -171,7 +172,12 @@ bool TVerifiedPlacer::launch() {
   reading_ = std::move(waiting_);
   waiting_.clear();
   waitingBytes_ = 0;
-  readBack_ = std::async(std::launch::async, [pending] { return pending->run(); });
+  try {
+    readBack_ = std::async(std::launch::async, [pending] { return pending->run(); });
+  } catch (const std::system_error&) {
+    // No thread to be had: read back when it is settled.
+    readBack_ = std::async(std::launch::deferred, [pending] { return pending->run(); });
+  }
   if (settle(before, readBefore)) return true;
   readBack_.wait();
   cancelAll(reading_);
