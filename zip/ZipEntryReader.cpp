@@ -171,8 +171,10 @@ TEntryRead TEntryReader::Read(const TFileInfo& Info, const TEntrySink& Sink) {
     whole.resize(static_cast<size_t>(got));
     fromWhole = true;
     if (got == left)
-      if (const std::optional<bool> given = inflateWhole(whole, expected, header.Crc32, Sink))
-        return *given ? stopped(TEntryRead::Intact) : stopped(TEntryRead::Stopped);
+      if (const std::optional<bool> given = inflateWhole(whole, expected, header.Crc32, Sink)) {
+        result.Result = *given ? TEntryRead::Intact : TEntryRead::Stopped;
+        return result;
+      }
   }
   // The entry's next bytes: from those read whole, else from the volume.
   size_t wholeAt = 0;

@@ -1,7 +1,6 @@
 #include "zip/ZipExtract.h"
 
 #include <algorithm>
-#include <set>
 #include <stdexcept>
 
 #include "platform/Ports.h"
