@@ -16,7 +16,10 @@
 // child process in the same run, into empty folders. What talvero-zip
 // restored is compared with the month file by file, bytes and times.
 //
-//   talvero-bench --benchmark_filter=Restore
+//   talvero-bench --benchmark_filter=Restore [--keep-month]
+//
+// --keep-month leaves the month, its archives and its set in the temporary
+// folder (named on standard error) for profiling one run by hand.
 //
 // zip, unzip and 7-Zip (7zz of the 7zip package, or p7zip's 7z) must be on
 // the PATH; a missing packer is skipped.
@@ -48,6 +51,7 @@ namespace {
 
 using bench::monthMegabytes;
 using bench::monthSeed;
+bool keepMonth = false;
 bool monthWritten = false;
 
 struct Month {
@@ -321,6 +325,7 @@ void takeOwnFlags(int& argc, char** argv) {
     const char* arg = argv[i];
     if (std::strncmp(arg, "--month-megabytes=", 18) == 0) monthMegabytes = unsigned(std::atoi(arg + 18));
     else if (std::strncmp(arg, "--month-seed=", 13) == 0) monthSeed = std::strtoull(arg + 13, nullptr, 10);
+    else if (std::strcmp(arg, "--keep-month") == 0) keepMonth = true;
     else argv[kept++] = argv[i];
   }
   argc = kept;
@@ -338,6 +343,7 @@ int main(int argc, char** argv) {
   bench::printRoundTripSummary();
   if (!monthWritten) return 0;
   printSummary();
-  fs::remove_all(month().dir);
+  if (keepMonth) std::fprintf(stderr, "month kept in %s\n", month().dir.string().c_str());
+  else fs::remove_all(month().dir);
   return 0;
 }

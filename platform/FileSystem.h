@@ -61,6 +61,17 @@ struct ContentEvidence {
   uint32_t crc32 = 0;
 };
 
+/// A read-back made ready on the thread that asked for it (its names
+/// resolved there), to be done on any one thread.
+class PendingReadBack {
+ public:
+  virtual ~PendingReadBack();
+  /// Reads the files back, answering as FileSystem::readBackAll does; once.
+  /// Touches none of the layer's shared state, so it may run on a worker
+  /// while the thread that made it goes on.
+  virtual std::vector<Expected<ContentEvidence>> run() = 0;
+};
+
 /// An exclusive lock between programs on a file or folder (Windows'
 /// exclusive sharing); released when destroyed or when the program ends,
 /// however it ends.
@@ -173,6 +184,11 @@ class FileSystem {
   /// `replace`.
   [[nodiscard]] virtual bool renameFile(const std::string& from, const std::string& to,
                                         bool replace = false) = 0;
+  /// Renames a file within its folder to a name that the caller knows the
+  /// folder does not hold in any case (it listed the folder and has made no
+  /// such name since), so that no other case of the name is looked for.
+  /// Never replaces: fails when the name exists as written, whoever made it.
+  [[nodiscard]] virtual bool renameToFreeName(const std::string& from, const std::string& to);
   /// CopyFile: contents and modification time; a new copy reports ARCHIVE.
   [[nodiscard]] virtual bool copyFile(const std::string& from, const std::string& to,
                                       bool failIfExists) = 0;
@@ -186,6 +202,11 @@ class FileSystem {
   /// order given. Where the platform can flush them to their devices
   /// together it does so once, which costs far less than a flush per file.
   virtual std::vector<Expected<ContentEvidence>> readBackAll(const std::vector<std::string>& paths);
+  /// readBackAll in two steps: the names are resolved now, on this thread;
+  /// the reading is done by the answer's run(), on the thread that calls it
+  /// (a worker, while this thread writes the next files). A platform that
+  /// cannot read on another thread reads them now and run() only answers.
+  virtual std::unique_ptr<PendingReadBack> prepareReadBackAll(const std::vector<std::string>& paths);
 
   /// Takes the exclusive lock of `path` (a file that need not exist yet, or
   /// a folder) without waiting, for as long as the answer lives. Another

@@ -18,7 +18,37 @@ std::vector<Expected<ContentEvidence>> FileSystem::readBackAll(const std::vector
   }
   return answers;
 }
+PendingReadBack::~PendingReadBack() = default;
+
+namespace {
+
+/// A read-back done when it was prepared.
+class ReadBackDone final : public PendingReadBack {
+ public:
+  explicit ReadBackDone(std::vector<Expected<ContentEvidence>> answers) : answers_(std::move(answers)) {}
+  std::vector<Expected<ContentEvidence>> run() override { return std::move(answers_); }
+
+ private:
+  std::vector<Expected<ContentEvidence>> answers_;
+};
+
+}  // namespace
+
+std::unique_ptr<PendingReadBack> FileSystem::prepareReadBackAll(const std::vector<std::string>& paths) {
+  return std::make_unique<ReadBackDone>(readBackAll(paths));
+}
+
+bool FileSystem::renameToFreeName(const std::string& from, const std::string& to) {
+  return renameFile(from, to, false);
+}
+
 Volumes::~Volumes() = default;
+
+std::string Volumes::tempFileNameAmong(const std::string& folder, const std::string& prefix,
+                                       const std::set<std::string>& /*held*/) {
+  return tempFileName(folder, prefix);
+}
+
 Clock::~Clock() = default;
 Libraries::~Libraries() = default;
 Shell::~Shell() = default;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace plat {
@@ -44,6 +45,11 @@ class Volumes {
   /// made it, so that removeStaleTempFiles can tell a leftover from a file
   /// in use.
   virtual std::string tempFileName(const std::string& folder, const std::string& prefix) = 0;
+  /// tempFileName for a caller that knows the names `folder` holds (`held`,
+  /// upper-cased as upperLatin does): those are passed over without a
+  /// listing of the folder.
+  virtual std::string tempFileNameAmong(const std::string& folder, const std::string& prefix,
+                                        const std::set<std::string>& held);
   /// Deletes the files in `folder` that tempFileName made for a process that
   /// no longer runs (left behind by a run that was killed); files of live
   /// processes and anything else stay. Answers how many were deleted.

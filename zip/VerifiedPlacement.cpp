@@ -1,6 +1,8 @@
 #include "zip/VerifiedPlacement.h"
 
+#include <algorithm>
 #include <memory>
+#include <system_error>
 
 #include "platform/Ports.h"
 #include "platform/WinPath.h"
@@ -34,6 +36,7 @@ struct TVerifiedPlacer::Waiting {
   TPlacedFile file;
   TDone done;
   std::unique_ptr<TempFile> temp;
+  std::set<std::string>* names = nullptr;  // its folder's
   bool exists = false;  // a differing file was at its place when it was written
   std::optional<plat::ContentEvidence> existing;
 };
@@ -45,10 +48,43 @@ std::string BesideName(const std::string& Path) {
   }
 }
 
-TVerifiedPlacer::TVerifiedPlacer(TExistingPolicy OnExisting, std::set<std::string>& Swept)
-    : onExisting_(std::move(OnExisting)), swept_(Swept) {}
+void TPlacementFolders::NoteMade(const std::string& Folder) {
+  std::string path = plat::excludeTrailingBackslash(Folder);
+  for (;;) {
+    const std::string parent = plat::extractFilePath(path);
+    if (parent.empty() || parent.size() >= path.size()) return;
+    auto known = Names.find(parent);
+    if (known != Names.end()) known->second.insert(plat::upperLatin(plat::extractFileName(path)));
+    path = plat::excludeTrailingBackslash(parent);
+  }
+}
 
-TVerifiedPlacer::~TVerifiedPlacer() = default;
+TVerifiedPlacer::TVerifiedPlacer(TExistingPolicy OnExisting, TPlacementFolders& Folders)
+    : onExisting_(std::move(OnExisting)), folders_(Folders) {}
+
+TVerifiedPlacer::~TVerifiedPlacer() {
+  // The worker reads files that go with the batches.
+  if (readBack_.valid()) readBack_.wait();
+}
+
+std::set<std::string>* TVerifiedPlacer::namesOf(const std::string& folder) {
+  auto known = folders_.Names.find(folder);
+  if (known != folders_.Names.end()) return &known->second;
+  auto& fs = plat::fs();
+  std::set<std::string> names;
+  if (!fs.directoryExists(folder)) {
+    if (!fs.forceDirectories(folder)) return nullptr;
+    folders_.NoteMade(folder);
+  } else {
+    // Temporary files a run that was killed left in this folder go first
+    // (those of a run still going stay).
+    if (folders_.Swept.insert(folder).second) (void)plat::volumes().removeStaleTempFiles(folder);
+    for (const plat::FindData& found : fs.findFiles(folder + "*", plat::faAnyFile))
+      if (found.name != "." && found.name != "..") names.insert(plat::upperLatin(found.name));
+  }
+  folders_.Swept.insert(folder);
+  return &folders_.Names.emplace(folder, std::move(names)).first->second;
+}
 
 bool TVerifiedPlacer::Add(const TPlacedFile& File, const TFiller& Fill, TDone Done) {
   auto& fs = plat::fs();
@@ -62,29 +98,28 @@ bool TVerifiedPlacer::Add(const TPlacedFile& File, const TFiller& Fill, TDone Do
   };
   auto failed = [&](const std::string& why) { return decided(TExtractOutcome::Failed, why); };
   // A second file of the same name decides against the first one's file.
-  for (const Waiting& w : waiting_)
-    if (plat::sameText(w.file.Path, File.Path)) {
-      if (!Settle()) {
-        Done(cancelled());
-        return false;
-      }
-      break;
+  auto sameName = [&](const Waiting& w) { return plat::sameText(w.file.Path, File.Path); };
+  if (std::any_of(reading_.begin(), reading_.end(), sameName) ||
+      std::any_of(waiting_.begin(), waiting_.end(), sameName)) {
+    if (!Settle()) {
+      Done(cancelled());
+      return false;
     }
+  }
 
-  // One look at the place: each look costs the Windows layer a scan of the
-  // folder for another case of the name while the name is not there.
-  const uint32_t found = fs.getAttributes(File.Path);
+  const std::string folder = plat::extractFilePath(File.Path);
+  std::set<std::string>* names = namesOf(folder);
+  if (!names) return failed(zipmsg::format(zipmsg::kCannotMakeFolder, plat::lastError().message));
+  // A name the folder does not hold is not looked at.
+  const uint32_t found = names->count(plat::upperLatin(plat::extractFileName(File.Path)))
+                             ? fs.getAttributes(File.Path)
+                             : plat::INVALID_FILE_ATTRIBUTES;
   if (found != plat::INVALID_FILE_ATTRIBUTES && (found & plat::FILE_ATTRIBUTE_DIRECTORY))
     return failed(zipmsg::kFolderInTheWay);
-  const std::string folder = plat::extractFilePath(File.Path);
-  if (!made_.count(folder)) {
-    if (!fs.directoryExists(folder) && !fs.forceDirectories(folder))
-      return failed(zipmsg::format(zipmsg::kCannotMakeFolder, plat::lastError().message));
-    made_.insert(folder);
-  }
 
   // A file that holds what the source holds stays untouched.
   Waiting waiting;
+  waiting.names = names;
   waiting.exists = found != plat::INVALID_FILE_ATTRIBUTES;
   if (waiting.exists) {
     waiting.existing = fs.readBack(File.Path);
@@ -92,16 +127,16 @@ bool TVerifiedPlacer::Add(const TPlacedFile& File, const TFiller& Fill, TDone Do
       return decided(TExtractOutcome::Identical, {});
   }
 
-  // Temporary files a run that was killed left in this folder go first
-  // (those of a run still going stay).
-  if (swept_.insert(folder).second) (void)plat::volumes().removeStaleTempFiles(folder);
   waiting.temp = std::make_unique<TempFile>();
-  waiting.temp->path = plat::volumes().tempFileName(folder, "ztx");
+  waiting.temp->path = plat::volumes().tempFileNameAmong(folder, "ztx", *names);
   const auto cannotWrite = [&] {
     return failed(zipmsg::format(zipmsg::kCannotWrite, zipmsg::writeFaultText(plat::lastError())));
   };
   if (waiting.temp->path.empty()) return cannotWrite();
-  auto aside = fs.open(waiting.temp->path, plat::OpenMode::Create);
+  names->insert(plat::upperLatin(plat::extractFileName(waiting.temp->path)));
+  // Made empty just now: opened as it is (truncating it would cost the file
+  // system a truncation).
+  auto aside = fs.open(waiting.temp->path, plat::OpenMode::ReadWrite);
   if (!aside) return cannotWrite();
   TFilled filled = Fill(*aside);
   if (filled.Result == TFilled::Written && filled.WriteFault.empty()) aside->startWriteback();
@@ -119,11 +154,53 @@ bool TVerifiedPlacer::Add(const TPlacedFile& File, const TFiller& Fill, TDone Do
   waiting.done = std::move(Done);
   waitingBytes_ += File.Size;
   waiting_.push_back(std::move(waiting));
-  if (waiting_.size() >= kBatchFiles || waitingBytes_ >= kBatchBytes) return Settle();
+  if (waiting_.size() >= kBatchFiles || waitingBytes_ >= kBatchBytes) return launch();
   return true;
 }
 
+void TVerifiedPlacer::cancelAll(std::vector<Waiting>& batch) {
+  for (Waiting& w : batch) w.done(cancelled());
+  batch.clear();  // their temporary files go with them
+}
+
+bool TVerifiedPlacer::launch() {
+  std::vector<std::string> temps;
+  for (const Waiting& w : waiting_) temps.push_back(w.temp->path);
+  // The names are resolved here: the worker only reads.
+  std::shared_ptr<plat::PendingReadBack> pending = plat::fs().prepareReadBackAll(temps);
+  // The batch before is done reading first (one read-back at a time: each
+  // flushes the whole file system).
+  if (readBack_.valid()) readBack_.wait();
+  std::vector<Waiting> before = std::move(reading_);
+  auto readBefore = readBack_.valid() ? readBack_.get() : std::vector<plat::Expected<plat::ContentEvidence>>{};
+  reading_ = std::move(waiting_);
+  waiting_.clear();
+  waitingBytes_ = 0;
+  try {
+    readBack_ = std::async(std::launch::async, [pending] { return pending->run(); });
+  } catch (const std::system_error&) {
+    // No thread to be had: read back when it is settled.
+    readBack_ = std::async(std::launch::deferred, [pending] { return pending->run(); });
+  }
+  if (settle(before, readBefore)) return true;
+  readBack_.wait();
+  cancelAll(reading_);
+  return false;
+}
+
+bool TVerifiedPlacer::settleReading() {
+  if (!readBack_.valid()) return true;
+  std::vector<Waiting> batch = std::move(reading_);
+  reading_.clear();
+  return settle(batch, readBack_.get());
+}
+
 bool TVerifiedPlacer::Settle() {
+  if (!settleReading()) {
+    cancelAll(waiting_);
+    waitingBytes_ = 0;
+    return false;
+  }
   std::vector<Waiting> batch = std::move(waiting_);
   waiting_.clear();
   waitingBytes_ = 0;
@@ -131,7 +208,11 @@ bool TVerifiedPlacer::Settle() {
   std::vector<std::string> temps;
   for (const Waiting& w : batch) temps.push_back(w.temp->path);
   // What the medium holds now, not what was handed to it.
-  const std::vector<plat::Expected<plat::ContentEvidence>> written = plat::fs().readBackAll(temps);
+  return settle(batch, plat::fs().readBackAll(temps));
+}
+
+bool TVerifiedPlacer::settle(std::vector<Waiting>& batch,
+                             const std::vector<plat::Expected<plat::ContentEvidence>>& written) {
   bool going = true;
   for (size_t k = 0; k < batch.size(); ++k) {
     if (!going) {
@@ -189,8 +270,11 @@ bool TVerifiedPlacer::place(Waiting& waiting, bool readBack, const plat::Content
         break;
     }
   }
-  if (!fs.renameFile(temp, target, replace))
-    return failed(zipmsg::format(zipmsg::kCannotPutInPlace, plat::lastError().message));
+  // A name the folder did not hold is taken without another look for it.
+  const bool moved = waiting.exists ? fs.renameFile(temp, target, replace) : fs.renameToFreeName(temp, target);
+  if (!moved) return failed(zipmsg::format(zipmsg::kCannotPutInPlace, plat::lastError().message));
+  waiting.names->erase(plat::upperLatin(plat::extractFileName(temp)));
+  waiting.names->insert(plat::upperLatin(plat::extractFileName(target)));
   waiting.temp->path.clear();
   placed.Path = target;
   placed.Outcome = TExtractOutcome::Restored;
@@ -199,9 +283,9 @@ bool TVerifiedPlacer::place(Waiting& waiting, bool readBack, const plat::Content
 }
 
 TPlacement PlaceVerified(const TPlacedFile& File, const TFiller& Fill, const TExistingPolicy& OnExisting,
-                         std::set<std::string>& Swept) {
+                         TPlacementFolders& Folders) {
   TPlacement placement;
-  TVerifiedPlacer placer(OnExisting, Swept);
+  TVerifiedPlacer placer(OnExisting, Folders);
   if (placer.Add(File, Fill, [&](const TPlacement& p) { placement = p; })) (void)placer.Settle();
   return placement;
 }

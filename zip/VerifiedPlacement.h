@@ -13,17 +13,16 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/FileSystem.h"
 #include "zip/ZipExtract.h"
 
-namespace plat {
-class File;
-struct ContentEvidence;
-}
 
 /// The file to be placed, as its source states it.
 struct TPlacedFile {
@@ -67,19 +66,38 @@ struct TPlacement {
 /// takes beside a differing one (as the deletions' put-back names one).
 [[nodiscard]] std::string BesideName(const std::string& Path);
 
+/// What the placements of one run learn of the folders they fill, kept
+/// across its placers: the folders cleared of the temporary files a killed
+/// run left (each once per run), and the names each folder holds, listed
+/// once (upper-cased, as the Windows layer compares names) and kept up to
+/// date by the placements, so that a name not there yet costs no look-up
+/// (the layer's case-insensitive look-up scans the folder for it). A name
+/// another program makes meanwhile is not seen, but its file is never
+/// replaced: putting the new file in place then fails.
+struct TPlacementFolders {
+  std::set<std::string> Swept;
+  std::map<std::string, std::set<std::string>> Names;  // by folder (ending in '\')
+
+  /// A folder made by the run (with its missing parents): its name and
+  /// theirs are now held by the folders above them.
+  void NoteMade(const std::string& Folder);
+};
+
 /// Places files a batch at a time. Each is written aside as it comes; the
 /// batch is then read back together after one flush of its file system
 /// (a flush per file costs a journal commit and a device cache flush each)
 /// and every file checked, timed and put in place in the order given, the
 /// policy asked about an existing file at its turn. A file's writeback is
 /// started as soon as it is written, so the flush has little to wait for.
+/// A full batch is read back on a worker thread while the next one is
+/// written, and settled (on the calling thread, in order) when the next one
+/// is full or Settle is called; the worker touches the files' bytes only.
 class TVerifiedPlacer {
  public:
   using TDone = std::function<void(const TPlacement&)>;
 
-  /// `Swept` holds the folders already cleared of the temporary files a
-  /// killed run left (each folder is cleared once per run).
-  TVerifiedPlacer(TExistingPolicy OnExisting, std::set<std::string>& Swept);
+  /// `Folders` is what the run knows of its folders so far.
+  TVerifiedPlacer(TExistingPolicy OnExisting, TPlacementFolders& Folders);
   /// Files still aside are removed, never put in place.
   ~TVerifiedPlacer();
   TVerifiedPlacer(const TVerifiedPlacer&) = delete;
@@ -101,14 +119,28 @@ class TVerifiedPlacer {
  private:
   struct Waiting;
   bool place(Waiting& waiting, bool readBack, const plat::ContentEvidence& written);
+  /// The names `folder` holds, the folder made when missing and cleared of
+  /// a killed run's files; nullptr (lastError set) when it cannot be made.
+  std::set<std::string>* namesOf(const std::string& folder);
+
+  /// Starts reading the waiting batch back on a worker, settling the one
+  /// read before it first; false as Settle.
+  bool launch();
+  /// Settles the batch being read back, if any; false as Settle.
+  bool settleReading();
+  /// Checks and places a batch read back, in order; false as Settle.
+  bool settle(std::vector<Waiting>& batch, const std::vector<plat::Expected<plat::ContentEvidence>>& written);
+  /// Says Cancelled to every file of a batch.
+  static void cancelAll(std::vector<Waiting>& batch);
 
   TExistingPolicy onExisting_;
-  std::set<std::string>& swept_;
-  std::set<std::string> made_;  // folders known to be there
+  TPlacementFolders& folders_;
   std::vector<Waiting> waiting_;
   int64_t waitingBytes_ = 0;
+  std::vector<Waiting> reading_;  // the batch whose read-back runs
+  std::future<std::vector<plat::Expected<plat::ContentEvidence>>> readBack_;
 };
 
 /// Places one file at once (a batch of one).
 [[nodiscard]] TPlacement PlaceVerified(const TPlacedFile& File, const TFiller& Fill, const TExistingPolicy& OnExisting,
-                                       std::set<std::string>& Swept);
+                                       TPlacementFolders& Folders);

@@ -1,5 +1,6 @@
 #include "zip/ZipEntryReader.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -19,6 +20,8 @@ constexpr uint16_t kStored = 0;
 constexpr uint16_t kDeflated = 8;
 constexpr uint32_t kZip64Marker = 0xFFFFFFFF;
 constexpr int64_t kChunk = 1 << 16;
+// The largest entry read whole into memory (compressed, and inflated).
+constexpr int64_t kWholeEntry = int64_t{32} << 20;
 
 TEntryRead fault(const std::string& why) {
   TEntryRead read;
@@ -152,23 +155,52 @@ TEntryRead TEntryReader::Read(const TFileInfo& Info, const TEntrySink& Sink) {
     return damaged(zipmsg::kEntryNoLocalHeader);
 
   const bool deflated = header.Method == kDeflated;
+  const int64_t expected = header.UncompressedSize;
+  int64_t left = header.CompressedSize;
+  // An entry of ordinary size is read whole and inflated in one call, which
+  // is several times faster than inflating it piece by piece. Whatever does
+  // not inflate cleanly that way is inflated again piece by piece from the
+  // bytes read, so that it ends exactly as it would have (same pieces given,
+  // same fault named).
+  std::vector<uint8_t> whole;
+  bool fromWhole = false;
+  if (deflated && left <= kWholeEntry && expected <= kWholeEntry) {
+    whole.resize(static_cast<size_t>(left));
+    const int64_t got = readData(whole.data(), left);
+    if (got < 0) return stopped(TEntryRead::Cancelled);
+    whole.resize(static_cast<size_t>(got));
+    fromWhole = true;
+    if (got == left)
+      if (const std::optional<bool> given = inflateWhole(whole, expected, header.Crc32, Sink)) {
+        result.Result = *given ? TEntryRead::Intact : TEntryRead::Stopped;
+        return result;
+      }
+  }
+  // The entry's next bytes: from those read whole, else from the volume.
+  size_t wholeAt = 0;
+  auto nextData = [&](uint8_t* buffer, int64_t count) -> int64_t {
+    if (!fromWhole) return readData(buffer, count);
+    const size_t n = std::min(static_cast<size_t>(count), whole.size() - wholeAt);
+    std::copy_n(whole.data() + wholeAt, n, buffer);
+    wholeAt += n;
+    return static_cast<int64_t>(n);
+  };
+
   z_stream stream{};
   if (deflated && inflateInit2(&stream, -MAX_WBITS) != Z_OK) return damaged(zipmsg::kEntryNotInflating);
   InflateEnd streamEnd{&stream, deflated};
 
   std::vector<uint8_t> in(kChunk), out(kChunk);
-  uLong crc = crc32(0L, Z_NULL, 0);
-  const int64_t expected = header.UncompressedSize;
+  uint32_t crc = 0;
   int64_t produced = 0;
-  int64_t left = header.CompressedSize;
   bool streamEnded = !deflated;
   auto give = [&](const uint8_t* data, size_t size) {
-    crc = crc32(crc, data, static_cast<uInt>(size));
+    crc = libdeflate_crc32(crc, data, size);
     produced += static_cast<int64_t>(size);
     return produced <= expected && (!Sink || Sink(data, size));
   };
   while (left > 0) {
-    const int64_t n = readData(in.data(), std::min(left, kChunk));
+    const int64_t n = nextData(in.data(), std::min(left, kChunk));
     if (n < 0) return stopped(TEntryRead::Cancelled);
     if (n == 0) return damaged(zipmsg::kEntryCutShort);
     left -= n;
@@ -194,7 +226,27 @@ TEntryRead TEntryReader::Read(const TFileInfo& Info, const TEntrySink& Sink) {
   }
   if (!streamEnded) return damaged(zipmsg::kEntryCutShort);
   if (produced != expected) return damaged(zipmsg::kEntrySizeDiffers);
-  if (static_cast<uint32_t>(crc) != header.Crc32) return damaged(zipmsg::kEntryCrcDiffers);
+  if (crc != header.Crc32) return damaged(zipmsg::kEntryCrcDiffers);
   result.Result = TEntryRead::Intact;
   return result;
+}
+
+std::optional<bool> TEntryReader::inflateWhole(const std::vector<uint8_t>& Data, int64_t Size, uint32_t Crc32,
+                                               const TEntrySink& Sink) {
+  if (!whole_) whole_.reset(libdeflate_alloc_decompressor());
+  if (!whole_) return std::nullopt;
+  std::vector<uint8_t> out(static_cast<size_t>(Size));
+  size_t used = 0, made = 0;
+  if (libdeflate_deflate_decompress_ex(whole_.get(), Data.data(), Data.size(), out.data(), out.size(), &used, &made) !=
+          LIBDEFLATE_SUCCESS ||
+      used != Data.size() || made != out.size() || libdeflate_crc32(0, out.data(), out.size()) != Crc32)
+    return std::nullopt;
+  // Given in the pieces the piecewise inflate gives.
+  for (size_t at = 0; at < out.size(); at += kChunk)
+    if (Sink && !Sink(out.data() + at, std::min(out.size() - at, static_cast<size_t>(kChunk)))) return false;
+  return true;
+}
+
+void TEntryReader::DecompressorFree::operator()(libdeflate_decompressor* Decompressor) const {
+  libdeflate_free_decompressor(Decompressor);
 }

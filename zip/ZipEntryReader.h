@@ -20,11 +20,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 class TZip;
 struct TFileInfo;
+struct libdeflate_decompressor;
 
 namespace plat {
 class File;
@@ -73,8 +75,18 @@ class TEntryReader {
   /// of a set at the end of a volume; the number read, -1 when the next
   /// disk was not given.
   int64_t readData(uint8_t* Buffer, int64_t Count);
+  /// Inflates an entry's data read whole and gives it to Sink; nullopt
+  /// (nothing given) when it does not inflate cleanly to Size bytes with
+  /// the CRC-32 stated, false when Sink said stop.
+  std::optional<bool> inflateWhole(const std::vector<uint8_t>& Data, int64_t Size, uint32_t Crc32,
+                                   const TEntrySink& Sink);
+
+  struct DecompressorFree {
+    void operator()(libdeflate_decompressor* Decompressor) const;
+  };
 
   const TZip& zip_;
+  std::unique_ptr<libdeflate_decompressor, DecompressorFree> whole_;  // inflates an entry read whole
   std::unique_ptr<plat::File> volume_;
   int32_t disk_ = -1;  // the disk whose volume is open
 };

@@ -1,7 +1,6 @@
 #include "zip/ZipExtract.h"
 
 #include <algorithm>
-#include <set>
 #include <stdexcept>
 
 #include "platform/Ports.h"
@@ -41,13 +40,13 @@ std::string nameFault(const std::string& name) {
 
 struct Run {
   Run(const TZip& Zip, const TExtractOptions& Options)
-      : options(Options), reader(Zip), placer(Options.OnExisting, swept) {}
+      : options(Options), reader(Zip), placer(Options.OnExisting, folders) {}
   const TExtractOptions& options;
   TEntryReader reader;
   TExtractResult result;
   int64_t done = 0;
   int64_t total = 0;
-  std::set<std::string> swept;  // folders cleared of an earlier run's leftovers
+  TPlacementFolders folders;
   TVerifiedPlacer placer;
   std::vector<size_t> notReached;  // entries listed, then not placed by a cancel
 
@@ -111,6 +110,7 @@ struct Run {
     } else if (!fs.forceDirectories(e.Path)) {
       e.Reason = zipmsg::format(zipmsg::kCannotMakeFolder, plat::lastError().message);
     } else {
+      folders.NoteMade(e.Path);
       e.Outcome = TExtractOutcome::Restored;
     }
   }

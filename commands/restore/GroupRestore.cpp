@@ -66,7 +66,7 @@ std::set<std::string> namesIn(const std::string& folder) {
 GroupRestore fromFolder(const RestoreSource& source, const std::string& target, const TExistingPolicy& onExisting,
                         const TExtractProgress& progress) {
   GroupRestore restore;
-  std::set<std::string> swept;
+  TPlacementFolders folders;
   auto& fs = plat::fs();
   const std::set<std::string> there = namesIn(target);
   struct Source {
@@ -93,7 +93,7 @@ GroupRestore fromFolder(const RestoreSource& source, const std::string& target, 
     }
   }
 
-  TVerifiedPlacer placer(onExisting, swept);
+  TVerifiedPlacer placer(onExisting, folders);
   std::vector<size_t> notReached;  // placed files a cancel left unplaced
   bool cancelled = false;
   int64_t done = 0, total = 0;

@@ -2,8 +2,8 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#include <libdeflate.h>
 #include <xxhash.h>
-#include <zlib.h>
 
 #include <cerrno>
 #include <memory>
@@ -35,7 +35,7 @@ bool sameTimeAndSize(const struct stat& a, const struct stat& b) {
 
 int readWithCrc(int fd, int64_t& size, uint32_t& crc32,
                 const std::function<void(const unsigned char* data, size_t count)>& chunk) {
-  uLong crc = ::crc32(0L, Z_NULL, 0);
+  uint32_t crc = 0;
   size = 0;
   std::vector<unsigned char> buffer(kChunk);
   for (;;) {
@@ -45,11 +45,11 @@ int readWithCrc(int fd, int64_t& size, uint32_t& crc32,
       return errno;
     }
     if (got == 0) break;
-    crc = ::crc32(crc, buffer.data(), static_cast<uInt>(got));
+    crc = libdeflate_crc32(crc, buffer.data(), static_cast<size_t>(got));
     size += got;
     if (chunk) chunk(buffer.data(), static_cast<size_t>(got));
   }
-  crc32 = static_cast<uint32_t>(crc);
+  crc32 = crc;
   return 0;
 }
 

@@ -67,6 +67,13 @@ std::optional<std::string> findIgnoringCase(const std::string& folder, const std
   return found;
 }
 
+// The host path of the first `count` components taken as written.
+std::string exactHostPath(const std::string& root, const std::vector<std::string>& parts, size_t count) {
+  std::string host = root;
+  for (size_t i = 0; i < count; ++i) host = joinHost(host, parts[i]);
+  return host;
+}
+
 }  // namespace
 
 std::string expandWindowsPath(const std::string& path) {
@@ -102,7 +109,7 @@ std::optional<DriveEntry> mountedDrive(const std::string& root) {
   return drive;
 }
 
-std::optional<ResolvedPath> resolvePath(const std::string& path) {
+std::optional<ResolvedPath> resolvePath(const std::string& path, bool lastNameFree) {
   if (path.empty()) {
     fail(ENOENT, path, "empty path");
     return std::nullopt;
@@ -139,19 +146,38 @@ std::optional<ResolvedPath> resolvePath(const std::string& path) {
   result.isDriveRoot = parts.empty();
   result.name = parts.empty() ? std::string() : parts.back();
 
-  std::string host = drive->hostPath;
-  bool present = true;
-  for (const auto& part : parts) {
+  for (const auto& part : parts)
     if (!isValidComponent(part)) {
       fail(EINVAL, result.windows, "invalid file name \"" + part + "\" in \"" + result.windows + "\"");
       return std::nullopt;
     }
+  result.host = exactHostPath(drive->hostPath, parts, parts.size());
+  // Most paths are met in the case they were written: one look at the whole
+  // path, or at its folder when only the last name is new, instead of one per
+  // component.
+  struct stat st{};
+  if (::lstat(result.host.c_str(), &st) == 0) return result;
+  if (!parts.empty()) {
+    const std::string folder = exactHostPath(drive->hostPath, parts, parts.size() - 1);
+    if (::lstat(folder.c_str(), &st) == 0) {
+      if (lastNameFree) return result;
+      if (auto match = findIgnoringCase(folder, parts.back())) result.host = joinHost(folder, *match);
+      return result;
+    }
+  }
+  std::string host = drive->hostPath;
+  bool present = true;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const std::string& part = parts[i];
     std::string exact = joinHost(host, part);
     if (present) {
-      struct stat st{};
       if (::lstat(exact.c_str(), &st) == 0) {
         host = std::move(exact);
         continue;
+      }
+      if (lastNameFree && i + 1 == parts.size()) {
+        host = std::move(exact);
+        break;
       }
       if (auto match = findIgnoringCase(host, part)) {
         host = joinHost(host, *match);

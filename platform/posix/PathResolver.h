@@ -28,8 +28,10 @@ struct ResolvedPath {
 /// '\'), without resolving anything on disk.
 std::string expandWindowsPath(const std::string& path);
 
-/// Resolves a Windows path to its host path.
-[[nodiscard]] std::optional<ResolvedPath> resolvePath(const std::string& path);
+/// Resolves a Windows path to its host path. With `lastNameFree` the caller
+/// vouches that the last name is held by its folder in no other case than
+/// the one given (or not at all): that folder is then not scanned for it.
+[[nodiscard]] std::optional<ResolvedPath> resolvePath(const std::string& path, bool lastNameFree = false);
 
 /// The drive letter a Windows path (or root such as "A:\") names after
 /// expansion; 0 for a UNC or otherwise drive-less path.

@@ -97,6 +97,29 @@ FindData findDataOf(const std::string& name, const std::string& host, const stru
   return data;
 }
 
+/// Files read back by their host paths alone: nothing of the drive table
+/// is looked at, so it runs on any thread.
+struct HostReadBack final : PendingReadBack {
+  std::vector<std::string> hosts, windows;
+  std::vector<size_t> resolvedAt;  // the answer of each host path
+  std::vector<Expected<ContentEvidence>> answers;
+
+  std::vector<Expected<ContentEvidence>> run() override {
+    std::vector<HostContent> contents;
+    const std::vector<int> errors = readBackHostFiles(hosts, contents);
+    for (size_t k = 0; k < hosts.size(); ++k) {
+      const size_t i = resolvedAt[k];
+      if (errors[k] == 0) {
+        answers[i] = ContentEvidence{contents[k].size, contents[k].crc32};
+      } else {
+        failErrno(errors[k], windows[k], "cannot read back");
+        answers[i] = lastError();  // this thread's
+      }
+    }
+    return std::move(answers);
+  }
+};
+
 class PosixFileSystem final : public FileSystem {
  public:
   std::string currentDir() override { return DriveTable::instance().currentDir(); }
@@ -431,6 +454,22 @@ class PosixFileSystem final : public FileSystem {
     return true;
   }
 
+  bool renameToFreeName(const std::string& from, const std::string& to) override {
+    auto source = resolvePath(from);
+    if (!source) return false;
+    auto target = resolvePath(to, true);
+    if (!target) return false;
+    // A move to another folder keeps renameFile's care (room on a limited
+    // medium, another file system).
+    if (source->isDriveRoot || target->isDriveRoot || hostParent(source->host) != hostParent(target->host))
+      return renameFile(from, to, false);
+    if (::renameat2(AT_FDCWD, source->host.c_str(), AT_FDCWD, target->host.c_str(), RENAME_NOREPLACE) == 0) return true;
+    // A file system that cannot refuse to replace: the look-up after all.
+    if (errno == EINVAL || errno == ENOSYS) return renameFile(from, to, false);
+    if (errno == EEXIST) return fail(EEXIST, target->windows, "cannot rename to \"" + target->windows + "\": it exists");
+    return failErrno(errno, source->windows, "cannot rename");
+  }
+
   bool copyFile(const std::string& from, const std::string& to, bool failIfExists) override {
     auto source = resolvePath(from);
     if (!source) return false;
@@ -482,30 +521,22 @@ class PosixFileSystem final : public FileSystem {
   }
 
   std::vector<Expected<ContentEvidence>> readBackAll(const std::vector<std::string>& paths) override {
-    std::vector<Expected<ContentEvidence>> answers(paths.size(), Expected<ContentEvidence>(PlatformError{}));
-    std::vector<std::string> hosts, windows;
-    std::vector<size_t> resolvedAt;
+    return prepareReadBackAll(paths)->run();
+  }
+
+  std::unique_ptr<PendingReadBack> prepareReadBackAll(const std::vector<std::string>& paths) override {
+    auto pending = std::make_unique<HostReadBack>();
+    pending->answers.assign(paths.size(), Expected<ContentEvidence>(PlatformError{}));
     for (size_t i = 0; i < paths.size(); ++i) {
       if (auto resolved = resolvePath(paths[i])) {
-        hosts.push_back(resolved->host);
-        windows.push_back(resolved->windows);
-        resolvedAt.push_back(i);
+        pending->hosts.push_back(resolved->host);
+        pending->windows.push_back(resolved->windows);
+        pending->resolvedAt.push_back(i);
       } else {
-        answers[i] = lastError();
+        pending->answers[i] = lastError();
       }
     }
-    std::vector<HostContent> contents;
-    const std::vector<int> errors = readBackHostFiles(hosts, contents);
-    for (size_t k = 0; k < hosts.size(); ++k) {
-      const size_t i = resolvedAt[k];
-      if (errors[k] == 0) {
-        answers[i] = ContentEvidence{contents[k].size, contents[k].crc32};
-      } else {
-        failErrno(errors[k], windows[k], "cannot read back");
-        answers[i] = lastError();
-      }
-    }
-    return answers;
+    return pending;
   }
 
   std::unique_ptr<FileLock> lockExclusive(const std::string& path) override {

@@ -161,6 +161,34 @@ class PosixVolumes final : public Volumes {
   std::string tempPath() override { return temporaryFolder(); }
 
   std::string tempFileName(const std::string& folder, const std::string& prefix) override {
+    return makeTempFile(folder, prefix, nullptr);
+  }
+
+  std::string tempFileNameAmong(const std::string& folder, const std::string& prefix,
+                                const std::set<std::string>& held) override {
+    return makeTempFile(folder, prefix, &held);
+  }
+
+  int removeStaleTempFiles(const std::string& folder) override {
+    auto resolved = resolvePath(folder);
+    if (!resolved || !isHostDir(resolved->host)) return 0;
+    int removed = 0;
+    for (const auto& name : listHostFolder(resolved->host)) {
+      auto owner = temporaryFileOwner(name);
+      if (!owner || processRuns(*owner)) continue;
+      const std::string host = joinHost(resolved->host, name);
+      struct stat st{};
+      if (::lstat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(host.c_str()) == 0) ++removed;
+    }
+    return removed;
+  }
+
+  std::string programFolder() override { return posix::programFolder(); }
+
+ private:
+  /// GetTempFileName; the names `held` (upper-cased) when given, else those
+  /// listed now, are passed over.
+  std::string makeTempFile(const std::string& folder, const std::string& prefix, const std::set<std::string>* held) {
     auto resolved = resolvePath(folder);
     if (!resolved) return "";
     if (!isHostDir(resolved->host)) {
@@ -175,8 +203,10 @@ class PosixVolumes final : public Volumes {
     }
     // Names are compared without case, as Windows does, so that an existing
     // "zzz1a2b.tmp" is not taken again as "ZZZ1A2B.TMP".
-    std::set<std::string> taken;
-    for (const auto& name : listHostFolder(resolved->host)) taken.insert(upperLatin(name));
+    std::set<std::string> listed;
+    if (!held)
+      for (const auto& name : listHostFolder(resolved->host)) listed.insert(upperLatin(name));
+    const std::set<std::string>& taken = held ? *held : listed;
     const std::string head = utf8Prefix(prefix, 3);
     unsigned seed = static_cast<unsigned>(::getpid()) ^ static_cast<unsigned>(::time(nullptr)) ^ counter_++;
     for (unsigned i = 0; i < 0x10000; ++i) {
@@ -198,23 +228,6 @@ class PosixVolumes final : public Volumes {
     return "";
   }
 
-  int removeStaleTempFiles(const std::string& folder) override {
-    auto resolved = resolvePath(folder);
-    if (!resolved || !isHostDir(resolved->host)) return 0;
-    int removed = 0;
-    for (const auto& name : listHostFolder(resolved->host)) {
-      auto owner = temporaryFileOwner(name);
-      if (!owner || processRuns(*owner)) continue;
-      const std::string host = joinHost(resolved->host, name);
-      struct stat st{};
-      if (::lstat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(host.c_str()) == 0) ++removed;
-    }
-    return removed;
-  }
-
-  std::string programFolder() override { return posix::programFolder(); }
-
- private:
   std::atomic<unsigned> counter_{0};
 };
 

@@ -4,6 +4,7 @@
 // set's disks asked for in order, wrong ones asked for again.
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -298,6 +299,56 @@ TEST_F(Extract, ACancelFromTheProgressLeavesNoTemporaryFile) {
   ASSERT_EQ(result.Entries.size(), 1u);
   EXPECT_EQ(result.Entries[0].Outcome, TExtractOutcome::Restored);
   EXPECT_EQ(filesBelow(onC("OUT")), (std::map<std::string, std::string>{{"FIRST.TXT", "first"}}));
+}
+
+// More files than a batch holds: each full batch is read back on a worker
+// while the next is written, and the files are still decided in their
+// order; a Cancel at an existing file of the first batch leaves every file
+// after it, read back or not, unplaced and unlisted, and nothing aside.
+TEST_F(Extract, BatchesReadBackWhileTheNextIsWrittenAreDecidedInOrder) {
+  std::vector<HandEntry> entries;
+  std::map<std::string, std::string> all;
+  for (int i = 0; i < 600; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "F%03d.TXT", i);
+    entries.emplace_back(name, "file " + std::to_string(i), 3, 30);
+    all[name] = "file " + std::to_string(i);
+  }
+  tmp.write("c/ARC.ZIP", buildArchive(entries));
+  TExtractResult result = extract("C:\\ARC.ZIP");
+  EXPECT_TRUE(result.allRestored());
+  EXPECT_EQ(result.Entries.size(), 600u);
+  EXPECT_EQ(filesBelow(onC("OUT")), all);
+
+  fs::remove_all(onC("OUT"));
+  tmp.write("c/OUT/F100.TXT", "on the disk");
+  result = extract("C:\\ARC.ZIP", {[](const TExistingFile&) { return TExistingChoice::Cancel; }, {}, {}});
+  EXPECT_TRUE(result.Cancelled);
+  EXPECT_EQ(result.Entries.size(), 100u);
+  std::map<std::string, std::string> before(all.begin(), all.find("F100.TXT"));
+  before["F100.TXT"] = "on the disk";
+  EXPECT_EQ(filesBelow(onC("OUT")), before);
+}
+
+// A name the destination did not hold when the extraction began is taken
+// without another look; a file another program puts under it meanwhile is
+// still never replaced: that entry fails, named, and leaves nothing aside.
+TEST_F(Extract, AFileMadeMeanwhileUnderTheNameIsNeverReplaced) {
+  tmp.write("c/ARC.ZIP", buildArchive({HandEntry("A.TXT", "from the archive", 3, 30),
+                                       HandEntry("B.TXT", "from the archive", 3, 30)}));
+  tmp.write("c/OUT/OLD.TXT", "there before");
+  TExtractOptions options;
+  options.Progress = [&](const std::string& name, int64_t, int64_t) {
+    if (name == "B.TXT" && !fs::exists(onC("OUT/B.TXT"))) tmp.write("c/OUT/B.TXT", "made meanwhile");
+    return true;
+  };
+  const TExtractResult result = extract("C:\\ARC.ZIP", options);
+  EXPECT_EQ(outcomes(result), (std::map<std::string, TExtractOutcome>{{"A.TXT", TExtractOutcome::Restored},
+                                                                      {"B.TXT", TExtractOutcome::Failed}}));
+  EXPECT_EQ(result.Entries.at(1).Reason.rfind("не удаётся поставить файл на место", 0), 0u) << result.Entries.at(1).Reason;
+  EXPECT_EQ(filesBelow(onC("OUT")), (std::map<std::string, std::string>{{"A.TXT", "from the archive"},
+                                                                        {"B.TXT", "made meanwhile"},
+                                                                        {"OLD.TXT", "there before"}}));
 }
 
 // Files are checked and put in place a batch at a time: a second entry of

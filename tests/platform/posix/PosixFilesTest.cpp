@@ -65,6 +65,25 @@ TEST_F(PosixDrives, RenameAndDelete) {
   EXPECT_FALSE(fs().deleteFile("C:\\DIR"));
 }
 
+// A rename to a name its caller knows is free takes the name as written
+// and never replaces a file under it, whoever made it; a move to another
+// folder is the ordinary, checked rename.
+TEST_F(PosixDrives, RenameToAFreeNameNeverReplaces) {
+  onC("T1.TMP", "new");
+  onC("TAKEN.TXT", "made meanwhile");
+  EXPECT_FALSE(fs().renameToFreeName("C:\\T1.TMP", "C:\\TAKEN.TXT"));
+  EXPECT_EQ(lastError().code, EEXIST);
+  EXPECT_EQ(testing_support::readHostFile(c / "TAKEN.TXT"), "made meanwhile");
+  EXPECT_TRUE(fs().renameToFreeName("C:\\T1.TMP", "C:\\Free.txt"));
+  EXPECT_EQ(testing_support::readHostFile(c / "Free.txt"), "new");
+  EXPECT_FALSE(std::filesystem::exists(c / "T1.TMP"));
+  onC("SUB/other.txt", "there");
+  EXPECT_FALSE(fs().renameToFreeName("C:\\Free.txt", "C:\\SUB\\OTHER.TXT"));
+  EXPECT_EQ(lastError().code, EEXIST);
+  EXPECT_TRUE(fs().renameToFreeName("C:\\Free.txt", "C:\\SUB\\MOVED.TXT"));
+  EXPECT_EQ(testing_support::readHostFile(c / "SUB/MOVED.TXT"), "new");
+}
+
 TEST_F(PosixDrives, CopyKeepsTimeAndAttributesAndReportsArchive) {
   onC("SRC.DAT", "contents");
   ASSERT_TRUE(fs().setFileAge("C:\\SRC.DAT", 0x2E2F6A00));

@@ -1,7 +1,10 @@
 // Volumes of folder-backed drives: labels, free space capped by Capacity,
 // missing and changed media, temporary files, the program's folder.
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <set>
+#include <string>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -146,6 +149,17 @@ TEST_F(PosixDrives, TemporaryFolderAndFiles) {
     EXPECT_EQ(fs().fileSize(name), 0);
   }
   EXPECT_EQ(volumes().tempFileName("C:\\NOWHERE", "zzz"), "");
+
+  // A caller that knows the folder's names has them passed over: all but
+  // one name taken leaves that one.
+  const std::string owner = "-" + std::to_string(::getpid()) + ".TMP";
+  std::set<std::string> held;
+  for (unsigned value = 1; value <= 0xFFFF; ++value) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%04X", value);
+    if (value != 0x2A) held.insert("ZZZ" + std::string(hex) + owner);
+  }
+  EXPECT_EQ(volumes().tempFileNameAmong("C:\\TEMP", "zzz", held), "C:\\TEMP\\zzz002A" + owner);
 }
 
 // Work files of a process that no longer runs are removed; those of live
