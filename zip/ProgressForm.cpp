@@ -4,32 +4,34 @@
 #include "zip/DriveUtils.h"
 #include "zip/Zip.h"
 
-TProgressForm::TProgressForm(TZip& Owner) : OwnerZip(&Owner) {
-  Caption = plat::ui().applicationTitle();
-  Bounds.width = kClientWidth;
-  Bounds.height = kClientHeight;
-  plat::Rect main = plat::ui().mainWindowRect();
+void LayOutProgressDialog(plat::ProgressDialogLogic& Form) {
+  Form.Caption = plat::ui().applicationTitle();
+  Form.Bounds.width = kProgressWidth;
+  Form.Bounds.height = kProgressHeight;
+  const plat::Rect main = plat::ui().mainWindowRect();
   if (main.width > 0 && main.height > 0) {
-    Bounds.left = main.left + (main.width - Bounds.width) / 2;
-    Bounds.top = main.top + (main.height - Bounds.height) / 2;
+    Form.Bounds.left = main.left + (main.width - Form.Bounds.width) / 2;
+    Form.Bounds.top = main.top + (main.height - Form.Bounds.height) / 2;
   } else {
-    CenterOnWorkArea(Bounds);
+    CenterOnWorkArea(Form.Bounds);
   }
 
-  label.Caption = "подождите ...";
-  label.Top = 15;
-  label.Width = 280;
-  label.Left = (kClientWidth - label.Width) / 2;
+  Form.label.Caption = "подождите ...";
+  Form.label.Top = 15;
+  Form.label.Width = 280;
+  Form.label.Left = (kProgressWidth - Form.label.Width) / 2;
 
-  bar.Width = 280;
-  bar.Left = (kClientWidth - bar.Width) / 2;
-  bar.Top = 35;
+  Form.bar.Width = 280;
+  Form.bar.Left = (kProgressWidth - Form.bar.Width) / 2;
+  Form.bar.Top = 35;
 
-  button.Caption = "&Отмена";
-  button.Default = true;
-  button.Top = 60;
-  button.Left = (kClientWidth - button.Width) / 2;
+  Form.button.Caption = "&Отмена";
+  Form.button.Default = true;
+  Form.button.Top = 60;
+  Form.button.Left = (kProgressWidth - Form.button.Width) / 2;
 }
+
+TProgressForm::TProgressForm(TZip& Owner) : OwnerZip(&Owner) { LayOutProgressDialog(*this); }
 
 void TProgressForm::ShowFileName(const std::string& Text) {
   label.Caption = Text;

@@ -15,11 +15,18 @@
 
 class TZip;
 
+/// Lays out a progress dialog of kProgressWidth x kProgressHeight: the
+/// application's caption, centred over the main window (or on the work area
+/// when there is none), a text line, a bar and «Отмена».
+constexpr int kProgressWidth = 300;
+constexpr int kProgressHeight = 100;
+void LayOutProgressDialog(plat::ProgressDialogLogic& Form);
+
 class TProgressForm final : public plat::ProgressDialogLogic {
  public:
   /// Client area of the dialog.
-  static constexpr int kClientWidth = 300;
-  static constexpr int kClientHeight = 100;
+  static constexpr int kClientWidth = kProgressWidth;
+  static constexpr int kClientHeight = kProgressHeight;
   /// Builds the dialog for the TZip that runs the engine; placed centred over
   /// the main window, or on the work area when there is none.
   explicit TProgressForm(TZip& Owner);

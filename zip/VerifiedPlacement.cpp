@@ -281,11 +281,3 @@ bool TVerifiedPlacer::place(Waiting& waiting, bool readBack, const plat::Content
   waiting.done(placed);
   return true;
 }
-
-TPlacement PlaceVerified(const TPlacedFile& File, const TFiller& Fill, const TExistingPolicy& OnExisting,
-                         TPlacementFolders& Folders) {
-  TPlacement placement;
-  TVerifiedPlacer placer(OnExisting, Folders);
-  if (placer.Add(File, Fill, [&](const TPlacement& p) { placement = p; })) (void)placer.Settle();
-  return placement;
-}

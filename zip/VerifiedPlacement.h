@@ -140,7 +140,3 @@ class TVerifiedPlacer {
   std::vector<Waiting> reading_;  // the batch whose read-back runs
   std::future<std::vector<plat::Expected<plat::ContentEvidence>>> readBack_;
 };
-
-/// Places one file at once (a batch of one).
-[[nodiscard]] TPlacement PlaceVerified(const TPlacedFile& File, const TFiller& Fill, const TExistingPolicy& OnExisting,
-                                       TPlacementFolders& Folders);

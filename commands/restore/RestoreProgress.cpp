@@ -1,32 +1,11 @@
 #include "commands/restore/RestoreProgress.h"
 
 #include "platform/Ports.h"
-#include "zip/DriveUtils.h"
+#include "zip/ProgressForm.h"
 
 TRestoreProgress::TRestoreProgress() {
-  Caption = plat::ui().applicationTitle();
-  Bounds.width = kClientWidth;
-  Bounds.height = kClientHeight;
-  const plat::Rect main = plat::ui().mainWindowRect();
-  if (main.width > 0 && main.height > 0) {
-    Bounds.left = main.left + (main.width - Bounds.width) / 2;
-    Bounds.top = main.top + (main.height - Bounds.height) / 2;
-  } else {
-    CenterOnWorkArea(Bounds);
-  }
-  label.Caption = "подождите ...";
-  label.Top = 15;
-  label.Width = 280;
-  label.Left = (kClientWidth - label.Width) / 2;
-  // Percent: a month's bytes would overflow the bar's range.
-  bar.Width = 280;
-  bar.Left = (kClientWidth - bar.Width) / 2;
-  bar.Top = 35;
-  bar.Max = 100;
-  button.Caption = "&Отмена";
-  button.Default = true;
-  button.Top = 60;
-  button.Left = (kClientWidth - button.Width) / 2;
+  LayOutProgressDialog(*this);
+  bar.Max = 100;  // percent: a month's bytes would overflow the bar's range
   Visible = true;
   plat::ui().progressShow(*this);
 }

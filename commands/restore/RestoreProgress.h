@@ -11,8 +11,6 @@
 
 class TRestoreProgress final : public plat::ProgressDialogLogic {
  public:
-  static constexpr int kClientWidth = 300;
-  static constexpr int kClientHeight = 100;
   /// Shows the window, centred over the main window.
   TRestoreProgress();
   /// Hides it, so no view outlives the form it shows.
