@@ -4,7 +4,6 @@
 // set's disks asked for in order, wrong ones asked for again.
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -309,8 +308,8 @@ TEST_F(Extract, BatchesReadBackWhileTheNextIsWrittenAreDecidedInOrder) {
   std::vector<HandEntry> entries;
   std::map<std::string, std::string> all;
   for (int i = 0; i < 600; ++i) {
-    char name[16];
-    std::snprintf(name, sizeof name, "F%03d.TXT", i);
+    const std::string number = std::to_string(i);
+    const std::string name = "F" + std::string(3 - number.size(), '0') + number + ".TXT";
     entries.emplace_back(name, "file " + std::to_string(i), 3, 30);
     all[name] = "file " + std::to_string(i);
   }
